@@ -1,0 +1,60 @@
+# One interface target carries the language standard, the warnings and the hygiene defines;
+# every target of the project links it instead of touching global flags.
+include_guard(GLOBAL)
+
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT TARGET parvane_options)
+    add_library(parvane_options INTERFACE)
+    target_compile_features(parvane_options INTERFACE cxx_std_20)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(parvane_options INTERFACE
+            -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+            -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wundef)
+        if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+            target_compile_options(parvane_options INTERFACE -Werror)
+        endif()
+    elseif(MSVC)
+        target_compile_options(parvane_options INTERFACE /W4 /permissive- /utf-8)
+    endif()
+    target_compile_definitions(parvane_options INTERFACE
+        QT_NO_CAST_FROM_ASCII
+        QT_NO_CAST_TO_ASCII
+        QT_NO_CAST_FROM_BYTEARRAY
+        QT_NO_URL_CAST_FROM_STRING
+        QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+        QT_NO_CONTEXTLESS_CONNECT
+        QT_NO_FOREACH
+        QT_STRICT_ITERATORS
+        QT_USE_QSTRINGBUILDER)
+endif()
+
+# Fails the configure step when TARGET links Qt, directly or through anything it links.
+function(parvane_assert_no_qt target)
+    set(pending ${target})
+    set(seen "")
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt[0-9]*::" OR current MATCHES "(^|/)lib[Qq]t[0-9]")
+            message(FATAL_ERROR "${target} must not link Qt, but it reaches ${current}")
+        endif()
+        if(TARGET ${current})
+            get_target_property(aliased ${current} ALIASED_TARGET)
+            if(aliased)
+                list(APPEND pending ${aliased})
+            endif()
+            get_target_property(libs ${current} LINK_LIBRARIES)
+            get_target_property(ilibs ${current} INTERFACE_LINK_LIBRARIES)
+            foreach(lib IN LISTS libs ilibs)
+                if(lib AND NOT lib MATCHES "-NOTFOUND$")
+                    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+                    list(APPEND pending ${lib})
+                endif()
+            endforeach()
+        endif()
+    endwhile()
+endfunction()

@@ -1,0 +1,1 @@
+#include "FileSplitter.h"

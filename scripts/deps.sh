@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whichever of the packages listed in scripts/packages.txt are missing.
+# Quiet and quick when nothing is missing.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+lists=("$here/packages.txt" "$@")
+
+missing=()
+while read -r pkg; do
+    [ -n "$pkg" ] || continue
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+done < <(cat "${lists[@]}" | sed -e 's/#.*//' -e 's/[[:space:]]//g')
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" = 0 ] || sudo=(sudo)
+echo "Installing missing packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
