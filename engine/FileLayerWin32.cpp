@@ -1,0 +1,372 @@
+// The file layer on Win32. Paths arrive as UTF-8 and go to the wide (UTF-16) calls; every file
+// is opened with a share mode of 0, so that no other open, by Parvane or anyone else, gets a
+// file that a split or join holds.
+
+#include "FileLayer.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace parvane::fs {
+
+const char PathDelim = '\\';
+
+namespace {
+
+// The most one ReadFile or WriteFile call is asked to move.
+constexpr DWORD MaxTransfer = DWORD{1} << 30;
+
+HANDLE ToHandle(File::Handle H)
+{
+    return reinterpret_cast<HANDLE>(H);
+}
+
+// The UTF-16 form of a UTF-8 path; nothing (with the thread's last error set) when the text is
+// not valid UTF-8 or holds a NUL, which would silently cut the name short.
+std::optional<std::wstring> ToWide(const std::string& Text)
+{
+    if (Text.find('\0') != std::string::npos || Text.size() > INT_MAX) {
+        SetLastError(ERROR_INVALID_NAME);
+        return std::nullopt;
+    }
+    std::wstring Wide;
+    if (Text.empty())
+        return Wide;
+    const int Length = static_cast<int>(Text.size());
+    const int Needed =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), Length, nullptr, 0);
+    if (Needed <= 0)
+        return std::nullopt;
+    Wide.resize(static_cast<std::size_t>(Needed));
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), Length, Wide.data(),
+                            Needed) != Needed)
+        return std::nullopt;
+    return Wide;
+}
+
+std::string ToUtf8(const wchar_t* Text, std::size_t Length)
+{
+    if (Length == 0 || Length > INT_MAX)
+        return {};
+    const int WideLength = static_cast<int>(Length);
+    const int Needed =
+        WideCharToMultiByte(CP_UTF8, 0, Text, WideLength, nullptr, 0, nullptr, nullptr);
+    if (Needed <= 0)
+        return {};
+    std::string Utf8(static_cast<std::size_t>(Needed), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, Text, WideLength, Utf8.data(), Needed, nullptr, nullptr);
+    return Utf8;
+}
+
+// The system's text for an error code, without the line break FormatMessage ends it with.
+std::string SystemReason(DWORD Code)
+{
+    if (Code == ERROR_SHARING_VIOLATION)
+        return InUseReason;
+    wchar_t* Text = nullptr;
+    const DWORD Length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    std::string Reason;
+    if (Length > 0 && Text != nullptr)
+        Reason = ToUtf8(Text, Length);
+    LocalFree(Text);
+    while (!Reason.empty() && (Reason.back() == '\r' || Reason.back() == '\n' ||
+                               Reason.back() == ' ' || Reason.back() == '\t'))
+        Reason.pop_back();
+    if (Reason.empty())
+        Reason = "System error " + std::to_string(Code) + ".";
+    return Reason;
+}
+
+// "What file "PATH". REASON", the form every failure of the file layer takes.
+std::string Failure(const char* What, const std::string& Path, DWORD Code)
+{
+    return std::string(What) + " file \"" + Path + "\". " + SystemReason(Code);
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& Path, DWORD Code)
+{
+    throw EFOpenError(Failure("Cannot open", Path, Code));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& Path, DWORD Code)
+{
+    throw EFCreateError(Failure("Cannot create", Path, Code));
+}
+
+[[noreturn]] void RaiseReadError(const std::string& Path, DWORD Code)
+{
+    throw EReadError(Failure("Cannot read", Path, Code));
+}
+
+[[noreturn]] void RaiseWriteError(const std::string& Path, DWORD Code)
+{
+    throw EWriteError(Failure("Cannot write to", Path, Code));
+}
+
+// A failed query of an open file: a read error for an input, a write error for an output.
+[[noreturn]] void RaiseAccessError(const std::string& Path, bool Writing, DWORD Code)
+{
+    if (Writing)
+        RaiseWriteError(Path, Code);
+    RaiseReadError(Path, Code);
+}
+
+// True when Wide names a symbolic link to a file (a link to a directory is a directory).
+bool IsFileSymbolicLink(const std::wstring& Wide)
+{
+    const DWORD Attributes = GetFileAttributesW(Wide.c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES || (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return false;
+    WIN32_FIND_DATAW Found{};
+    const HANDLE Search = FindFirstFileW(Wide.c_str(), &Found);
+    if (Search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(Search);
+    return Found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
+// What identifies a file whatever name reaches it: its volume and its index on the volume.
+using FileIdentity = std::tuple<DWORD, DWORD, DWORD>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide)
+        return std::nullopt;
+    // Asking for no access to the data conflicts with no share mode, not even with a file
+    // that Parvane itself holds.
+    const HANDLE H = CreateFileW(Wide->c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION Info{};
+    const bool Known = GetFileInformationByHandle(H, &Info) != FALSE;
+    CloseHandle(H);
+    if (!Known)
+        return std::nullopt;
+    return FileIdentity{Info.dwVolumeSerialNumber, Info.nFileIndexHigh, Info.nFileIndexLow};
+}
+
+// The full, normalised form of a path ('/' read as '\', "." and ".." resolved).
+std::optional<std::wstring> FullPath(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide || Wide->empty())
+        return std::nullopt;
+    const DWORD Needed = GetFullPathNameW(Wide->c_str(), 0, nullptr, nullptr);
+    if (Needed == 0)
+        return std::nullopt;
+    std::wstring Full(Needed, L'\0');
+    const DWORD Length = GetFullPathNameW(Wide->c_str(), Needed, Full.data(), nullptr);
+    if (Length == 0 || Length >= Needed)
+        return std::nullopt;
+    Full.resize(Length);
+    return Full;
+}
+
+// Names are compared as the file system compares them: without regard to case.
+bool SameText(const std::string& A, const std::string& B)
+{
+    const std::optional<std::wstring> FullA = FullPath(A);
+    const std::optional<std::wstring> FullB = FullPath(B);
+    if (!FullA || !FullB || FullA->size() > INT_MAX || FullB->size() > INT_MAX)
+        return A == B;
+    return CompareStringOrdinal(FullA->c_str(), static_cast<int>(FullA->size()), FullB->c_str(),
+                                static_cast<int>(FullB->size()), TRUE) == CSTR_EQUAL;
+}
+
+DWORD Attributes(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide || Wide->empty())
+        return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide->c_str());
+}
+
+// Where the name part of Path begins: after the last separator or drive colon.
+std::size_t NameStart(const std::string& Path)
+{
+    const std::size_t Last = Path.find_last_of("\\/:");
+    return Last == std::string::npos ? 0 : Last + 1;
+}
+
+} // namespace
+
+File::File(Handle H, std::string Path, bool Writing)
+    : FHandle(H), FPath(std::move(Path)), FWriting(Writing)
+{
+}
+
+File::File(File&& Other) noexcept
+    : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
+      FWriting(Other.FWriting)
+{
+}
+
+File& File::operator=(File&& Other) noexcept
+{
+    if (this != &Other) {
+        if (IsOpen())
+            CloseHandle(ToHandle(FHandle));
+        FHandle = std::exchange(Other.FHandle, -1);
+        FPath = std::move(Other.FPath);
+        FWriting = Other.FWriting;
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (IsOpen())
+        CloseHandle(ToHandle(FHandle));
+}
+
+File File::OpenRead(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide)
+        RaiseOpenError(Path, GetLastError());
+    const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        RaiseOpenError(Path, GetLastError());
+    return File(reinterpret_cast<Handle>(H), Path, false);
+}
+
+File File::Create(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide)
+        RaiseCreateError(Path, GetLastError());
+    // A link of that name is replaced by the new file, never written through.
+    if (IsFileSymbolicLink(*Wide) && !DeleteFileW(Wide->c_str()))
+        RaiseCreateError(Path, GetLastError());
+    // With a share mode of 0 the system refuses, before it empties anything, a file that
+    // another open holds.
+    const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        RaiseCreateError(Path, GetLastError());
+    return File(reinterpret_cast<Handle>(H), Path, true);
+}
+
+std::size_t File::Read(void* Buffer, std::size_t Count)
+{
+    auto* Bytes = static_cast<unsigned char*>(Buffer);
+    std::size_t Total = 0;
+    while (Total < Count) {
+        const DWORD Ask = static_cast<DWORD>(std::min<std::size_t>(Count - Total, MaxTransfer));
+        DWORD Got = 0;
+        if (!ReadFile(ToHandle(FHandle), Bytes + Total, Ask, &Got, nullptr))
+            RaiseReadError(FPath, GetLastError());
+        Total += Got;
+        // Anything short of the request is the end of the file.
+        if (Got < Ask)
+            break;
+    }
+    return Total;
+}
+
+void File::Write(const void* Buffer, std::size_t Count)
+{
+    const auto* Bytes = static_cast<const unsigned char*>(Buffer);
+    while (Count > 0) {
+        const DWORD Ask = static_cast<DWORD>(std::min<std::size_t>(Count, MaxTransfer));
+        DWORD Stored = 0;
+        if (!WriteFile(ToHandle(FHandle), Bytes, Ask, &Stored, nullptr))
+            RaiseWriteError(FPath, GetLastError());
+        // A write that stores nothing will never finish: the disk has no room left.
+        if (Stored == 0)
+            RaiseWriteError(FPath, ERROR_DISK_FULL);
+        Bytes += Stored;
+        Count -= Stored;
+    }
+}
+
+std::int64_t File::Length() const
+{
+    LARGE_INTEGER Size{};
+    if (!GetFileSizeEx(ToHandle(FHandle), &Size))
+        RaiseAccessError(FPath, FWriting, GetLastError());
+    return Size.QuadPart;
+}
+
+std::int64_t File::Position() const
+{
+    LARGE_INTEGER Origin{};
+    LARGE_INTEGER Position{};
+    if (!SetFilePointerEx(ToHandle(FHandle), Origin, &Position, FILE_CURRENT))
+        RaiseAccessError(FPath, FWriting, GetLastError());
+    return Position.QuadPart;
+}
+
+void File::Close()
+{
+    if (!IsOpen())
+        return;
+    const HANDLE H = ToHandle(std::exchange(FHandle, -1));
+    if (!CloseHandle(H) && FWriting)
+        RaiseWriteError(FPath, GetLastError());
+}
+
+bool FileExists(const std::string& Path)
+{
+    const DWORD Found = Attributes(Path);
+    return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& Path)
+{
+    const DWORD Found = Attributes(Path);
+    return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+    if (A == B)
+        return true;
+    const std::optional<FileIdentity> IdA = IdentityOf(A);
+    const std::optional<FileIdentity> IdB = IdentityOf(B);
+    if (IdA && IdB)
+        return *IdA == *IdB;
+    return SameText(A, B);
+}
+
+bool IsPathDelimiter(char C)
+{
+    return C == '\\' || C == '/';
+}
+
+std::string ExtractFileName(const std::string& Path)
+{
+    return Path.substr(NameStart(Path));
+}
+
+std::string ExtractFilePath(const std::string& Path)
+{
+    return Path.substr(0, NameStart(Path));
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& Path)
+{
+    if (!Path.empty() && IsPathDelimiter(Path.back()))
+        return Path;
+    return Path + PathDelim;
+}
+
+} // namespace parvane::fs
