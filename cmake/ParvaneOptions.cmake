@@ -4,6 +4,8 @@ include_guard(GLOBAL)
 
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+option(PARVANE_SANITIZE "Build every target with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
 if(NOT TARGET parvane_options)
     add_library(parvane_options INTERFACE)
     target_compile_features(parvane_options INTERFACE cxx_std_20)
@@ -27,6 +29,15 @@ if(NOT TARGET parvane_options)
         QT_NO_FOREACH
         QT_STRICT_ITERATORS
         QT_USE_QSTRINGBUILDER)
+    if(PARVANE_SANITIZE)
+        if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+            message(FATAL_ERROR "PARVANE_SANITIZE needs GCC or Clang")
+        endif()
+        # Every finding stops the program, so that a test that meets one fails.
+        target_compile_options(parvane_options INTERFACE
+            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(parvane_options INTERFACE -fsanitize=address,undefined)
+    endif()
 endif()
 
 # Fails the configure step when TARGET links Qt, directly or through anything it links.

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds the engine for 64-bit Windows with mingw-w64 under build-windows/ (the "windows"
+# preset of CMakePresets.json) and runs its tests under wine, in a wine prefix of that build's
+# own, made on the first run and kept after.
+# Installs nothing: the compiler and wine are listed in scripts/packages.txt for scripts/deps.sh.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-windows"
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "test-windows: $tool is missing; run scripts/deps.sh first." >&2
+        exit 2
+    fi
+done
+
+cd "$root"
+started=$SECONDS
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+# The tests' wine processes leave a server behind for a few seconds; end it with this run.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+status=0
+ctest --preset windows -j "$(nproc)" || status=$?
+
+elapsed=$((SECONDS - started))
+if [ "$status" -eq 0 ]; then
+    echo "test-windows: the engine's tests passed under $(wine --version) (${elapsed} s)."
+else
+    echo "test-windows: the engine's tests FAILED under $(wine --version) (${elapsed} s)." >&2
+fi
+exit "$status"
