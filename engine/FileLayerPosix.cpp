@@ -114,6 +114,8 @@ File File::OpenRead(const std::string& Path)
     if (S_ISREG(St.st_mode)) {
         if (!TryLock(Fd))
             Fail<EFOpenError>(OpenText, Path, InUseReason);
+        // Inputs are read once from start to end: let the kernel read ahead generously.
+        ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     } else {
         ClearNonBlocking(Fd);
     }
@@ -214,6 +216,20 @@ void File::Close()
     // must not be closed again.
     if (::close(Fd) != 0 && errno != EINTR && FWriting)
         Fail<EWriteError>(WriteText, FPath, Reason(errno));
+}
+
+std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)
+{
+    for (;;) {
+        const ssize_t Moved = ::copy_file_range(Descriptor(Source.NativeHandle()), nullptr,
+                                                Descriptor(Target.NativeHandle()), nullptr, Count, 0);
+        if (Moved >= 0)
+            return Moved;
+        // ENOSYS, EXDEV, EINVAL, EOPNOTSUPP and the like mean "not between these two files";
+        // a real failure shows again, with the right file's name, in the read or the write.
+        if (errno != EINTR)
+            return -1;
+    }
 }
 
 bool FileExists(const std::string& Path)

@@ -64,22 +64,50 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
     return Name.substr(0, Name.rfind('.')) + PieceExtension(Number, Width);
 }
 
-// Moves one step of bytes from an input to an output through the operation's one buffer.
+// Moves one step of bytes from an input to an output: inside the kernel where the system can,
+// otherwise through the operation's one buffer. Either way a step is exactly what one read of
+// the buffer loop would bring, so events, cancel points and position checks do not change.
 class TCopier
 {
 public:
-    explicit TCopier(std::int32_t BufferSize) : FBuffer(AllocateBuffer(BufferSize)) {}
+    explicit TCopier(std::int32_t BufferSize)
+        : FBuffer(AllocateBuffer(BufferSize)), FKernelCopy(fs::KernelCopyEnabled())
+    {
+    }
 
-    // Copies up to Count bytes (fewer only at the end of Input) and returns how many.
+    // Copies Count bytes, fewer only at the end of Input, and returns how many.
     std::size_t Step(fs::File& Input, fs::File& Output, std::int64_t Count)
     {
-        const std::size_t Got = Input.Read(FBuffer.get(), static_cast<std::size_t>(Count));
-        Output.Write(FBuffer.get(), Got);
-        return Got;
+        const auto Wanted = static_cast<std::size_t>(Count);
+        std::size_t Done = 0;
+        bool EndClaimed = false;
+        while (FKernelCopy && Done < Wanted) {
+            const std::int64_t Moved = fs::KernelCopy(Input, Output, Wanted - Done);
+            if (Moved < 0) {
+                // Not possible between these files, or failing: the rest of the operation
+                // reads and writes, which also reports a real failure with its file's name.
+                FKernelCopy = false;
+            } else if (Moved == 0) {
+                EndClaimed = true;
+                break;
+            } else {
+                Done += static_cast<std::size_t>(Moved);
+            }
+        }
+        if (Done < Wanted) {
+            const std::size_t Got = Input.Read(FBuffer.get(), Wanted - Done);
+            Output.Write(FBuffer.get(), Got);
+            // Some files claim an early end to the kernel's copy but not to a read.
+            if (EndClaimed && Got > 0)
+                FKernelCopy = false;
+            Done += Got;
+        }
+        return Done;
     }
 
 private:
     std::unique_ptr<char[]> FBuffer;
+    bool FKernelCopy;
 };
 
 } // namespace

@@ -13,7 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileLayer.h"
+
 namespace parvane::test {
+
+namespace fs = parvane::fs;
 
 namespace {
 
@@ -130,6 +134,21 @@ std::vector<std::string> ListDir(const std::string& Dir)
         Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+TKernelCopyScope::TKernelCopyScope(bool Enabled) : FBefore(fs::KernelCopyEnabled())
+{
+    fs::SetKernelCopyEnabled(Enabled);
+}
+
+TKernelCopyScope::~TKernelCopyScope()
+{
+    fs::SetKernelCopyEnabled(FBefore);
+}
+
+std::string CopyPathName(bool KernelCopy)
+{
+    return KernelCopy ? "KernelCopy" : "ReadWrite";
 }
 
 void TEventLog::Attach(TFileSplitter& Splitter)

@@ -42,6 +42,22 @@ bool IsSymlink(const std::string& Path);
 // The names in a directory, sorted.
 std::vector<std::string> ListDir(const std::string& Dir);
 
+// Switches the engine's in-kernel copying on or off for the life of the object.
+class TKernelCopyScope
+{
+public:
+    explicit TKernelCopyScope(bool Enabled);
+    ~TKernelCopyScope();
+    TKernelCopyScope(const TKernelCopyScope&) = delete;
+    TKernelCopyScope& operator=(const TKernelCopyScope&) = delete;
+
+private:
+    bool FBefore;
+};
+
+// "KernelCopy" or "ReadWrite", for the names of tests that run on both copy paths.
+std::string CopyPathName(bool KernelCopy);
+
 // Everything the engine reports, as text: "piece 2/3 NAME" and "progress 50".
 struct TEventLog
 {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -289,10 +290,16 @@ enum class EOperation
     Join,
 };
 
-std::string OperationName(const testing::TestParamInfo<EOperation>& Info)
+using TOperationOnPath = std::tuple<EOperation, bool>;
+
+std::string OperationName(const testing::TestParamInfo<TOperationOnPath>& Info)
 {
-    return Info.param == EOperation::Split ? "Split" : "Join";
+    return (std::get<0>(Info.param) == EOperation::Split ? "Split" : "Join") +
+           CopyPathName(std::get<1>(Info.param));
 }
+
+const auto BothOperationsOnBothPaths =
+    testing::Combine(testing::Values(EOperation::Split, EOperation::Join), testing::Bool());
 
 // Runs a split of Input (35 bytes, pieces of 10) or a join of Input alone into Output, both
 // through 4-byte buffers, and returns its message.
@@ -313,7 +320,7 @@ std::string RunFailing(EOperation Operation, const std::string& Input, const std
     });
 }
 
-class FullDiskTest : public testing::TestWithParam<EOperation>
+class FullDiskTest : public testing::TestWithParam<TOperationOnPath>
 {
 };
 
@@ -326,7 +333,8 @@ TEST_P(FullDiskTest, RaisesTheWriteErrorAndKeepsWhatWasStored)
     const std::string Output = Dir / "out.bin";
     const std::string Bytes = PatternBytes(35);
     WriteFile(Input, Bytes);
-    const EOperation Operation = GetParam();
+    const auto [Operation, KernelCopy] = GetParam();
+    const TKernelCopyScope CopyPath(KernelCopy);
 
     const std::string Message = RunInChild([&] {
         const rlimit Limit{7, 7};
@@ -341,8 +349,7 @@ TEST_P(FullDiskTest, RaisesTheWriteErrorAndKeepsWhatWasStored)
     EXPECT_EQ(ReadFile(Written), Bytes.substr(0, 7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, FullDiskTest, testing::Values(EOperation::Split, EOperation::Join),
-                         OperationName);
+INSTANTIATE_TEST_SUITE_P(Both, FullDiskTest, BothOperationsOnBothPaths, OperationName);
 
 // The descriptor this process holds on Path, or -1.
 int DescriptorOf(const std::string& Path)
@@ -356,7 +363,7 @@ int DescriptorOf(const std::string& Path)
     return -1;
 }
 
-class FailingReadTest : public testing::TestWithParam<EOperation>
+class FailingReadTest : public testing::TestWithParam<TOperationOnPath>
 {
 };
 
@@ -364,6 +371,7 @@ class FailingReadTest : public testing::TestWithParam<EOperation>
 // raises the read error at once instead of waiting for an end that never comes.
 TEST_P(FailingReadTest, RaisesTheReadError)
 {
+    const TKernelCopyScope CopyPath(std::get<1>(GetParam()));
     TTempDir Dir;
     const std::string Input = Dir / "in.bin";
     WriteFile(Input, PatternBytes(35));
@@ -380,12 +388,11 @@ TEST_P(FailingReadTest, RaisesTheReadError)
         ::close(WriteOnly);
     };
 
-    EXPECT_EQ(RunFailing(GetParam(), Input, Dir / "out.bin", BreakInput),
+    EXPECT_EQ(RunFailing(std::get<0>(GetParam()), Input, Dir / "out.bin", BreakInput),
               "Cannot read file \"" + Input + "\". Bad file descriptor");
     EXPECT_TRUE(Broken);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, FailingReadTest,
-                         testing::Values(EOperation::Split, EOperation::Join), OperationName);
+INSTANTIATE_TEST_SUITE_P(Both, FailingReadTest, BothOperationsOnBothPaths, OperationName);
 
 } // namespace

@@ -192,6 +192,27 @@ TEST(FileLayer, ReadsLengthAndPosition)
     EXPECT_EQ(In.Position(), 10);
 }
 
+// Between two regular files the kernel copies, advancing both positions; towards a device it
+// declines without moving anything, so that the caller can read and write instead.
+TEST(FileLayer, KernelCopyMovesBytesOrDeclines)
+{
+    TTempDir Dir;
+    const std::string Bytes = PatternBytes(10);
+    WriteFile(Dir / "in", Bytes);
+    fs::File In = fs::File::OpenRead(Dir / "in");
+    fs::File Device = fs::File::Create("/dev/null");
+    fs::File Out = fs::File::Create(Dir / "out");
+
+    EXPECT_EQ(fs::KernelCopy(In, Device, 4), -1);
+    EXPECT_EQ(In.Position(), 0);
+    EXPECT_EQ(fs::KernelCopy(In, Out, 4), 4);
+    EXPECT_EQ(fs::KernelCopy(In, Out, 100), 6);
+    EXPECT_EQ(fs::KernelCopy(In, Out, 100), 0);
+    EXPECT_EQ(In.Position(), 10);
+    Out.Close();
+    EXPECT_EQ(ReadFile(Dir / "out"), Bytes);
+}
+
 TEST(FileLayer, TellsFilesFromDirectories)
 {
     TTempDir Dir;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ void PrintTo(const TRoundTripCase& Case, std::ostream* Out)
          << Case.BufferSize;
 }
 
-class RoundTripTest : public testing::TestWithParam<TRoundTripCase>
+class RoundTripTest : public testing::TestWithParam<std::tuple<TRoundTripCase, bool>>
 {
 };
 
@@ -35,7 +36,8 @@ class RoundTripTest : public testing::TestWithParam<TRoundTripCase>
 // gives back the input byte for byte.
 TEST_P(RoundTripTest, SplitThenJoinGivesTheInputBack)
 {
-    const TRoundTripCase& Case = GetParam();
+    const auto& [Case, KernelCopy] = GetParam();
+    const TKernelCopyScope CopyPath(KernelCopy);
     TTempDir Dir;
     const std::string Input = Dir / "input.bin";
     const std::string Bytes = PatternBytes(Case.Size);
@@ -64,16 +66,17 @@ TEST_P(RoundTripTest, SplitThenJoinGivesTheInputBack)
 
 INSTANTIATE_TEST_SUITE_P(
     AroundPieceBoundaries, RoundTripTest,
-    testing::Values(TRoundTripCase{1001, 1000, 300}, TRoundTripCase{1999, 1000, 300},
+    testing::Combine(testing::Values(TRoundTripCase{1001, 1000, 300}, TRoundTripCase{1999, 1000, 300},
                     TRoundTripCase{2000, 1000, 300}, TRoundTripCase{2001, 1000, 300},
                     TRoundTripCase{2999, 1000, 300}, TRoundTripCase{3000, 1000, 300},
                     TRoundTripCase{10'007, 1000, 300}, TRoundTripCase{2001, 1000, 4096},
                     TRoundTripCase{901, 300, 300}, TRoundTripCase{2400, 1200, 300},
                     TRoundTripCase{2401, 1200, 300}, TRoundTripCase{2, 1, 524'288},
                     TRoundTripCase{2 * 1'457'664 + 1, 1'457'664, 524'288},
-                    TRoundTripCase{2 * 1'457'664, 1'457'664, 524'288}));
+                    TRoundTripCase{2 * 1'457'664, 1'457'664, 524'288}),
+                     testing::Bool()));
 
-class SplitterTest : public testing::Test
+class SplitterFixture : public testing::Test
 {
 protected:
     TTempDir Dir;
@@ -90,7 +93,13 @@ protected:
     std::string Piece(const char* Extension) const { return Input + Extension; }
 };
 
-TEST_F(SplitterTest, ReportsEveryPieceAndEveryBufferInOrder)
+// Runs on both copy paths, which must not differ in anything an owner can see.
+class SplitterTest : public SplitterFixture, public testing::WithParamInterface<bool>
+{
+    const TKernelCopyScope CopyPath{GetParam()};
+};
+
+TEST_P(SplitterTest, ReportsEveryPieceAndEveryBufferInOrder)
 {
     WriteFile(Input, PatternBytes(17));
     Splitter.PieceSize = 8;
@@ -108,7 +117,7 @@ TEST_F(SplitterTest, ReportsEveryPieceAndEveryBufferInOrder)
     EXPECT_FALSE(Splitter.Cancelled);
 }
 
-TEST_F(SplitterTest, RoundsHalvesToTheEvenPercent)
+TEST_P(SplitterTest, RoundsHalvesToTheEvenPercent)
 {
     WriteFile(Input, PatternBytes(16));
     Splitter.PieceSize = 8;
@@ -129,8 +138,12 @@ struct TCancelCase
     std::int64_t Left; // bytes in the one piece left on disk
 };
 
-class SplitCancelTest : public SplitterTest, public testing::WithParamInterface<TCancelCase>
+class SplitCancelTest : public SplitterFixture,
+                        public testing::WithParamInterface<std::tuple<TCancelCase, bool>>
 {
+protected:
+    const TCancelCase& Case() const { return std::get<0>(GetParam()); }
+    const TKernelCopyScope CopyPath{std::get<1>(GetParam())};
 };
 
 // The piece being written keeps the first chunk only, and no further piece is started.
@@ -138,24 +151,26 @@ TEST_P(SplitCancelTest, CancelFromFirstProgressLeavesOneChunk)
 {
     const std::string Bytes = PatternBytes(35);
     WriteFile(Input, Bytes);
-    Splitter.PieceSize = GetParam().PieceSize;
-    Splitter.BufferSize = GetParam().BufferSize;
+    Splitter.PieceSize = Case().PieceSize;
+    Splitter.BufferSize = Case().BufferSize;
     Log.CancelOnFirstProgress = true;
 
     Splitter.Split();
 
     EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"in.bin", "in.bin.001"}));
-    EXPECT_EQ(ReadFile(Piece(".001")), Bytes.substr(0, static_cast<std::size_t>(GetParam().Left)));
+    EXPECT_EQ(ReadFile(Piece(".001")), Bytes.substr(0, static_cast<std::size_t>(Case().Left)));
     EXPECT_EQ(Log.Percents.size(), 1u);
     EXPECT_FALSE(Splitter.Cancelled);
     EXPECT_FALSE(Splitter.Busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitCancelTest,
-                         testing::Values(TCancelCase{10, 4, 4}, TCancelCase{3, 4, 3},
-                                         TCancelCase{10, 10, 10}));
+                         testing::Combine(testing::Values(TCancelCase{10, 4, 4},
+                                                          TCancelCase{3, 4, 3},
+                                                          TCancelCase{10, 10, 10}),
+                                          testing::Bool()));
 
-TEST_F(SplitterTest, ReplacesExistingPiecesWithoutAsking)
+TEST_P(SplitterTest, ReplacesExistingPiecesWithoutAsking)
 {
     const std::string Bytes = PatternBytes(25);
     WriteFile(Input, Bytes);
@@ -169,7 +184,12 @@ TEST_F(SplitterTest, ReplacesExistingPiecesWithoutAsking)
     EXPECT_EQ(ReadFile(Piece(".003")), Bytes.substr(20));
 }
 
-TEST_F(SplitterTest, CutsAPieceLargerThanFourGiB)
+INSTANTIATE_TEST_SUITE_P(BothCopyPaths, SplitterTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) {
+                             return CopyPathName(Info.param);
+                         });
+
+TEST_F(SplitterFixture, CutsAPieceLargerThanFourGiB)
 {
     // A sparse input keeps this cheap to make; the pieces are written in full.
     constexpr std::int64_t PieceSize = (std::int64_t{1} << 32) + 1;
@@ -214,15 +234,17 @@ TEST(NonAsciiNames, SplitAndJoinWork)
     }
 }
 
-class JoinerTest : public testing::Test
+class JoinerFixture
 {
 protected:
+    explicit JoinerFixture(bool KernelCopy) : CopyPath(KernelCopy) { Log.Attach(Joiner); }
+
+    const TKernelCopyScope CopyPath;
     TTempDir Dir;
     const std::string Output = Dir / "out.bin";
     TFileSplitter Joiner;
     TEventLog Log;
 
-    void SetUp() override { Log.Attach(Joiner); }
     // Makes a file of Size pattern bytes and returns its path.
     std::string MakeInput(const char* Name, std::int64_t Size, unsigned Seed)
     {
@@ -231,7 +253,19 @@ protected:
     }
 };
 
-TEST_F(JoinerTest, AppendsInputsInListOrderAndReportsEach)
+// Runs on both copy paths, which must not differ in anything an owner can see.
+class JoinerTest : public testing::TestWithParam<bool>, protected JoinerFixture
+{
+protected:
+    JoinerTest() : JoinerFixture(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(BothCopyPaths, JoinerTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) {
+                             return CopyPathName(Info.param);
+                         });
+
+TEST_P(JoinerTest, AppendsInputsInListOrderAndReportsEach)
 {
     const std::string A = MakeInput("a", 8, 1);
     const std::string Empty = MakeInput("empty", 0, 2);
@@ -251,7 +285,7 @@ TEST_F(JoinerTest, AppendsInputsInListOrderAndReportsEach)
     EXPECT_FALSE(Joiner.Busy);
 }
 
-TEST_F(JoinerTest, EmptyListGivesAnEmptyOutput)
+TEST_P(JoinerTest, EmptyListGivesAnEmptyOutput)
 {
     WriteFile(Output, "old contents");
 
@@ -267,28 +301,34 @@ struct TJoinCancelCase
     std::int64_t Left;
 };
 
-class JoinCancelTest : public JoinerTest, public testing::WithParamInterface<TJoinCancelCase>
+class JoinCancelTest : public testing::TestWithParam<std::tuple<TJoinCancelCase, bool>>,
+                       protected JoinerFixture
 {
+protected:
+    JoinCancelTest() : JoinerFixture(std::get<1>(GetParam())) {}
+    const TJoinCancelCase& Case() const { return std::get<0>(GetParam()); }
 };
 
 TEST_P(JoinCancelTest, CancelFromFirstProgressStopsAfterOneBuffer)
 {
     const std::string A = MakeInput("a", 10, 1);
     const std::string B = MakeInput("b", 10, 2);
-    Joiner.BufferSize = GetParam().BufferSize;
+    Joiner.BufferSize = Case().BufferSize;
     Log.CancelOnFirstProgress = true;
 
     Joiner.Join(Output, {A, B});
 
-    EXPECT_EQ(ReadFile(Output), ReadFile(A).substr(0, static_cast<std::size_t>(GetParam().Left)));
+    EXPECT_EQ(ReadFile(Output), ReadFile(A).substr(0, static_cast<std::size_t>(Case().Left)));
     EXPECT_EQ(Log.Events.size(), 2u);
     EXPECT_FALSE(Joiner.Busy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinCancelTest,
-                         testing::Values(TJoinCancelCase{4, 4}, TJoinCancelCase{16, 10}));
+                         testing::Combine(testing::Values(TJoinCancelCase{4, 4},
+                                                          TJoinCancelCase{16, 10}),
+                                          testing::Bool()));
 
-TEST_F(JoinerTest, WritesToADeviceAsItIs)
+TEST_P(JoinerTest, WritesToADeviceAsItIs)
 {
     const std::string A = MakeInput("a", 1000, 1);
 
