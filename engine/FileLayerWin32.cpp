@@ -124,19 +124,17 @@ std::string Failure(const char* What, const std::string& Path, DWORD Code)
     RaiseReadError(Path, Code);
 }
 
-// True when Wide names a symbolic link to a file (a link to a directory is a directory).
-bool IsFileSymbolicLink(const std::wstring& Wide)
+// Removes the file or link of that name, unless another open holds it. Opening it exclusively
+// for deletion fails while anyone else has it open; the system then removes the name when our
+// handle, the only one, is closed. A link goes, never what it points to; a directory, a
+// read-only file and a held file are refused and stay as they are.
+void RemoveExisting(const std::string& Path, const std::wstring& Wide)
 {
-    const DWORD Attributes = GetFileAttributesW(Wide.c_str());
-    if (Attributes == INVALID_FILE_ATTRIBUTES || (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return false;
-    WIN32_FIND_DATAW Found{};
-    const HANDLE Search = FindFirstFileW(Wide.c_str(), &Found);
-    if (Search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(Search);
-    return Found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    const HANDLE H = CreateFileW(Wide.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        RaiseCreateError(Path, GetLastError());
+    CloseHandle(H);
 }
 
 // What identifies a file whatever name reaches it: its volume and its index on the volume.
@@ -253,16 +251,18 @@ File File::Create(const std::string& Path)
     const std::optional<std::wstring> Wide = ToWide(Path);
     if (!Wide)
         RaiseCreateError(Path, GetLastError());
-    // A link of that name is replaced by the new file, never written through.
-    if (IsFileSymbolicLink(*Wide) && !DeleteFileW(Wide->c_str()))
-        RaiseCreateError(Path, GetLastError());
-    // With a share mode of 0 the system refuses, before it empties anything, a file that
-    // another open holds.
-    const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (H == INVALID_HANDLE_VALUE)
-        RaiseCreateError(Path, GetLastError());
-    return File(reinterpret_cast<Handle>(H), Path, true);
+    // An existing file is removed and made anew rather than emptied in place: emptying a file
+    // would empty every hard link to it as well.
+    for (bool Removed = false;; Removed = true) {
+        const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (H != INVALID_HANDLE_VALUE)
+            return File(reinterpret_cast<Handle>(H), Path, true);
+        const DWORD Code = GetLastError();
+        if (Removed || (Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS))
+            RaiseCreateError(Path, Code);
+        RemoveExisting(Path, *Wide);
+    }
 }
 
 std::size_t File::Read(void* Buffer, std::size_t Count)
@@ -322,6 +322,13 @@ void File::Close()
     const HANDLE H = ToHandle(std::exchange(FHandle, -1));
     if (!CloseHandle(H) && FWriting)
         RaiseWriteError(FPath, GetLastError());
+}
+
+// Win32 has no general call that copies a range from one open file to another: the engine
+// reads and writes.
+std::int64_t KernelCopy(File&, File&, std::size_t)
+{
+    return -1;
 }
 
 bool FileExists(const std::string& Path)
