@@ -1,46 +1,61 @@
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "FileLayer.h"
 
 namespace parvane::test {
 
 namespace fs = parvane::fs;
+namespace stdfs = std::filesystem;
 
-namespace {
-
-[[noreturn]] void SystemFailure(const std::string& What)
+stdfs::path NativePath(const std::string& Path)
 {
-    throw std::system_error(errno, std::generic_category(), What);
+    return stdfs::path(std::u8string(Path.begin(), Path.end()));
 }
 
-} // namespace
+std::string Utf8Path(const stdfs::path& Path)
+{
+    const std::u8string Text = Path.u8string();
+    return std::string(Text.begin(), Text.end());
+}
 
 TTempDir::TTempDir()
 {
-    const char* Base = std::getenv("TMPDIR");
-    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/parvane-test-XXXXXX";
-    if (!::mkdtemp(Template.data()))
-        SystemFailure("mkdtemp " + Template);
-    FPath = Template;
+    // Under $TMPDIR (or /tmp) on POSIX, %TEMP% on Windows.
+    const stdfs::path Base = stdfs::temp_directory_path();
+    std::random_device Seed;
+    for (;;) {
+        const stdfs::path Candidate = Base / ("parvane-test-" + std::to_string(Seed()));
+        if (stdfs::create_directory(Candidate)) {
+            FPath = Utf8Path(Candidate);
+            break;
+        }
+    }
 }
 
 TTempDir::~TTempDir()
 {
     std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
+    stdfs::remove_all(NativePath(FPath), Ignored);
+}
+
+std::string TTempDir::operator/(const std::string& Name) const
+{
+    return FPath + fs::PathDelim + Name;
 }
 
 std::string PatternBytes(std::int64_t Size, unsigned Seed)
@@ -56,7 +71,7 @@ std::string PatternBytes(std::int64_t Size, unsigned Seed)
 
 void WriteFile(const std::string& Path, const std::string& Bytes)
 {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    std::ofstream Out(NativePath(Path), std::ios::binary | std::ios::trunc);
     Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
     if (!Out.flush())
         throw std::runtime_error("cannot write " + Path);
@@ -64,7 +79,7 @@ void WriteFile(const std::string& Path, const std::string& Bytes)
 
 std::string ReadFile(const std::string& Path)
 {
-    std::ifstream In(Path, std::ios::binary);
+    std::ifstream In(NativePath(Path), std::ios::binary);
     if (!In)
         throw std::runtime_error("cannot read " + Path);
     std::ostringstream Bytes;
@@ -74,66 +89,84 @@ std::string ReadFile(const std::string& Path)
 
 void MakeSparseFile(const std::string& Path, std::int64_t Size)
 {
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (Fd < 0)
-        SystemFailure("open " + Path);
-    const int Result = ::ftruncate(Fd, Size);
-    ::close(Fd);
-    if (Result != 0)
-        SystemFailure("ftruncate " + Path);
+    WriteFile(Path, "");
+    stdfs::resize_file(NativePath(Path), static_cast<std::uintmax_t>(Size));
 }
 
 void WriteAt(const std::string& Path, std::int64_t Offset, char Byte)
 {
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (Fd < 0)
-        SystemFailure("open " + Path);
-    const ssize_t Put = ::pwrite(Fd, &Byte, 1, Offset);
-    ::close(Fd);
-    if (Put != 1)
-        SystemFailure("pwrite " + Path);
+    std::fstream File(NativePath(Path), std::ios::binary | std::ios::in | std::ios::out);
+    File.seekp(Offset);
+    File.put(Byte);
+    if (!File.flush())
+        throw std::runtime_error("cannot write at " + std::to_string(Offset) + " in " + Path);
 }
 
 char ReadAt(const std::string& Path, std::int64_t Offset)
 {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        SystemFailure("open " + Path);
+    std::ifstream File(NativePath(Path), std::ios::binary);
+    File.seekg(Offset);
     char Byte = 0;
-    const ssize_t Got = ::pread(Fd, &Byte, 1, Offset);
-    ::close(Fd);
-    if (Got != 1)
-        SystemFailure("pread " + Path);
+    if (!File.get(Byte))
+        throw std::runtime_error("cannot read at " + std::to_string(Offset) + " in " + Path);
     return Byte;
 }
 
 std::int64_t FileSize(const std::string& Path)
 {
-    struct stat St {};
-    if (::stat(Path.c_str(), &St) != 0)
-        SystemFailure("stat " + Path);
-    return St.st_size;
+    return static_cast<std::int64_t>(stdfs::file_size(NativePath(Path)));
 }
 
 bool Exists(const std::string& Path)
 {
-    struct stat St {};
-    return ::lstat(Path.c_str(), &St) == 0;
+    return stdfs::exists(stdfs::symlink_status(NativePath(Path)));
 }
 
 bool IsSymlink(const std::string& Path)
 {
-    struct stat St {};
-    return ::lstat(Path.c_str(), &St) == 0 && S_ISLNK(St.st_mode);
+    return stdfs::is_symlink(stdfs::symlink_status(NativePath(Path)));
+}
+
+void MakeDirectory(const std::string& Path)
+{
+    if (!stdfs::create_directory(NativePath(Path)))
+        throw std::runtime_error("cannot make directory " + Path);
+}
+
+void MakeHardLink(const std::string& Target, const std::string& Link)
+{
+    stdfs::create_hard_link(NativePath(Target), NativePath(Link));
+}
+
+void MakeSymlink(const std::string& Target, const std::string& Link)
+{
+    stdfs::create_symlink(NativePath(Target), NativePath(Link));
 }
 
 std::vector<std::string> ListDir(const std::string& Dir)
 {
     std::vector<std::string> Names;
-    for (const auto& Entry : std::filesystem::directory_iterator(Dir))
-        Names.push_back(Entry.path().filename().string());
+    for (const auto& Entry : stdfs::directory_iterator(NativePath(Dir)))
+        Names.push_back(Utf8Path(Entry.path().filename()));
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+testing::AssertionResult MessageIs(const std::string& Expected, const std::string& Actual)
+{
+    static const std::string Reason = "{reason}";
+    if (Expected.size() >= Reason.size() &&
+        Expected.compare(Expected.size() - Reason.size(), Reason.size(), Reason) == 0) {
+        const std::string Head = Expected.substr(0, Expected.size() - Reason.size());
+        const std::string Given = Actual.substr(std::min(Head.size(), Actual.size()));
+        if (Actual.compare(0, Head.size(), Head) == 0 && !Given.empty() &&
+            Given.find_first_of("\r\n") == std::string::npos && Given != fs::InUseReason)
+            return testing::AssertionSuccess();
+    } else if (Actual == Expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the message is\n  " << Actual << "\nexpected\n  "
+                                       << Expected;
 }
 
 TKernelCopyScope::TKernelCopyScope(bool Enabled) : FBefore(fs::KernelCopyEnabled())
@@ -181,6 +214,16 @@ std::vector<std::string> SplitInto(const std::string& Input, const std::string& 
     return Pieces;
 }
 
+#ifndef _WIN32
+namespace {
+
+[[noreturn]] void SystemFailure(const std::string& What)
+{
+    throw std::system_error(errno, std::generic_category(), What);
+}
+
+} // namespace
+
 std::string RunInChild(const std::function<std::string()>& Body)
 {
     int Pipe[2];
@@ -225,5 +268,7 @@ std::string RunInChild(const std::function<std::string()>& Body)
         Report += " [child ended abnormally, status " + std::to_string(Status) + "]";
     return Report;
 }
+
+#endif
 
 } // namespace parvane::test

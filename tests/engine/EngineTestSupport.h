@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,12 +22,17 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     const std::string& Path() const { return FPath; }
-    // Path of Name inside the directory.
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
+    // Path of Name inside the directory, joined by the platform's separator.
+    std::string operator/(const std::string& Name) const;
 
 private:
     std::string FPath;
 };
+
+// The engine's UTF-8 path as the standard library's path, and back. Files made or read past the
+// engine go through these, so that non-ASCII names mean the same on every platform.
+std::filesystem::path NativePath(const std::string& Path);
+std::string Utf8Path(const std::filesystem::path& Path);
 
 // Bytes that differ from position to position, so that a misplaced block shows.
 std::string PatternBytes(std::int64_t Size, unsigned Seed = 1);
@@ -39,8 +45,23 @@ char ReadAt(const std::string& Path, std::int64_t Offset);
 std::int64_t FileSize(const std::string& Path);
 bool Exists(const std::string& Path);
 bool IsSymlink(const std::string& Path);
+void MakeDirectory(const std::string& Path);
+void MakeHardLink(const std::string& Target, const std::string& Link);
+void MakeSymlink(const std::string& Target, const std::string& Link);
 // The names in a directory, sorted.
 std::vector<std::string> ListDir(const std::string& Dir);
+
+// The system's reason at the end of an expected message: the POSIX text, and on Windows, where
+// the reason comes from the system's message table in the user's language, "{reason}".
+#ifdef _WIN32
+#define PARVANE_SYSTEM_REASON(PosixText) "{reason}"
+#else
+#define PARVANE_SYSTEM_REASON(PosixText) PosixText
+#endif
+
+// Whether Actual is the message Expected, where a "{reason}" ending Expected stands for any
+// reason the system gives: one line, not empty, and not the in-use reason.
+testing::AssertionResult MessageIs(const std::string& Expected, const std::string& Actual);
 
 // Switches the engine's in-kernel copying on or off for the life of the object.
 class TKernelCopyScope
@@ -73,8 +94,10 @@ struct TEventLog
 std::vector<std::string> SplitInto(const std::string& Input, const std::string& Dir,
                                    std::int64_t PieceSize, std::int32_t BufferSize);
 
+#ifndef _WIN32
 // Runs Body in a forked child (for process-wide settings such as resource limits) and returns
 // the text Body returned there.
 std::string RunInChild(const std::function<std::string()>& Body);
+#endif
 
 } // namespace parvane::test

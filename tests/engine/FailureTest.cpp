@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
@@ -84,7 +85,7 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
     const std::string Input = Dir / "in.bin";
     std::string Bytes;
     if (Case.Setup == ESplitSetup::InputIsDirectory)
-        ASSERT_EQ(::mkdir(Input.c_str(), 0755), 0);
+        MakeDirectory(Input);
     else if (Case.Size > (1 << 20))
         MakeSparseFile(Input, Case.Size);
     else if (Case.Setup != ESplitSetup::NoInput)
@@ -95,13 +96,13 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
         Holder = fs::File::OpenRead(Input);
         break;
     case ESplitSetup::DirectoryAtPiece2:
-        ASSERT_EQ(::mkdir((Input + ".002").c_str(), 0755), 0);
+        MakeDirectory(Input + ".002");
         break;
     case ESplitSetup::HardLinkToInputAtPiece2:
-        ASSERT_EQ(::link(Input.c_str(), (Input + ".002").c_str()), 0);
+        MakeHardLink(Input, Input + ".002");
         break;
     case ESplitSetup::SymlinkToInputAtPiece1:
-        ASSERT_EQ(::symlink(Input.c_str(), (Input + ".001").c_str()), 0);
+        MakeSymlink(Input, Input + ".001");
         break;
     default:
         break;
@@ -112,11 +113,13 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
     Splitter.BufferSize = Case.BufferSize;
     Splitter.SetOutputDir(Dir.Path());
 
-    EXPECT_EQ(MessageOf([&] { Splitter.Split(); }), Fill(Case.Message, {{"{in}", Input}}));
+    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{in}", Input}}), MessageOf([&] { Splitter.Split(); })));
 
     EXPECT_EQ(ListDir(Dir.Path()), Case.Left);
     EXPECT_EQ(Splitter.Busy, Case.BusyAfter);
     EXPECT_FALSE(Splitter.Cancelled);
+    // On Windows nobody, this test included, may read a file held without sharing.
+    Holder.Close();
     if (!Bytes.empty()) {
         EXPECT_TRUE(ReadFile(Input) == Bytes) << "the input changed";
         if (!IsSymlink(Input + ".001") && Exists(Input + ".001")) {
@@ -127,46 +130,51 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
 
 const std::string InUse = "The file is in use by another process.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SplitFailureTest,
-    testing::Values(
-        TSplitFailure{"Missing", ESplitSetup::NoInput, 0, 10, 4,
-                      "Input file '{in}' does not exist.", {}, true},
-        TSplitFailure{"Directory", ESplitSetup::InputIsDirectory, 0, 10, 4,
-                      "Input file '{in}' does not exist.", {"in.bin"}, true},
-        TSplitFailure{"InputHeld", ESplitSetup::InputHeld, 25, 10, 4,
-                      "Cannot open file \"{in}\". The file is in use by another process.",
-                      {"in.bin"}, false},
-        TSplitFailure{"ZeroPieceSize", ESplitSetup::None, 25, 0, 4,
-                      "Floating point division by zero", {"in.bin"}, false},
-        TSplitFailure{"ZeroPieceSizeEmptyInput", ESplitSetup::None, 0, 0, 4,
-                      "Invalid floating point operation", {"in.bin"}, false},
-        TSplitFailure{"ExactlyOnePiece", ESplitSetup::None, 10, 10, 4,
-                      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-        TSplitFailure{"SmallerThanAPiece", ESplitSetup::None, 9, 10, 4,
-                      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-        TSplitFailure{"EmptyInput", ESplitSetup::None, 0, 10, 4,
-                      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-        TSplitFailure{"PieceCannotBeCreated", ESplitSetup::DirectoryAtPiece2, 25, 10, 4,
-                      "Cannot create file \"{in}.002\". Is a directory",
-                      {"in.bin", "in.bin.001", "in.bin.002"}, false},
-        TSplitFailure{"NegativePieceSize", ESplitSetup::None, 25, -10, 4,
-                      "Piece size -10 is invalid: a piece must hold at least one byte.",
-                      {"in.bin"}, false},
-        TSplitFailure{"ZeroBufferSize", ESplitSetup::None, 25, 10, 0,
-                      "Buffer size 0 is invalid: the copy buffer must hold at least one byte.",
-                      {"in.bin"}, false},
-        TSplitFailure{"TooManyPieces", ESplitSetup::None, std::int64_t{1} << 31, 1, 4,
-                      "Input file '{in}' would be cut into 2147483648 pieces; at most 2147483647 "
-                      "pieces can be made. Choose a larger piece size.",
-                      {"in.bin"}, false},
-        TSplitFailure{"PieceIsHardLinkToInput", ESplitSetup::HardLinkToInputAtPiece2, 25, 10, 4,
-                      "Output file '{in}.002' is the same file as input file '{in}'.",
-                      {"in.bin", "in.bin.001", "in.bin.002"}, false},
-        TSplitFailure{"PieceIsSymlinkToInput", ESplitSetup::SymlinkToInputAtPiece1, 25, 10, 4,
-                      "Output file '{in}.001' is the same file as input file '{in}'.",
-                      {"in.bin", "in.bin.001"}, false}),
-    [](const testing::TestParamInfo<TSplitFailure>& Info) { return Info.param.Name; });
+const TSplitFailure SplitFailures[] = {
+    {"Missing", ESplitSetup::NoInput, 0, 10, 4,
+      "Input file '{in}' does not exist.", {}, true},
+    {"Directory", ESplitSetup::InputIsDirectory, 0, 10, 4,
+      "Input file '{in}' does not exist.", {"in.bin"}, true},
+    {"InputHeld", ESplitSetup::InputHeld, 25, 10, 4,
+      "Cannot open file \"{in}\". The file is in use by another process.",
+      {"in.bin"}, false},
+    {"ZeroPieceSize", ESplitSetup::None, 25, 0, 4,
+      "Floating point division by zero", {"in.bin"}, false},
+    {"ZeroPieceSizeEmptyInput", ESplitSetup::None, 0, 0, 4,
+      "Invalid floating point operation", {"in.bin"}, false},
+    {"ExactlyOnePiece", ESplitSetup::None, 10, 10, 4,
+      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
+    {"SmallerThanAPiece", ESplitSetup::None, 9, 10, 4,
+      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
+    {"EmptyInput", ESplitSetup::None, 0, 10, 4,
+      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
+    {"PieceCannotBeCreated", ESplitSetup::DirectoryAtPiece2, 25, 10, 4,
+      "Cannot create file \"{in}.002\". " PARVANE_SYSTEM_REASON("Is a directory"),
+      {"in.bin", "in.bin.001", "in.bin.002"}, false},
+    {"NegativePieceSize", ESplitSetup::None, 25, -10, 4,
+      "Piece size -10 is invalid: a piece must hold at least one byte.",
+      {"in.bin"}, false},
+    {"ZeroBufferSize", ESplitSetup::None, 25, 10, 0,
+      "Buffer size 0 is invalid: the copy buffer must hold at least one byte.",
+      {"in.bin"}, false},
+    {"TooManyPieces", ESplitSetup::None, std::int64_t{1} << 31, 1, 4,
+      "Input file '{in}' would be cut into 2147483648 pieces; at most 2147483647 "
+      "pieces can be made. Choose a larger piece size.",
+      {"in.bin"}, false},
+    {"PieceIsHardLinkToInput", ESplitSetup::HardLinkToInputAtPiece2, 25, 10, 4,
+      "Output file '{in}.002' is the same file as input file '{in}'.",
+      {"in.bin", "in.bin.001", "in.bin.002"}, false},
+#ifndef _WIN32 // making symbolic links takes a privilege on Windows
+    {"PieceIsSymlinkToInput", ESplitSetup::SymlinkToInputAtPiece1, 25, 10, 4,
+      "Output file '{in}.001' is the same file as input file '{in}'.",
+      {"in.bin", "in.bin.001"}, false},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitFailureTest, testing::ValuesIn(SplitFailures),
+                         [](const testing::TestParamInfo<TSplitFailure>& Info) {
+                             return Info.param.Name;
+                         });
 
 enum class EJoinSetup
 {
@@ -185,7 +193,7 @@ struct TJoinFailure
 {
     const char* Name;
     EJoinSetup Setup;
-    const char* Message; // {out}, {dir} and {second} stand for paths
+    const char* Message; // {out} and {second} stand for paths
     std::size_t PiecesAnnounced;
     bool OutputHoldsFirst;
 };
@@ -211,17 +219,17 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
     fs::File Holder;
     switch (Case.Setup) {
     case EJoinSetup::OutputIsDirectory:
-        ASSERT_EQ(::mkdir(Output.c_str(), 0755), 0);
+        MakeDirectory(Output);
         break;
     case EJoinSetup::OutputNamePartEmpty:
-        Output = Dir.Path() + "/";
+        Output = Dir.Path() + fs::PathDelim;
         break;
     case EJoinSetup::SecondMissing:
         Second = Dir / "missing";
         break;
     case EJoinSetup::SecondIsDirectory:
         Second = Dir / "sub";
-        ASSERT_EQ(::mkdir(Second.c_str(), 0755), 0);
+        MakeDirectory(Second);
         break;
     case EJoinSetup::SecondHeld:
         Holder = fs::File::OpenRead(Second);
@@ -230,10 +238,10 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
         Output = Second;
         break;
     case EJoinSetup::OutputHardLinkToSecond:
-        ASSERT_EQ(::link(Second.c_str(), Output.c_str()), 0);
+        MakeHardLink(Second, Output);
         break;
     case EJoinSetup::OutputSymlinkToSecond:
-        ASSERT_EQ(::symlink(Second.c_str(), Output.c_str()), 0);
+        MakeSymlink(Second, Output);
         break;
     case EJoinSetup::OutputIsFullDevice:
         Output = "/dev/full";
@@ -243,14 +251,15 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
     TEventLog Log;
     Log.Attach(Joiner);
 
-    EXPECT_EQ(MessageOf([&] { Joiner.Join(Output, {First, Second}); }),
-              Fill(Case.Message, {{"{out}", Output}, {"{dir}", Dir.Path()}, {"{second}", Second}}));
+    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{out}", Output}, {"{second}", Second}}),
+                          MessageOf([&] { Joiner.Join(Output, {First, Second}); })));
 
     EXPECT_FALSE(Joiner.Busy);
     std::size_t Announced = 0;
     for (const std::string& Event : Log.Events)
         Announced += Event.starts_with("piece ");
     EXPECT_EQ(Announced, Case.PiecesAnnounced);
+    Holder.Close();
     if (Case.OutputHoldsFirst) {
         EXPECT_EQ(ReadFile(Output), PatternBytes(10, 1));
     }
@@ -260,30 +269,38 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, JoinFailureTest,
-    testing::Values(
-        TJoinFailure{"OutputIsDirectory", EJoinSetup::OutputIsDirectory,
-                     "Cannot create file \"{out}\". Is a directory", 0, false},
-        TJoinFailure{"OutputNamePartEmpty", EJoinSetup::OutputNamePartEmpty,
-                     "Cannot create file \"{dir}/\". Is a directory", 0, false},
-        TJoinFailure{"SecondMissing", EJoinSetup::SecondMissing,
-                     "Input file '{second}' does not exist.", 2, true},
-        TJoinFailure{"SecondIsDirectory", EJoinSetup::SecondIsDirectory,
-                     "Input file '{second}' does not exist.", 2, true},
-        TJoinFailure{"SecondHeld", EJoinSetup::SecondHeld,
-                     "Cannot open file \"{second}\". The file is in use by another process.", 2,
-                     true},
-        TJoinFailure{"OutputIsSecond", EJoinSetup::OutputIsSecond,
-                     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
-        TJoinFailure{"OutputHardLinkToSecond", EJoinSetup::OutputHardLinkToSecond,
-                     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
-        TJoinFailure{"OutputSymlinkToSecond", EJoinSetup::OutputSymlinkToSecond,
-                     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
-        TJoinFailure{"FullDisk", EJoinSetup::OutputIsFullDevice,
-                     "Cannot write to file \"/dev/full\". No space left on device", 1, false}),
-    [](const testing::TestParamInfo<TJoinFailure>& Info) { return Info.param.Name; });
+const TJoinFailure JoinFailures[] = {
+    {"OutputIsDirectory", EJoinSetup::OutputIsDirectory,
+      "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
+    {"OutputNamePartEmpty", EJoinSetup::OutputNamePartEmpty,
+      "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
+    {"SecondMissing", EJoinSetup::SecondMissing,
+      "Input file '{second}' does not exist.", 2, true},
+    {"SecondIsDirectory", EJoinSetup::SecondIsDirectory,
+      "Input file '{second}' does not exist.", 2, true},
+    {"SecondHeld", EJoinSetup::SecondHeld,
+      "Cannot open file \"{second}\". The file is in use by another process.", 2,
+      true},
+    {"OutputIsSecond", EJoinSetup::OutputIsSecond,
+      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+    {"OutputHardLinkToSecond", EJoinSetup::OutputHardLinkToSecond,
+      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+#ifndef _WIN32 // no symbolic links without a privilege, no full device
+    {"OutputSymlinkToSecond", EJoinSetup::OutputSymlinkToSecond,
+      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+    {"FullDisk", EJoinSetup::OutputIsFullDevice,
+      "Cannot write to file \"/dev/full\". No space left on device", 1, false},
+#endif
+};
 
+INSTANTIATE_TEST_SUITE_P(Table, JoinFailureTest, testing::ValuesIn(JoinFailures),
+                         [](const testing::TestParamInfo<TJoinFailure>& Info) {
+                             return Info.param.Name;
+                         });
+
+// Full disks and failing reads are made with POSIX means: a file-size limit in a forked child
+// and a descriptor swapped under the engine.
+#ifndef _WIN32
 enum class EOperation
 {
     Split,
@@ -394,5 +411,7 @@ TEST_P(FailingReadTest, RaisesTheReadError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FailingReadTest, BothOperationsOnBothPaths, OperationName);
+
+#endif
 
 } // namespace

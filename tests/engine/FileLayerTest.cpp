@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
 
@@ -52,13 +49,13 @@ TEST_P(CreateTest, MakesANewRegularFile)
         WriteFile(Name, PatternBytes(5000));
         break;
     case EAtName::SymlinkToOther:
-        ASSERT_EQ(::symlink(Other.c_str(), Name.c_str()), 0);
+        MakeSymlink(Other, Name);
         break;
     case EAtName::DanglingSymlink:
-        ASSERT_EQ(::symlink((Dir / "nowhere").c_str(), Name.c_str()), 0);
+        MakeSymlink(Dir / "nowhere", Name);
         break;
     case EAtName::HardLinkToOther:
-        ASSERT_EQ(::link(Other.c_str(), Name.c_str()), 0);
+        MakeHardLink(Other, Name);
         break;
     }
 
@@ -72,14 +69,20 @@ TEST_P(CreateTest, MakesANewRegularFile)
     EXPECT_FALSE(Exists(Dir / "nowhere"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CreateTest,
-    testing::Values(TCreateCase{"Nothing", EAtName::Nothing},
-                    TCreateCase{"LongerFile", EAtName::LongerFile},
-                    TCreateCase{"SymlinkToOther", EAtName::SymlinkToOther},
-                    TCreateCase{"DanglingSymlink", EAtName::DanglingSymlink},
-                    TCreateCase{"HardLinkToOther", EAtName::HardLinkToOther}),
-    [](const testing::TestParamInfo<TCreateCase>& Info) { return Info.param.Name; });
+const TCreateCase CreateCases[] = {
+    {"Nothing", EAtName::Nothing},
+    {"LongerFile", EAtName::LongerFile},
+    {"HardLinkToOther", EAtName::HardLinkToOther},
+#ifndef _WIN32 // making symbolic links takes a privilege on Windows
+    {"SymlinkToOther", EAtName::SymlinkToOther},
+    {"DanglingSymlink", EAtName::DanglingSymlink},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CreateTest, testing::ValuesIn(CreateCases),
+                         [](const testing::TestParamInfo<TCreateCase>& Info) {
+                             return Info.param.Name;
+                         });
 
 // Every open by the layer holds its file alone: a second open or create of it fails with the
 // in-use reason and leaves the file as it was, until the first one closes.
@@ -108,13 +111,19 @@ TEST(FileLayer, HeldFileIsRefusedAndLeftAlone)
                 throw;
             },
             fs::EFOpenError);
-        EXPECT_EQ(ReadFile(Name), "held bytes");
+        // Looking a held file up is no open of it.
+        EXPECT_TRUE(fs::FileExists(Name));
+        EXPECT_TRUE(fs::SameFile(Name, Dir.Path() + fs::PathDelim + "." + fs::PathDelim + "held"));
 
+        // On Windows nobody, this test included, may read a file held without sharing.
         Holder.Close();
+        EXPECT_EQ(ReadFile(Name), "held bytes");
         EXPECT_NO_THROW(fs::File::OpenRead(Name));
     }
 }
 
+// The reasons are the POSIX ones; FileLayerPlatformTest checks the form of Windows' reasons.
+#ifndef _WIN32
 struct TOpenFailure
 {
     const char* Name;
@@ -132,10 +141,24 @@ class OpenFailureTest : public testing::TestWithParam<TOpenFailure>
 {
 };
 
+TEST(FileLayer, ReadsLengthAndPosition)
+{
+    TTempDir Dir;
+    WriteFile(Dir / "f", "0123456789");
+    fs::File In = fs::File::OpenRead(Dir / "f");
+    char Buffer[16];
+    EXPECT_EQ(In.Length(), 10);
+    EXPECT_EQ(In.Read(Buffer, 4), 4u);
+    EXPECT_EQ(In.Position(), 4);
+    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 6u);
+    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 0u);
+    EXPECT_EQ(In.Position(), 10);
+}
+
 TEST_P(OpenFailureTest, NamesTheFileAndTheReason)
 {
     TTempDir Dir;
-    ASSERT_EQ(::mkdir((Dir / "sub").c_str(), 0755), 0);
+    MakeDirectory(Dir / "sub");
     std::string Path = GetParam().Path;
     std::string Message = GetParam().Message;
     for (std::string* Text : {&Path, &Message})
@@ -178,20 +201,6 @@ TEST(FileLayer, FullDeviceRefusesTheWrite)
     }
 }
 
-TEST(FileLayer, ReadsLengthAndPosition)
-{
-    TTempDir Dir;
-    WriteFile(Dir / "f", "0123456789");
-    fs::File In = fs::File::OpenRead(Dir / "f");
-    char Buffer[16];
-    EXPECT_EQ(In.Length(), 10);
-    EXPECT_EQ(In.Read(Buffer, 4), 4u);
-    EXPECT_EQ(In.Position(), 4);
-    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 6u);
-    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 0u);
-    EXPECT_EQ(In.Position(), 10);
-}
-
 // Between two regular files the kernel copies, advancing both positions; towards a device it
 // declines without moving anything, so that the caller can read and write instead.
 TEST(FileLayer, KernelCopyMovesBytesOrDeclines)
@@ -212,24 +221,27 @@ TEST(FileLayer, KernelCopyMovesBytesOrDeclines)
     Out.Close();
     EXPECT_EQ(ReadFile(Dir / "out"), Bytes);
 }
+#endif
 
 TEST(FileLayer, TellsFilesFromDirectories)
 {
     TTempDir Dir;
     WriteFile(Dir / "file", "x");
-    ASSERT_EQ(::mkdir((Dir / "dir").c_str(), 0755), 0);
-    ASSERT_EQ(::symlink((Dir / "file").c_str(), (Dir / "to file").c_str()), 0);
-    ASSERT_EQ(::symlink((Dir / "dir").c_str(), (Dir / "to dir").c_str()), 0);
+    MakeDirectory(Dir / "dir");
 
     EXPECT_TRUE(fs::FileExists(Dir / "file"));
-    EXPECT_TRUE(fs::FileExists(Dir / "to file"));
     EXPECT_FALSE(fs::FileExists(Dir / "dir"));
+#ifndef _WIN32
+    MakeSymlink(Dir / "file", Dir / "to file");
+    MakeSymlink(Dir / "dir", Dir / "to dir");
+    EXPECT_TRUE(fs::FileExists(Dir / "to file"));
     EXPECT_FALSE(fs::FileExists(Dir / "to dir"));
+    EXPECT_TRUE(fs::DirectoryExists(Dir / "to dir"));
+#endif
     EXPECT_FALSE(fs::FileExists(Dir / "missing"));
     EXPECT_FALSE(fs::FileExists(""));
     EXPECT_TRUE(fs::DirectoryExists(Dir / "dir"));
-    EXPECT_TRUE(fs::DirectoryExists(Dir / "to dir"));
-    EXPECT_TRUE(fs::DirectoryExists(Dir.Path() + "/"));
+    EXPECT_TRUE(fs::DirectoryExists(Dir.Path() + fs::PathDelim));
     EXPECT_FALSE(fs::DirectoryExists(Dir / "file"));
     EXPECT_FALSE(fs::DirectoryExists(Dir / "missing"));
     EXPECT_FALSE(fs::DirectoryExists(""));
@@ -240,16 +252,25 @@ TEST(FileLayer, SameFileSeesThroughLinks)
     TTempDir Dir;
     WriteFile(Dir / "a", "x");
     WriteFile(Dir / "b", "x");
-    ASSERT_EQ(::link((Dir / "a").c_str(), (Dir / "hard").c_str()), 0);
-    ASSERT_EQ(::symlink((Dir / "a").c_str(), (Dir / "soft").c_str()), 0);
+    MakeHardLink(Dir / "a", Dir / "hard");
 
     EXPECT_TRUE(fs::SameFile(Dir / "a", Dir / "a"));
-    EXPECT_TRUE(fs::SameFile(Dir / "a", Dir.Path() + "/./a"));
+    EXPECT_TRUE(fs::SameFile(Dir / "a", Dir.Path() + fs::PathDelim + "." + fs::PathDelim + "a"));
     EXPECT_TRUE(fs::SameFile(Dir / "a", Dir / "hard"));
-    EXPECT_TRUE(fs::SameFile(Dir / "soft", Dir / "a"));
     EXPECT_FALSE(fs::SameFile(Dir / "a", Dir / "b"));
     EXPECT_TRUE(fs::SameFile(Dir / "missing", Dir / "missing"));
     EXPECT_FALSE(fs::SameFile(Dir / "missing", Dir / "a"));
+    EXPECT_FALSE(fs::SameFile(Dir / "missing", Dir / "other missing"));
+#ifdef _WIN32
+    // Windows names ignore case and take '/' for '\\', whether the file exists or not.
+    EXPECT_TRUE(fs::SameFile(Dir / "a", Dir / "A"));
+    EXPECT_TRUE(fs::SameFile(Dir / "a", Dir.Path() + "/a"));
+    EXPECT_TRUE(fs::SameFile(Dir / "Missing", Dir / "missing"));
+#else
+    MakeSymlink(Dir / "a", Dir / "soft");
+    EXPECT_TRUE(fs::SameFile(Dir / "soft", Dir / "a"));
+    EXPECT_FALSE(fs::SameFile(Dir / "soft", Dir / "b"));
+#endif
 }
 
 struct TPathCase
@@ -271,12 +292,36 @@ TEST_P(PathTest, SplitsAtTheLastSeparator)
     EXPECT_EQ(fs::IncludeTrailingPathDelimiter(GetParam().Path), GetParam().WithDelimiter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PathTest,
-    testing::Values(TPathCase{"/out/movie.avi", "movie.avi", "/out/", "/out/movie.avi/"},
-                    TPathCase{"movie.avi", "movie.avi", "", "movie.avi/"},
-                    TPathCase{"/out/", "", "/out/", "/out/"},
-                    TPathCase{"/", "", "/", "/"},
-                    TPathCase{"/папка/映画.mkv", "映画.mkv", "/папка/", "/папка/映画.mkv/"}));
+// Each platform in its own form: '/' alone on POSIX, where '\\' and ':' are parts of names;
+// '\\' on Windows, with '/' taken as well and a drive colon ending the directory part.
+const TPathCase PathCases[] = {
+#ifdef _WIN32
+    {"C:\\out\\movie.avi", "movie.avi", "C:\\out\\", "C:\\out\\movie.avi\\"},
+    {"movie.avi", "movie.avi", "", "movie.avi\\"},
+    {"", "", "", "\\"},
+    {"C:\\out\\", "", "C:\\out\\", "C:\\out\\"},
+    {"C:\\", "", "C:\\", "C:\\"},
+    {"C:movie.avi", "movie.avi", "C:", "C:movie.avi\\"},
+    {"C:", "", "C:", "C:\\"},
+    {"C:/out/movie.avi", "movie.avi", "C:/out/", "C:/out/movie.avi\\"},
+    {"C:/out/", "", "C:/out/", "C:/out/"},
+    {"C:\\out/sub\\movie.avi", "movie.avi", "C:\\out/sub\\", "C:\\out/sub\\movie.avi\\"},
+    {"\\\\server\\share\\movie.avi", "movie.avi", "\\\\server\\share\\",
+     "\\\\server\\share\\movie.avi\\"},
+    {"C:\\папка\\映画.mkv", "映画.mkv", "C:\\папка\\", "C:\\папка\\映画.mkv\\"},
+#else
+    {"/out/movie.avi", "movie.avi", "/out/", "/out/movie.avi/"},
+    {"movie.avi", "movie.avi", "", "movie.avi/"},
+    {"", "", "", "/"},
+    {"/out/", "", "/out/", "/out/"},
+    {"/", "", "/", "/"},
+    {"/папка/映画.mkv", "映画.mkv", "/папка/", "/папка/映画.mkv/"},
+    {"/out/a\\b.bin", "a\\b.bin", "/out/", "/out/a\\b.bin/"},
+    {"/out/C:movie.avi", "C:movie.avi", "/out/", "/out/C:movie.avi/"},
+    {"/out\\", "out\\", "/", "/out\\/"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PathTest, testing::ValuesIn(PathCases));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "FileLayer.h"
 #include "FileSplitter.h"
 
 using namespace parvane::test;
@@ -68,12 +69,23 @@ TEST_P(SetOutputDirTest, EndsWithOneSeparator)
     EXPECT_EQ(Splitter.OutputDir, GetParam().After);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SetOutputDirTest,
-                         testing::Values(TOutputDirCase{"", "/out", "/out/"},
-                                         TOutputDirCase{"", "/out/", "/out/"},
-                                         TOutputDirCase{"", "", ""},
-                                         TOutputDirCase{"/kept/", "", "/kept/"},
-                                         TOutputDirCase{"/old/", "/новый ü", "/новый ü/"}));
+const TOutputDirCase OutputDirCases[] = {
+    {"", "", ""},
+#ifdef _WIN32
+    {"", "C:\\out", "C:\\out\\"},
+    {"", "C:\\out\\", "C:\\out\\"},
+    {"", "C:/out/", "C:/out/"},
+    {"C:\\kept\\", "", "C:\\kept\\"},
+    {"C:\\old\\", "C:\\новый ü", "C:\\новый ü\\"},
+#else
+    {"", "/out", "/out/"},
+    {"", "/out/", "/out/"},
+    {"/kept/", "", "/kept/"},
+    {"/old/", "/новый ü", "/новый ü/"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SetOutputDirTest, testing::ValuesIn(OutputDirCases));
 
 struct TNamingCase
 {
@@ -127,7 +139,7 @@ TEST(PieceNaming, MissingOutputDirPutsPiecesBesideTheInput)
 
     Splitter.Split();
 
-    EXPECT_EQ(Splitter.OutputDir, Dir.Path() + "/");
+    EXPECT_EQ(Splitter.OutputDir, Dir.Path() + parvane::fs::PathDelim);
     EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"movie.avi", "movie.avi.001",
                                                              "movie.avi.002", "movie.avi.003"}));
 }

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "EngineTestSupport.h"
+#include "FileLayer.h"
 #include "FileSplitter.h"
 
 using namespace parvane::test;
@@ -219,9 +222,9 @@ TEST(NonAsciiNames, SplitAndJoinWork)
 {
     TTempDir Base;
     const std::string Dir = Base / "папка ü 映画";
-    ASSERT_EQ(::mkdir(Dir.c_str(), 0755), 0);
+    MakeDirectory(Dir);
     for (const std::string Name : {"фильм ü.bin", "映画.mkv"}) {
-        const std::string Input = Dir + "/" + Name;
+        const std::string Input = Dir + parvane::fs::PathDelim + Name;
         const std::string Bytes = PatternBytes(2500);
         WriteFile(Input, Bytes);
 
@@ -229,8 +232,9 @@ TEST(NonAsciiNames, SplitAndJoinWork)
 
         EXPECT_EQ(Pieces, (std::vector<std::string>{Input + ".001", Input + ".002", Input + ".003"}));
         TFileSplitter Joiner;
-        Joiner.Join(Dir + "/joined " + Name, Pieces);
-        EXPECT_TRUE(ReadFile(Dir + "/joined " + Name) == Bytes);
+        const std::string Joined = Dir + parvane::fs::PathDelim + "joined " + Name;
+        Joiner.Join(Joined, Pieces);
+        EXPECT_TRUE(ReadFile(Joined) == Bytes);
     }
 }
 
@@ -332,11 +336,15 @@ TEST_P(JoinerTest, WritesToADeviceAsItIs)
 {
     const std::string A = MakeInput("a", 1000, 1);
 
+#ifdef _WIN32
+    EXPECT_NO_THROW(Joiner.Join("NUL", {A}));
+#else
     Joiner.Join("/dev/null", {A});
 
     struct stat St {};
     ASSERT_EQ(::stat("/dev/null", &St), 0);
     EXPECT_TRUE(S_ISCHR(St.st_mode));
+#endif
 }
 
 } // namespace
