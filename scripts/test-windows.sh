@@ -27,9 +27,12 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 status=0
 ctest --preset windows -j "$(nproc)" || status=$?
 
+# Each executable runs whole under wine; GoogleTest's own counts tell how many cases ran.
+counts=$(awk '/^\[==========\] [0-9]+ tests? from/ { n += $2 } END { if (n) print n }' \
+    "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true)
 elapsed=$((SECONDS - started))
 if [ "$status" -eq 0 ]; then
-    echo "test-windows: the engine's tests passed under $(wine --version) (${elapsed} s)."
+    echo "test-windows: ${counts:-all} engine test cases passed under $(wine --version) (${elapsed} s)."
 else
     echo "test-windows: the engine's tests FAILED under $(wine --version) (${elapsed} s)." >&2
 fi
