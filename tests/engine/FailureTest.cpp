@@ -113,7 +113,8 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
     Splitter.BufferSize = Case.BufferSize;
     Splitter.SetOutputDir(Dir.Path());
 
-    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{in}", Input}}), MessageOf([&] { Splitter.Split(); })));
+    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{in}", Input}}),
+                          MessageOf([&] { Splitter.Split(); })));
 
     EXPECT_EQ(ListDir(Dir.Path()), Case.Left);
     EXPECT_EQ(Splitter.Busy, Case.BusyAfter);

@@ -141,20 +141,6 @@ class OpenFailureTest : public testing::TestWithParam<TOpenFailure>
 {
 };
 
-TEST(FileLayer, ReadsLengthAndPosition)
-{
-    TTempDir Dir;
-    WriteFile(Dir / "f", "0123456789");
-    fs::File In = fs::File::OpenRead(Dir / "f");
-    char Buffer[16];
-    EXPECT_EQ(In.Length(), 10);
-    EXPECT_EQ(In.Read(Buffer, 4), 4u);
-    EXPECT_EQ(In.Position(), 4);
-    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 6u);
-    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 0u);
-    EXPECT_EQ(In.Position(), 10);
-}
-
 TEST_P(OpenFailureTest, NamesTheFileAndTheReason)
 {
     TTempDir Dir;
@@ -200,7 +186,23 @@ TEST(FileLayer, FullDeviceRefusesTheWrite)
         EXPECT_STREQ(Error.what(), "Cannot write to file \"/dev/full\". No space left on device");
     }
 }
+#endif
 
+TEST(FileLayer, ReadsLengthAndPosition)
+{
+    TTempDir Dir;
+    WriteFile(Dir / "f", "0123456789");
+    fs::File In = fs::File::OpenRead(Dir / "f");
+    char Buffer[16];
+    EXPECT_EQ(In.Length(), 10);
+    EXPECT_EQ(In.Read(Buffer, 4), 4u);
+    EXPECT_EQ(In.Position(), 4);
+    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 6u);
+    EXPECT_EQ(In.Read(Buffer, sizeof Buffer), 0u);
+    EXPECT_EQ(In.Position(), 10);
+}
+
+#ifndef _WIN32
 // Between two regular files the kernel copies, advancing both positions; towards a device it
 // declines without moving anything, so that the caller can read and write instead.
 TEST(FileLayer, KernelCopyMovesBytesOrDeclines)
