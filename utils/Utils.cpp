@@ -131,6 +131,20 @@ private:
     bool FFrameEstimated = false;
 };
 
+// The active window, or while the program is in the background the window it shows, so that a
+// box raised then (say, a failed split) still appears over the program and stays above it.
+QWidget* WindowToCentreOver()
+{
+    if (QWidget* Active = QApplication::activeWindow())
+        return Active;
+    const QWidgetList TopLevels = QApplication::topLevelWidgets();
+    for (QWidget* Candidate : TopLevels) {
+        if (Candidate->isVisible() && Candidate->windowType() == Qt::Window)
+            return Candidate;
+    }
+    return nullptr;
+}
+
 void SetCaption(QMessageBox& Box, QMessageBox::StandardButton Which, const QString& Caption)
 {
     if (QAbstractButton* Button = Box.button(Which))
@@ -172,10 +186,10 @@ int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
     if (const MessageDlgHook& Hook = ActiveMessageDlgHook())
         return Hook(Message, Kind, Buttons);
 
-    // Parented to the active window so that it stays above it; held by a guard pointer because
-    // that window could be destroyed while the box runs, taking the box with it.
+    // Parented to the window so that it stays above it; held by a guard pointer because that
+    // window could be destroyed while the box runs, taking the box with it.
     QPointer<QMessageBox> Box =
-        new TCenteredMessageBox(Kind, Message, Buttons, QApplication::activeWindow());
+        new TCenteredMessageBox(Kind, Message, Buttons, WindowToCentreOver());
     Box->setTextFormat(Qt::PlainText); // file names may contain '<' and '&'
     Box->setWindowModality(Qt::ApplicationModal);
     SetCaption(*Box, QMessageBox::Ok, QStringLiteral("OK"));

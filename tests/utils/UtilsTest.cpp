@@ -285,7 +285,8 @@ void TUtilsTest::HookAnswersInsteadOfTheBox()
 
 void TUtilsTest::RealBoxIsShownCentredAndAnswered_data()
 {
-    QTest::addColumn<QRect>("window"); // null: no window of the program is active
+    QTest::addColumn<QRect>("window"); // null: the program shows no window
+    QTest::addColumn<bool>("active");  // false: the program is in the background
     QTest::addColumn<bool>("confirm");  // through ConfirmDlg, else CenteredMessageDlg
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("buttons");
@@ -302,35 +303,39 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered_data()
     const int YesNoButtons = int(QMessageBox::Yes | QMessageBox::No);
 
     QTest::newRow("warning")
-        << Main << false << int(QMessageBox::Warning) << OkButton
+        << Main << true << false << int(QMessageBox::Warning) << OkButton
         << u"Output directory '/nowhere' does not exist"_qs << u"OK"_qs << u"Warning"_qs << Ok
         << OkButton;
     QTest::newRow("error with markup characters")
-        << Main << false << int(QMessageBox::Critical) << OkButton
+        << Main << true << false << int(QMessageBox::Critical) << OkButton
         << u"Error: Cannot open file \"/tmp/<b>a&b</b>\". Permission denied"_qs << u"Escape"_qs
         << u"Error"_qs << Ok << OkButton;
     QTest::newRow("information")
-        << Main << false << int(QMessageBox::Information) << OkButton << u"Done"_qs << u"OK"_qs
+        << Main << true << false << int(QMessageBox::Information) << OkButton << u"Done"_qs << u"OK"_qs
         << u"Information"_qs << Ok << OkButton;
     QTest::newRow("confirm yes")
-        << Main << true << int(QMessageBox::Question) << YesNoButtons
+        << Main << true << true << int(QMessageBox::Question) << YesNoButtons
         << u"Are you sure you want to remove the selected item(s)?"_qs << u"&Yes"_qs
         << u"Confirm"_qs << YesNo << int(QMessageBox::Yes);
     QTest::newRow("confirm no")
-        << Main << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
+        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
         << u"&No"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
     QTest::newRow("confirm escape")
-        << Main << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
+        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
         << u"Escape"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
     QTest::newRow("confirm closed")
-        << Main << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
+        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
         << u"Close"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
     QTest::newRow("window partly off screen")
-        << QRect(-400, -200, 545, 310) << false << int(QMessageBox::Critical) << OkButton
+        << QRect(-400, -200, 545, 310) << true << false << int(QMessageBox::Critical) << OkButton
         << u"Cannot exit while operation is in progress"_qs << u"OK"_qs << u"Error"_qs << Ok
         << OkButton;
-    QTest::newRow("no active window")
-        << QRect() << false << int(QMessageBox::Critical) << OkButton
+    QTest::newRow("program in the background")
+        << Main << false << false << int(QMessageBox::Critical) << OkButton
+        << u"Error: Cannot write to file \"/media/stick/a.bin.003\". No space left on device"_qs
+        << u"OK"_qs << u"Error"_qs << Ok << OkButton;
+    QTest::newRow("no window")
+        << QRect() << false << false << int(QMessageBox::Critical) << OkButton
         << u"Cannot exit while operation is in progress"_qs << u"OK"_qs << u"Error"_qs << Ok
         << OkButton;
 }
@@ -338,6 +343,7 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered_data()
 void TUtilsTest::RealBoxIsShownCentredAndAnswered()
 {
     QFETCH(QRect, window);
+    QFETCH(bool, active);
     QFETCH(bool, confirm);
     QFETCH(int, kind);
     QFETCH(int, buttons);
@@ -352,9 +358,20 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered()
         Window.setWindowTitle(u"Parvane"_qs);
         Window.move(window.topLeft());
         Window.resize(window.size());
-        Window.show();
-        Window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Window));
+        if (active) {
+            Window.show();
+            Window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&Window));
+        } else {
+            // Another window takes the activation and then goes, as when the user switches away.
+            Window.show();
+            QWidget Other;
+            Other.show();
+            Other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&Other));
+            Other.hide();
+            QTRY_VERIFY(!QApplication::activeWindow());
+        }
     }
 
     TShownBox Shown;
