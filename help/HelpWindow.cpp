@@ -252,10 +252,11 @@ void THelpWindow::ContentsItemChanged(QTreeWidgetItem* Current)
 
 void THelpWindow::LinkClicked(const QUrl& Url)
 {
-    if (Url.scheme() == TopicScheme)
+    const QString Scheme = Url.scheme();
+    if (Scheme == TopicScheme)
         FPage->setSource(Url);
-    else
-        QDesktopServices::openUrl(Url); // a web or mail address: the user's own programs show it
+    else if (Scheme == u"http" || Scheme == u"https" || Scheme == u"mailto")
+        QDesktopServices::openUrl(Url); // the user's own browser or mail program shows it
 }
 
 // Keeps the contents in step with the page shown, however it was reached: the entry of the
