@@ -3,7 +3,7 @@
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
 # The prefix is made on first use (once, even when several programs start together).
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m -- "$1")
 shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
