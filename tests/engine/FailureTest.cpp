@@ -269,12 +269,16 @@ enum class EOperation
     Join,
 };
 
+void PrintTo(EOperation Operation, std::ostream* Out)
+{
+    *Out << (Operation == EOperation::Split ? "Split" : "Join");
+}
+
 using TOperationOnPath = std::tuple<EOperation, bool>;
 
 std::string OperationName(const testing::TestParamInfo<TOperationOnPath>& Info)
 {
-    return (std::get<0>(Info.param) == EOperation::Split ? "Split" : "Join") +
-           CopyPathName(std::get<1>(Info.param));
+    return testing::PrintToString(std::get<0>(Info.param)) + CopyPathName(std::get<1>(Info.param));
 }
 
 const auto BothOperationsOnBothPaths =
