@@ -24,27 +24,6 @@ namespace fs = parvane::fs;
 
 namespace {
 
-// Replaces every {key} in Text.
-std::string Fill(std::string Text, const std::vector<std::pair<std::string, std::string>>& Values)
-{
-    for (const auto& [Key, Value] : Values)
-        for (auto At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + Value.size()))
-            Text.replace(At, Key.size(), Value);
-    return Text;
-}
-
-// Runs Operation and returns the message it raised, or a note that it returned.
-template <typename TOperation>
-std::string MessageOf(TOperation&& Operation)
-{
-    try {
-        Operation();
-    } catch (const std::exception& Error) {
-        return Error.what();
-    }
-    return "(returned normally)";
-}
-
 enum class ESplitSetup
 {
     None,
@@ -308,12 +287,16 @@ enum class EOperation
     Join,
 };
 
+void PrintTo(EOperation Operation, std::ostream* Out)
+{
+    *Out << (Operation == EOperation::Split ? "Split" : "Join");
+}
+
 using TOperationOnPath = std::tuple<EOperation, bool>;
 
 std::string OperationName(const testing::TestParamInfo<TOperationOnPath>& Info)
 {
-    return (std::get<0>(Info.param) == EOperation::Split ? "Split" : "Join") +
-           CopyPathName(std::get<1>(Info.param));
+    return testing::PrintToString(std::get<0>(Info.param)) + CopyPathName(std::get<1>(Info.param));
 }
 
 const auto BothOperationsOnBothPaths =

@@ -201,7 +201,6 @@ TEST_F(SplitterFixture, CutsAPieceLargerThanFourGiB)
     WriteAt(Input, PieceSize - 1, 'b');
     WriteAt(Input, PieceSize, 'c');
     Splitter.PieceSize = PieceSize;
-    Log.Events.reserve(8200);
 
     Splitter.Split();
 
