@@ -26,12 +26,45 @@ namespace {
     throw std::system_error(errno, std::generic_category(), What);
 }
 
-} // namespace
-
-TTempDir::TTempDir()
+std::string TempBase()
 {
     const char* Base = std::getenv("TMPDIR");
-    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/parvane-test-XXXXXX";
+    return Base && *Base ? Base : "/tmp";
+}
+
+// What the system could still give without swapping, from /proc/meminfo; 0 when unknown.
+std::int64_t AvailableMemory()
+{
+    std::ifstream Info("/proc/meminfo");
+    const std::string Key = "MemAvailable:";
+    for (std::string Line; std::getline(Info, Line);)
+        if (Line.starts_with(Key))
+            return std::atoll(Line.c_str() + Key.size()) * 1024; // given in KiB
+    return 0;
+}
+
+} // namespace
+
+std::string ScratchBase(std::int64_t Room)
+{
+    const std::string Shared = "/dev/shm";
+    // Memory held by the scratch files is memory the rest of the machine cannot have.
+    constexpr std::int64_t Spare = std::int64_t{1} << 30;
+    std::error_code Error;
+    const std::filesystem::space_info Space = std::filesystem::space(Shared, Error);
+    if (!Error && Space.available >= static_cast<std::uintmax_t>(Room) &&
+        AvailableMemory() >= Room + Spare)
+        return Shared;
+    return TempBase();
+}
+
+TTempDir::TTempDir() : TTempDir(TempBase())
+{
+}
+
+TTempDir::TTempDir(const std::string& Base)
+{
+    std::string Template = Base + "/parvane-test-XXXXXX";
     if (!::mkdtemp(Template.data()))
         SystemFailure("mkdtemp " + Template);
     FPath = Template;
