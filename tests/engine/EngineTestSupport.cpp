@@ -33,13 +33,44 @@ std::string Utf8Path(const stdfs::path& Path)
     return std::string(Text.begin(), Text.end());
 }
 
-TTempDir::TTempDir()
+namespace {
+
+// What the system could still give without swapping, from /proc/meminfo; 0 when unknown.
+std::int64_t AvailableMemory()
 {
+    std::ifstream Info("/proc/meminfo");
+    const std::string Key = "MemAvailable:";
+    for (std::string Line; std::getline(Info, Line);)
+        if (Line.starts_with(Key))
+            return std::atoll(Line.c_str() + Key.size()) * 1024; // given in KiB
+    return 0;
+}
+
+} // namespace
+
+std::string ScratchBase(std::int64_t Room)
+{
+    const std::string Shared = "/dev/shm";
+    // Memory held by the scratch files is memory the rest of the machine cannot have.
+    constexpr std::int64_t Spare = std::int64_t{1} << 30;
+    std::error_code Error;
+    const stdfs::space_info Space = stdfs::space(Shared, Error);
+    if (!Error && Space.available >= static_cast<std::uintmax_t>(Room) &&
+        AvailableMemory() >= Room + Spare)
+        return Shared;
     // Under $TMPDIR (or /tmp) on POSIX, %TEMP% on Windows.
-    const stdfs::path Base = stdfs::temp_directory_path();
+    return Utf8Path(stdfs::temp_directory_path());
+}
+
+TTempDir::TTempDir() : TTempDir(Utf8Path(stdfs::temp_directory_path()))
+{
+}
+
+TTempDir::TTempDir(const std::string& Base)
+{
     std::random_device Seed;
     for (;;) {
-        const stdfs::path Candidate = Base / ("parvane-test-" + std::to_string(Seed()));
+        const stdfs::path Candidate = NativePath(Base) / ("parvane-test-" + std::to_string(Seed()));
         if (stdfs::create_directory(Candidate)) {
             FPath = Utf8Path(Candidate);
             break;

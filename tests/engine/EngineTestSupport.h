@@ -17,7 +17,10 @@ namespace parvane::test {
 class TTempDir
 {
 public:
+    // In the usual temporary directory ($TMPDIR, else /tmp).
     TTempDir();
+    // In Base, such as ScratchBase() gives.
+    explicit TTempDir(const std::string& Base);
     ~TTempDir();
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
@@ -34,6 +37,11 @@ private:
 // engine go through these, so that non-ASCII names mean the same on every platform.
 std::filesystem::path NativePath(const std::string& Path);
 std::string Utf8Path(const std::filesystem::path& Path);
+
+// Where tests that write much, or many files, keep their scratch files: /dev/shm when it is
+// there and can take Room more bytes with as much memory to spare (it lives in memory);
+// otherwise the usual temporary directory.
+std::string ScratchBase(std::int64_t Room);
 
 // Bytes that differ from position to position, so that a misplaced block shows.
 std::string PatternBytes(std::int64_t Size, unsigned Seed = 1);

@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
 class SplitterFixture : public testing::Test
 {
 protected:
+    SplitterFixture() = default;
+    explicit SplitterFixture(const std::string& Base) : Dir(Base) {}
+
     TTempDir Dir;
     const std::string Input = Dir / "in.bin";
     TFileSplitter Splitter;
@@ -192,10 +195,19 @@ INSTANTIATE_TEST_SUITE_P(BothCopyPaths, SplitterTest, testing::Bool(),
                              return CopyPathName(Info.param);
                          });
 
-TEST_F(SplitterFixture, CutsAPieceLargerThanFourGiB)
+constexpr std::int64_t LargePieceSize = (std::int64_t{1} << 32) + 1;
+
+// The pieces are written in full, which costs far less in memory than on a disk.
+class LargePieceTest : public SplitterFixture
 {
-    // A sparse input keeps this cheap to make; the pieces are written in full.
-    constexpr std::int64_t PieceSize = (std::int64_t{1} << 32) + 1;
+protected:
+    LargePieceTest() : SplitterFixture(ScratchBase(LargePieceSize + (std::int64_t{1} << 20))) {}
+};
+
+TEST_F(LargePieceTest, CutsAPieceLargerThanFourGiB)
+{
+    // A sparse input keeps this cheap to make.
+    constexpr std::int64_t PieceSize = LargePieceSize;
     MakeSparseFile(Input, PieceSize + 1);
     WriteAt(Input, 0, 'a');
     WriteAt(Input, PieceSize - 1, 'b');
