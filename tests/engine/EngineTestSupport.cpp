@@ -215,6 +215,24 @@ std::string CopyPathName(bool KernelCopy)
     return KernelCopy ? "KernelCopy" : "ReadWrite";
 }
 
+std::string MessageOf(const std::function<void()>& Operation)
+{
+    try {
+        Operation();
+    } catch (const std::exception& Error) {
+        return Error.what();
+    }
+    return "(returned normally)";
+}
+
+std::string Fill(std::string Text, const std::vector<std::pair<std::string, std::string>>& Values)
+{
+    for (const auto& [Key, Value] : Values)
+        for (auto At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + Value.size()))
+            Text.replace(At, Key.size(), Value);
+    return Text;
+}
+
 void TEventLog::Attach(TFileSplitter& Splitter)
 {
     Splitter.OnPiece = [this](TFileSplitter&, std::int32_t Number, std::int32_t Count,

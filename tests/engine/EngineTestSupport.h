@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,11 @@ struct TEventLog
 
     void Attach(TFileSplitter& Splitter);
 };
+
+// Runs Operation and returns the message it raised, or a note that it returned normally.
+std::string MessageOf(const std::function<void()>& Operation);
+// Text with every {key} replaced by its value.
+std::string Fill(std::string Text, const std::vector<std::pair<std::string, std::string>>& Values);
 
 // Splits Input into Dir with the given sizes and returns the piece paths in number order.
 std::vector<std::string> SplitInto(const std::string& Input, const std::string& Dir,

@@ -1,4 +1,3 @@
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -23,27 +22,6 @@ using namespace parvane::test;
 namespace fs = parvane::fs;
 
 namespace {
-
-// Replaces every {key} in Text.
-std::string Fill(std::string Text, const std::vector<std::pair<std::string, std::string>>& Values)
-{
-    for (const auto& [Key, Value] : Values)
-        for (auto At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + Value.size()))
-            Text.replace(At, Key.size(), Value);
-    return Text;
-}
-
-// Runs Operation and returns the message it raised, or a note that it returned.
-template <typename TOperation>
-std::string MessageOf(TOperation&& Operation)
-{
-    try {
-        Operation();
-    } catch (const std::exception& Error) {
-        return Error.what();
-    }
-    return "(returned normally)";
-}
 
 enum class ESplitSetup
 {

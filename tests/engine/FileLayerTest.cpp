@@ -97,20 +97,10 @@ TEST(FileLayer, HeldFileIsRefusedAndLeftAlone)
         if (HeldForWriting)
             Holder.Write("held bytes", 10);
 
-        EXPECT_THROW(
-            try { fs::File::Create(Name); } catch (const fs::EFCreateError& Error) {
-                EXPECT_EQ(std::string(Error.what()),
-                          "Cannot create file \"" + Name + "\". " + fs::InUseReason);
-                throw;
-            },
-            fs::EFCreateError);
-        EXPECT_THROW(
-            try { fs::File::OpenRead(Name); } catch (const fs::EFOpenError& Error) {
-                EXPECT_EQ(std::string(Error.what()),
-                          "Cannot open file \"" + Name + "\". " + fs::InUseReason);
-                throw;
-            },
-            fs::EFOpenError);
+        EXPECT_EQ(MessageOf([&] { fs::File::Create(Name); }),
+                  "Cannot create file \"" + Name + "\". " + fs::InUseReason);
+        EXPECT_EQ(MessageOf([&] { fs::File::OpenRead(Name); }),
+                  "Cannot open file \"" + Name + "\". " + fs::InUseReason);
         // Looking a held file up is no open of it.
         EXPECT_TRUE(fs::FileExists(Name));
         EXPECT_TRUE(fs::SameFile(Name, Dir.Path() + fs::PathDelim + "." + fs::PathDelim + "held"));
@@ -145,21 +135,15 @@ TEST_P(OpenFailureTest, NamesTheFileAndTheReason)
 {
     TTempDir Dir;
     MakeDirectory(Dir / "sub");
-    std::string Path = GetParam().Path;
-    std::string Message = GetParam().Message;
-    for (std::string* Text : {&Path, &Message})
-        if (const auto At = Text->find("{dir}"); At != std::string::npos)
-            Text->replace(At, 5, Dir.Path());
+    const std::string Path = Fill(GetParam().Path, {{"{dir}", Dir.Path()}});
 
-    try {
-        if (GetParam().Create)
-            fs::File::Create(Path);
-        else
-            fs::File::OpenRead(Path);
-        ADD_FAILURE() << "opened " << Path;
-    } catch (const fs::EStreamError& Error) {
-        EXPECT_EQ(std::string(Error.what()), Message);
-    }
+    EXPECT_EQ(MessageOf([&] {
+                  if (GetParam().Create)
+                      fs::File::Create(Path);
+                  else
+                      fs::File::OpenRead(Path);
+              }),
+              Fill(GetParam().Message, {{"{dir}", Dir.Path()}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,12 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileLayer, FullDeviceRefusesTheWrite)
 {
     fs::File Device = fs::File::Create("/dev/full");
-    try {
-        Device.Write("x", 1);
-        ADD_FAILURE() << "wrote to /dev/full";
-    } catch (const fs::EWriteError& Error) {
-        EXPECT_STREQ(Error.what(), "Cannot write to file \"/dev/full\". No space left on device");
-    }
+    EXPECT_EQ(MessageOf([&] { Device.Write("x", 1); }),
+              "Cannot write to file \"/dev/full\". No space left on device");
 }
 #endif
 

@@ -213,7 +213,6 @@ TEST_F(LargePieceTest, CutsAPieceLargerThanFourGiB)
     WriteAt(Input, PieceSize - 1, 'b');
     WriteAt(Input, PieceSize, 'c');
     Splitter.PieceSize = PieceSize;
-    Log.Events.reserve(8200);
 
     Splitter.Split();
 

@@ -1,0 +1,43 @@
+// Drives the engine from the command line so that bench/run.sh can time it beside the system's
+// own tools. PARVANE_NO_KERNEL_COPY=1 makes it read and write instead of copying in the kernel.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "FileSplitter.h"
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: parvane_bench_engine split FILE DIR PIECESIZE\n"
+               "       parvane_bench_engine join OUTPUT FILE...\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> Args(argv + 1, argv + argc);
+    try {
+        TFileSplitter Splitter;
+        if (Args.size() == 4 && Args[0] == "split") {
+            Splitter.FileName = Args[1];
+            Splitter.SetOutputDir(Args[2]);
+            Splitter.PieceSize = std::stoll(Args[3]);
+            Splitter.Split();
+        } else if (Args.size() >= 2 && Args[0] == "join") {
+            Splitter.Join(Args[1], std::vector<std::string>(Args.begin() + 2, Args.end()));
+        } else {
+            return Usage();
+        }
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "Error: %s\n", Error.what());
+        return 1;
+    }
+    return 0;
+}
