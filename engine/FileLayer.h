@@ -82,6 +82,19 @@ private:
     bool FWriting = false;
 };
 
+// Moves up to Count bytes from Source's position to Target's position inside the operating
+// system, without passing them through the program, and advances both positions. Returns the
+// bytes moved, which may be fewer than asked; 0 at the end of Source. Returns -1, having moved
+// nothing, when the system cannot or will not copy between these two files this way, or the copy
+// fails: the caller then goes on with Read and Write, which report any failure with the right
+// file's name. A system without such a copy simply returns -1.
+std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count);
+
+// Whether copies may use KernelCopy: on, unless the environment variable PARVANE_NO_KERNEL_COPY
+// is 1 when first asked. Tests and benchmarks switch it to exercise the read-and-write path.
+bool KernelCopyEnabled();
+void SetKernelCopyEnabled(bool Enabled);
+
 // True when Path names an existing file that is not a directory.
 bool FileExists(const std::string& Path);
 // True when Path names an existing directory.

@@ -38,8 +38,12 @@ std::int64_t TruncInt64(long double X)
 std::int64_t CeilInt64(long double X)
 {
     const std::int64_t Whole = TruncInt64(X);
-    if (X - static_cast<long double>(Whole) > 0.0L)
+    if (X - static_cast<long double>(Whole) > 0.0L) {
+        // With a 64-bit mantissa 2^63 - 0.5 is a value, and its ceiling is out of range.
+        if (Whole == std::numeric_limits<std::int64_t>::max())
+            throw EInvalidOp();
         return Whole + 1;
+    }
     return Whole;
 }
 

@@ -1,1 +1,241 @@
 #include "Utils.h"
+
+#include <utility>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr std::int64_t KiB = 1'024;
+constexpr std::int64_t MiB = 1'048'576;
+constexpr std::int64_t GiB = 1'073'741'824;
+
+MessageDlgHook& ActiveMessageDlgHook()
+{
+    static MessageDlgHook Hook;
+    return Hook;
+}
+
+// The default locale with its thousands separator switched on (the C locale omits it unless asked).
+QLocale GroupingLocale()
+{
+    QLocale Locale;
+    Locale.setNumberOptions(Locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return Locale;
+}
+
+// Value ÷ Divisor with Decimals decimals, rounded half up, with the separators of QLocale().
+// Worked in integers so that every count up to 2^63 - 1 is exact, which a double is not.
+// Value is not negative and Divisor is at most 2^30, so nothing here overflows.
+QString FormatQuotient(std::int64_t Value, std::int64_t Divisor, int Decimals)
+{
+    std::int64_t Scale = 1;
+    for (int I = 0; I < Decimals; ++I)
+        Scale *= 10;
+    std::int64_t Whole = Value / Divisor;
+    std::int64_t Fraction = ((Value % Divisor) * Scale + Divisor / 2) / Divisor;
+    if (Fraction == Scale) {
+        ++Whole;
+        Fraction = 0;
+    }
+    const QLocale Locale = GroupingLocale();
+    return Locale.toString(Whole) % Locale.decimalPoint()
+           % Locale.toString(Fraction).rightJustified(Decimals, Locale.zeroDigit().front());
+}
+
+QString TitleFor(QMessageBox::Icon Kind)
+{
+    switch (Kind) {
+    case QMessageBox::Warning:
+        return QStringLiteral("Warning");
+    case QMessageBox::Critical:
+        return QStringLiteral("Error");
+    case QMessageBox::Information:
+        return QStringLiteral("Information");
+    case QMessageBox::Question:
+        return QStringLiteral("Confirm");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return QGuiApplication::applicationDisplayName();
+}
+
+// A message box that centres its outer frame over a given window. QMessageBox settles its size
+// only while it is being shown, so the box places itself then. Where the window system adds the
+// frame only after the box is mapped (X11), the first placement estimates the frame from the
+// window's own, and the box corrects itself once it is framed and activated.
+class TCenteredMessageBox : public QMessageBox
+{
+public:
+    TCenteredMessageBox(QMessageBox::Icon Kind, const QString& Message,
+                        QMessageBox::StandardButtons Buttons, QWidget* Over)
+        : QMessageBox(Kind, TitleFor(Kind), Message, Buttons, Over), FOver(Over)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* Event) override
+    {
+        QMessageBox::showEvent(Event);
+        if (FOver && !Event->spontaneous()) {
+            FFrameEstimated = !HasFrame();
+            PlaceOver(*FOver);
+        }
+    }
+
+    bool event(QEvent* Event) override
+    {
+        const bool Handled = QMessageBox::event(Event);
+        if (Event->type() == QEvent::WindowActivate && FFrameEstimated && FOver && HasFrame()) {
+            FFrameEstimated = false;
+            PlaceOver(*FOver);
+        }
+        return Handled;
+    }
+
+private:
+    bool HasFrame() const { return frameGeometry().size() != size(); }
+
+    void PlaceOver(const QWidget& Window)
+    {
+        const QRect Outer = Window.frameGeometry();
+        QSize BoxSize = frameGeometry().size();
+        if (FFrameEstimated)
+            BoxSize += Outer.size() - Window.size();
+        QPoint TopLeft(Outer.left() + Outer.width() / 2 - BoxSize.width() / 2,
+                       Outer.top() + Outer.height() / 2 - BoxSize.height() / 2);
+        // Keep the box on the window's screen when the window itself stands partly outside it.
+        if (const QScreen* Screen = Window.screen()) {
+            const QRect Available = Screen->availableGeometry();
+            TopLeft.setX(qMax(Available.left(),
+                              qMin(TopLeft.x(), Available.right() + 1 - BoxSize.width())));
+            TopLeft.setY(qMax(Available.top(),
+                              qMin(TopLeft.y(), Available.bottom() + 1 - BoxSize.height())));
+        }
+        if (FFrameEstimated) // place the client area where the estimated frame puts it
+            setGeometry(QRect(TopLeft + (Window.geometry().topLeft() - Outer.topLeft()), size()));
+        else if (TopLeft != pos())
+            move(TopLeft); // a window's position is that of its frame
+    }
+
+    QPointer<QWidget> FOver;
+    bool FFrameEstimated = false;
+};
+
+// The active window, or while the program is in the background the window it shows, so that a
+// box raised then (say, a failed split) still appears over the program and stays above it.
+QWidget* WindowToCentreOver()
+{
+    if (QWidget* Active = QApplication::activeWindow())
+        return Active;
+    const QWidgetList TopLevels = QApplication::topLevelWidgets();
+    for (QWidget* Candidate : TopLevels) {
+        if (Candidate->isVisible() && Candidate->windowType() == Qt::Window)
+            return Candidate;
+    }
+    return nullptr;
+}
+
+void SetCaption(QMessageBox& Box, QMessageBox::StandardButton Which, const QString& Caption)
+{
+    if (QAbstractButton* Button = Box.button(Which))
+        Button->setText(Caption);
+}
+
+} // namespace
+
+QString FormatByteSize(std::int64_t Size)
+{
+    const QString Exact = GroupingLocale().toString(Size);
+    if (Size > GiB)
+        return FormatQuotient(Size, GiB, 2) % QStringLiteral(" GB (") % Exact
+               % QStringLiteral(" bytes)");
+    if (Size > MiB)
+        return FormatQuotient(Size, MiB, 2) % QStringLiteral(" MB (") % Exact
+               % QStringLiteral(" bytes)");
+    if (Size > KiB)
+        return FormatQuotient(Size, KiB, 2) % QStringLiteral(" KB (") % Exact
+               % QStringLiteral(" bytes)");
+    QLocale Plain;
+    Plain.setNumberOptions(Plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return Plain.toString(Size) % QStringLiteral(" Bytes");
+}
+
+QString FileSizeMBText(const QString& Path)
+{
+    const QFileInfo Info(Path);
+    if (Path.isEmpty() || !Info.exists())
+        return QStringLiteral("Unknown");
+    // A directory is found by name as well; it holds no bytes of its own to show.
+    const std::int64_t Size = Info.isDir() ? 0 : Info.size();
+    return FormatQuotient(Size, MiB, 1) % QStringLiteral(" MB");
+}
+
+int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
+                       QMessageBox::StandardButtons Buttons, [[maybe_unused]] int HelpContext)
+{
+    if (const MessageDlgHook& Hook = ActiveMessageDlgHook())
+        return Hook(Message, Kind, Buttons);
+
+    // Parented to the window so that it stays above it; held by a guard pointer because that
+    // window could be destroyed while the box runs, taking the box with it.
+    QPointer<QMessageBox> Box =
+        new TCenteredMessageBox(Kind, Message, Buttons, WindowToCentreOver());
+    Box->setTextFormat(Qt::PlainText); // file names may contain '<' and '&'
+    Box->setWindowModality(Qt::ApplicationModal);
+    SetCaption(*Box, QMessageBox::Ok, QStringLiteral("OK"));
+    SetCaption(*Box, QMessageBox::Yes, QStringLiteral("&Yes"));
+    SetCaption(*Box, QMessageBox::No, QStringLiteral("&No"));
+
+    Box->exec();
+    if (!Box)
+        return QMessageBox::NoButton;
+    // Escape and the close button count as the box's escape button (No for a Yes/No question).
+    const int Result = Box->standardButton(Box->clickedButton());
+    delete Box;
+    return Result;
+}
+
+bool ConfirmDlg(const QString& Message)
+{
+    return CenteredMessageDlg(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+QString JoinPath(const QString& FileName, const QString& Dir)
+{
+    const QChar Separator = QDir::separator();
+    bool EndsWithSeparator = Dir.endsWith(Separator);
+#ifdef Q_OS_WIN
+    EndsWithSeparator = EndsWithSeparator || Dir.endsWith(QLatin1Char('/'));
+#endif
+    if (EndsWithSeparator)
+        return Dir + FileName;
+    return Dir % Separator % FileName;
+}
+
+QStringList ListItemCaptions(const QTreeWidget* View)
+{
+    QStringList Captions;
+    if (!View)
+        return Captions;
+    const int Count = View->topLevelItemCount();
+    Captions.reserve(Count);
+    for (int I = 0; I < Count; ++I)
+        Captions.append(View->topLevelItem(I)->text(0));
+    return Captions;
+}
+
+void SetMessageDlgHook(MessageDlgHook Hook)
+{
+    ActiveMessageDlgHook() = std::move(Hook);
+}

@@ -14,9 +14,11 @@ class QTreeWidget;
 // "1.39 MB (1,457,664 bytes)" and the like, with the separators of QLocale().
 QString FormatByteSize(std::int64_t Size);
 // The file's size in MB with one decimal and " MB", or "Unknown" when the file is not found.
+// A directory found by that name reads "0.0 MB".
 QString FileSizeMBText(const QString& Path);
 
-// The program's only way to show a message: a modal box centred over the active window.
+// The program's only way to show a message: a modal box centred over the active window (over the
+// program's window while the program is in the background; on the screen when it has none).
 // Returns the QMessageBox::StandardButton pressed, as an int.
 int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
                        QMessageBox::StandardButtons Buttons, int HelpContext = 0);

@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "FileSplitter.h"
+
+using namespace parvane::test;
+
+namespace {
+
+struct TExtensionCase
+{
+    std::int32_t Number;
+    std::uint8_t Width;
+    const char* Expected;
+};
+
+class PieceExtensionTest : public testing::TestWithParam<TExtensionCase>
+{
+};
+
+TEST_P(PieceExtensionTest, PadsToAtLeastThreeDigits)
+{
+    EXPECT_EQ(PieceExtension(GetParam().Number, GetParam().Width), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PieceExtensionTest,
+                         testing::Values(TExtensionCase{1, 1, ".001"}, TExtensionCase{12, 2, ".012"},
+                                         TExtensionCase{12, 4, ".0012"},
+                                         TExtensionCase{1000, 3, ".1000"},
+                                         TExtensionCase{7, 0, ".007"},
+                                         TExtensionCase{2147483647, 10, ".2147483647"},
+                                         TExtensionCase{5, 12, ".000000000005"}));
+
+TEST(SplitterObject, StartsWithTheDefaults)
+{
+    const TFileSplitter Splitter;
+    EXPECT_EQ(Splitter.PieceSize, 1'457'664);
+    EXPECT_EQ(Splitter.BufferSize, 524'288);
+    EXPECT_FALSE(Splitter.Cancelled);
+    EXPECT_FALSE(Splitter.Busy);
+    EXPECT_TRUE(Splitter.FileName.empty());
+    EXPECT_TRUE(Splitter.OutputDir.empty());
+    EXPECT_FALSE(Splitter.OnPiece);
+    EXPECT_FALSE(Splitter.OnProgress);
+}
+
+struct TOutputDirCase
+{
+    const char* Before;
+    const char* Given;
+    const char* After;
+};
+
+class SetOutputDirTest : public testing::TestWithParam<TOutputDirCase>
+{
+};
+
+TEST_P(SetOutputDirTest, EndsWithOneSeparator)
+{
+    TFileSplitter Splitter;
+    Splitter.OutputDir = GetParam().Before;
+    Splitter.SetOutputDir(GetParam().Given);
+    EXPECT_EQ(Splitter.OutputDir, GetParam().After);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SetOutputDirTest,
+                         testing::Values(TOutputDirCase{"", "/out", "/out/"},
+                                         TOutputDirCase{"", "/out/", "/out/"},
+                                         TOutputDirCase{"", "", ""},
+                                         TOutputDirCase{"/kept/", "", "/kept/"},
+                                         TOutputDirCase{"/old/", "/новый ü", "/новый ü/"}));
+
+struct TNamingCase
+{
+    std::int64_t Size; // bytes of input, cut into one-byte pieces
+    const char* First;
+    const char* Tenth;
+    const char* Last;
+};
+
+class PieceNamingTest : public testing::TestWithParam<TNamingCase>
+{
+};
+
+// The width follows the number of pieces, never fewer than three digits.
+TEST_P(PieceNamingTest, NamesEveryPieceInNumberOrder)
+{
+    const TNamingCase& Case = GetParam();
+    TTempDir Dir;
+    const std::string Input = Dir / "movie.avi";
+    WriteFile(Input, PatternBytes(Case.Size));
+
+    const std::vector<std::string> Pieces = SplitInto(Input, Dir.Path(), 1, 524'288);
+
+    ASSERT_EQ(Pieces.size(), static_cast<std::size_t>(Case.Size));
+    EXPECT_EQ(Pieces.front(), Dir / Case.First);
+    EXPECT_EQ(Pieces.at(9), Dir / Case.Tenth);
+    EXPECT_EQ(Pieces.back(), Dir / Case.Last);
+    std::vector<std::string> Expected = {"movie.avi"};
+    for (const std::string& Piece : Pieces)
+        Expected.push_back(Piece.substr(Dir.Path().size() + 1));
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(ListDir(Dir.Path()), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PieceNamingTest,
+    testing::Values(TNamingCase{10, "movie.avi.001", "movie.avi.010", "movie.avi.010"},
+                    TNamingCase{120, "movie.avi.001", "movie.avi.010", "movie.avi.120"},
+                    TNamingCase{999, "movie.avi.001", "movie.avi.010", "movie.avi.999"},
+                    TNamingCase{1000, "movie.avi.0001", "movie.avi.0010", "movie.avi.1000"}));
+
+TEST(PieceNaming, MissingOutputDirPutsPiecesBesideTheInput)
+{
+    TTempDir Dir;
+    const std::string Input = Dir / "movie.avi";
+    WriteFile(Input, PatternBytes(7));
+    TFileSplitter Splitter;
+    Splitter.FileName = Input;
+    Splitter.PieceSize = 3;
+    Splitter.SetOutputDir(Dir / "no such dir");
+
+    Splitter.Split();
+
+    EXPECT_EQ(Splitter.OutputDir, Dir.Path() + "/");
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"movie.avi", "movie.avi.001",
+                                                             "movie.avi.002", "movie.avi.003"}));
+}
+
+} // namespace
