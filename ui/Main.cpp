@@ -234,12 +234,15 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
         else if (Watched == FUi->lvJoinFiles)
             lvJoinFilesKeyUp(Key);
     } else if (Event->type() == QEvent::KeyPress && Watched == FUi->edtCustomSize) {
-        // Only keys that type a character are filtered; editing keys and shortcuts pass.
-        const QString Text = static_cast<const QKeyEvent*>(Event)->text();
-        if (Text.size() == 1 && (Text[0].isPrint() || Text[0] == u'\b')) {
-            QChar Key = Text[0];
-            edtCustomSizeKeyPress(Key);
-            return Key.isNull();
+        // Only keys that type a character are filtered; editing keys and shortcuts such as
+        // Ctrl+V pass, and what they change is checked like typed text.
+        const auto& Key = static_cast<const QKeyEvent&>(*Event);
+        const QString Text = Key.text();
+        const bool Shortcut = Key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier);
+        if (!Shortcut && Text.size() == 1 && (Text[0].isPrint() || Text[0] == u'\b')) {
+            QChar Typed = Text[0];
+            edtCustomSizeKeyPress(Typed);
+            return Typed.isNull();
         }
     }
     return QWidget::eventFilter(Watched, Event);
