@@ -25,7 +25,7 @@ const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_
 
 } // namespace
 
-enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add };
+enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
 Q_DECLARE_METATYPE(TListAction)
 enum class TJoinFault { MissingInput, MissingDir, OutputIsInput, EmptyName };
 Q_DECLARE_METATYPE(TJoinFault)
@@ -167,6 +167,8 @@ void TestJoinPage::listRules_data()
                                << RemoveAllQuestion << u"ABC"_s << L{1} << true;
     QTest::newRow("Ctrl+A") << u"ABC"_s << L{1} << TListAction::SelectAllKey << No << None
                            << u"ABC"_s << L{0, 1, 2} << true;
+    QTest::newRow("several rows removed at once") << u"ABC"_s << L{} << TListAction::RemoveRows << No
+                                                  << None << u"C"_s << L{} << false;
     QTest::newRow("add to an empty list") << QString() << L{} << TListAction::Add << No << None
                                           << u"E"_s << L{} << false;
     QTest::newRow("add a second file") << u"A"_s << L{} << TListAction::Add << No << None
@@ -215,6 +217,9 @@ void TestJoinPage::listRules()
         break;
     case TListAction::Add:
         Add({MakeFile(u"E"_s, 10)});
+        break;
+    case TListAction::RemoveRows:
+        QVERIFY(List()->model()->removeRows(0, 2));
         break;
     }
 

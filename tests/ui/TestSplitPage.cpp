@@ -221,6 +221,7 @@ void TestSplitPage::customSizes_data()
     QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s;
     QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s;
     QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s;
+    QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid;
     QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid;
     QTest::newRow("pasted negative") << u"C"_s << QString() << u"-5"_s << 2 << Kept << Invalid;
     QTest::newRow("pasted negative fraction") << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid;
@@ -243,8 +244,12 @@ void TestSplitPage::customSizes()
     ChooseCustomSize(Typed, Unit);
     if (!Pasted.isEmpty()) {
         QApplication::clipboard()->setText(Pasted);
-        QTest::keyClick(Find<QLineEdit>("edtCustomSize"), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Find<QLineEdit>("edtCustomSize")->text(), Pasted);
+        auto* Edit = Find<QLineEdit>("edtCustomSize");
+        if (QTest::currentDataTag() == "pasted with Ctrl+V"_ba)
+            QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+        else
+            Edit->paste(); // as the edit's context menu pastes
+        QCOMPARE(Edit->text(), Pasted);
     }
     QCOMPARE(PieceSizes[CustomIndex], PieceSize);
     QCOMPARE(Find<QLabel>("lblNumPieces")->text(), Count);
