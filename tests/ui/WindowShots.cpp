@@ -92,7 +92,5 @@ int main(int argc, char* argv[])
     Widget<QTabWidget>(Window, u"pcMain"_s)->setCurrentIndex(1);
     Save(u"join-page.png"_s);
 
-    Widget<QTabWidget>(Window, u"pcMain"_s)->setCurrentIndex(2);
-    Save(u"about-page.png"_s);
     return Grabbed ? 0 : 1;
 }
