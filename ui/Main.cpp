@@ -128,17 +128,17 @@ void TfrmMain::ChooseFont()
     }
 }
 
-// True when every caption fits its label and every item its drop-down list.
+// True when every caption on the pages fits its label and every item its drop-down list.
 bool TfrmMain::TextsFit() const
 {
-    for (const QLabel* Label : findChildren<QLabel*>()) {
+    for (const QLabel* Label : FUi->pcMain->findChildren<QLabel*>()) {
         const QFontMetrics Metrics(Label->font());
         const QRect Room = Label->contentsRect();
         if (Metrics.height() > Room.height() ||
             Metrics.horizontalAdvance(Label->text()) > Room.width())
             return false;
     }
-    for (const QComboBox* Combo : findChildren<QComboBox*>()) {
+    for (const QComboBox* Combo : FUi->pcMain->findChildren<QComboBox*>()) {
         QStyleOptionComboBox Option;
         Option.initFrom(Combo);
         const QRect Field = Combo->style()->subControlRect(

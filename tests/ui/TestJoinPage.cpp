@@ -54,7 +54,6 @@ private:
     QString Names() const;
     QList<int> SelectedRows() const;
     QStringList MakePieces(const QString& Name, qint64 Size);
-    void VerifyIdle();
 };
 
 void TestJoinPage::init()
@@ -113,14 +112,6 @@ QStringList TestJoinPage::MakePieces(const QString& Name, qint64 Size)
     return Pieces;
 }
 
-void TestJoinPage::VerifyIdle()
-{
-    QVERIFY(Find<QLabel>("lblJoinPart")->text().isEmpty());
-    QVERIFY(Find<QLabel>("lblJoinTotal")->text().isEmpty());
-    QVERIFY(Find<QProgressBar>("pgsJoinPart")->isHidden());
-    QVERIFY(Find<QProgressBar>("pgsJoinTotal")->isHidden());
-    QVERIFY(!Find<QPushButton>("btnCancelJoin")->isEnabled());
-}
 
 void TestJoinPage::listRules_data()
 {
@@ -287,7 +278,7 @@ void TestJoinPage::joinsPiecesBackByteForByte()
     QCOMPARE(Seen, QStringList({u"Processing file movie.avi.001"_s, u"Joining piece 1 of 3"_s}));
     QCOMPARE(MessageTexts(), QStringList());
     QCOMPARE(ReadAll(ScratchPath(u"out/movie.avi"_s)), Pattern(2 * FloppySize + 1));
-    VerifyIdle();
+    VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
 
@@ -301,7 +292,7 @@ void TestJoinPage::cancel()
 
     QCOMPARE(ReadAll(ScratchPath(u"joined"_s)), Pattern(1'048'576).left(524'288));
     QCOMPARE(MessageTexts(), QStringList());
-    VerifyIdle();
+    VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
 
@@ -331,7 +322,7 @@ void TestJoinPage::startRefusedWhileJoining()
     QCOMPARE(MessageTexts(), QStringList{RemoveSelectedQuestion});
     QCOMPARE(Names(), u"c.bin"_s);
     QVERIFY(!Find<QPushButton>("btnJoin")->isEnabled());
-    VerifyIdle();
+    VerifyIdle(u"Join"_s);
 }
 
 void TestJoinPage::errors_data()
@@ -395,7 +386,7 @@ void TestJoinPage::errors()
         QVERIFY(!QFileInfo::exists(ScratchPath(u"joined"_s)));
         break;
     }
-    VerifyIdle();
+    VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
 

@@ -36,6 +36,7 @@ class TestSplitPage : public TWindowTest
 
 private Q_SLOTS:
     void startUp();
+    void layoutFits_data();
     void layoutFits();
     void mainRoad();
     void presets_data();
@@ -58,7 +59,6 @@ private:
     void ChooseFile(const QString& Path);
     void ChooseCustomSize(const QString& Text, int Unit);
     QStringList PiecesOnDisk() const;
-    void VerifyIdle();
 };
 
 void TestSplitPage::ChooseFile(const QString& Path)
@@ -84,14 +84,6 @@ QStringList TestSplitPage::PiecesOnDisk() const
     return QDir(Scratch->path()).entryList({u"*.0*"_s}, QDir::Files, QDir::Name);
 }
 
-void TestSplitPage::VerifyIdle()
-{
-    QVERIFY(Find<QLabel>("lblSplitPart")->text().isEmpty());
-    QVERIFY(Find<QLabel>("lblSplitTotal")->text().isEmpty());
-    QVERIFY(Find<QProgressBar>("pgsSplitPart")->isHidden());
-    QVERIFY(Find<QProgressBar>("pgsSplitTotal")->isHidden());
-    QVERIFY(!Find<QPushButton>("btnCancelSplit")->isEnabled());
-}
 
 void TestSplitPage::startUp()
 {
@@ -107,7 +99,7 @@ void TestSplitPage::startUp()
         QVERIFY(!Pages->tabIcon(Page).pixmap(16, 16).isNull());
     QVERIFY(!Find<QPushButton>("btnSplit")->isEnabled());
     QVERIFY(!Find<QPushButton>("btnJoin")->isEnabled());
-    VerifyIdle();
+    VerifyIdle(u"Split"_s);
     QCOMPARE(Find<QComboBox>("cbSize")->currentText(), u"1.44 MB"_s);
     QCOMPARE(Find<QComboBox>("cbByteSize")->currentText(), u"MB"_s);
     QCOMPARE(Find<QLineEdit>("edtCustomSize")->text(), u"10"_s);
@@ -121,10 +113,27 @@ void TestSplitPage::startUp()
              491 - 375 - List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) - 4);
 }
 
-// In whatever font the window chose: no caption cut off, no two controls on top of each other,
-// nothing outside its page.
+void TestSplitPage::layoutFits_data()
+{
+    QTest::addColumn<QString>("Family");
+    QTest::addColumn<int>("Size");
+    QTest::newRow("desktop font") << QString() << 0;
+    QTest::newRow("wide serif") << u"DejaVu Serif"_s << 11;
+}
+
+// Whatever the desktop's font, the window takes a size of it at which no caption is cut off,
+// without falling back to its smallest size; no two controls sit on top of each other and
+// nothing leaves its page.
 void TestSplitPage::layoutFits()
 {
+    QFETCH(QString, Family);
+    QFETCH(int, Size);
+    if (!Family.isEmpty()) {
+        QApplication::setFont(QFont(Family, Size));
+        Window = std::make_unique<TfrmMain>();
+        Window->show();
+    }
+    QVERIFY(Window->font().pointSizeF() > 6);
     for (const char* PageName : {"tsSplit", "tsJoin", "tsAbout"}) {
         auto* Page = Find<QWidget>(PageName);
         const QList<QWidget*> Controls = Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -174,7 +183,7 @@ void TestSplitPage::mainRoad()
     for (int Piece = 0; Piece < 3; ++Piece)
         QCOMPARE(ReadAll(Input + u".00"_s + QString::number(Piece + 1)),
                  Whole.mid(Piece * FloppySize, FloppySize));
-    VerifyIdle();
+    VerifyIdle(u"Split"_s);
     QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
 }
 
@@ -336,7 +345,7 @@ void TestSplitPage::cancel()
     QCOMPARE(PiecesOnDisk(), QStringList({u"big.bin.001"_s}));
     QCOMPARE(QFileInfo(Input + u".001"_s).size(), qint64(524'288));
     QCOMPARE(MessageTexts(), QStringList());
-    VerifyIdle();
+    VerifyIdle(u"Split"_s);
     QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
 }
 
@@ -482,7 +491,7 @@ void TestSplitPage::errors()
     QCOMPARE(Messages.constFirst().Kind, Kind);
     if (Fault != TSplitFault::PieceIsDir)
         QCOMPARE(PiecesOnDisk(), QStringList());
-    VerifyIdle();
+    VerifyIdle(u"Split"_s);
 }
 
 QTEST_MAIN(TestSplitPage)

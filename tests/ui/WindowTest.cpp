@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include "SizeTables.h"
@@ -51,6 +54,7 @@ void TFileDialogAnswer::Answer(QFileDialog& Dialog)
 void TWindowTest::initTestCase()
 {
     FLocale = QLocale();
+    FFont = QApplication::font();
 }
 
 void TWindowTest::init()
@@ -78,6 +82,7 @@ void TWindowTest::cleanup()
     Scratch.reset();
     SetMessageDlgHook({});
     QLocale::setDefault(FLocale);
+    QApplication::setFont(FFont);
 }
 
 QString TWindowTest::MakeFile(const QString& Name, qint64 Size, int Seed) const
@@ -110,6 +115,15 @@ QStringList TWindowTest::MessageTexts() const
     for (const TShownMessage& Message : Messages)
         Texts << Message.Text;
     return Texts;
+}
+
+void TWindowTest::VerifyIdle(const QString& Operation) const
+{
+    for (const QString& Label : {u"lbl%1Part"_s, u"lbl%1Total"_s})
+        QVERIFY(Window->findChild<QLabel*>(Label.arg(Operation))->text().isEmpty());
+    for (const QString& Bar : {u"pgs%1Part"_s, u"pgs%1Total"_s})
+        QVERIFY(Window->findChild<QProgressBar*>(Bar.arg(Operation))->isHidden());
+    QVERIFY(!Window->findChild<QPushButton*>(u"btnCancel"_s + Operation)->isEnabled());
 }
 
 QByteArray Pattern(qint64 Size, int Seed)

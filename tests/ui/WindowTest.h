@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFileDialog>
+#include <QFont>
 #include <QList>
 #include <QLocale>
 #include <QMessageBox>
@@ -67,6 +68,9 @@ protected:
     // Runs Action from inside the operation about to be started, at its first event.
     void DuringOperation(std::function<void()> Action);
     QStringList MessageTexts() const;
+    // The idle look of the page that runs Operation ("Split" or "Join"): labels empty, bars
+    // hidden, Cancel off.
+    void VerifyIdle(const QString& Operation) const;
 
     std::unique_ptr<TfrmMain> Window;
     std::unique_ptr<QTemporaryDir> Scratch;
@@ -76,6 +80,7 @@ protected:
 
 private:
     QLocale FLocale;
+    QFont FFont;
 };
 
 QByteArray Pattern(qint64 Size, int Seed = 0);
