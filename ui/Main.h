@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QModelIndex;
+class QProgressBar;
+class QPushButton;
+class TFileSplitter;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// Parvane's one window: the Split, Join and About pages. It owns at most one splitter at a
+// time, for the length of the operation the user started.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The start-up step of each page, in order; run once by the constructor.
+    void FormCreate();
+    // The close guard: refuses to close while an operation runs.
+    void FormCloseQuery(bool& CanClose);
+    // The page lock, attached to pcMain only while an operation runs.
+    void TabChanging(bool& AllowChange);
+
+    void DisableCustomSize();
+    void EnableCustomSize();
+    // Shows the size of the file at Path and the number of pieces it makes.
+    void UpdateFileInfo(const QString& Path);
+
+    // The engine's events during a split and a join.
+    void SplitPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                    const std::string& FileName);
+    void SplitProgress(TFileSplitter& Sender, std::uint16_t Percent);
+    void JoinPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                   const std::string& FileName);
+    void JoinProgress(TFileSplitter& Sender, std::uint16_t Percent);
+
+    // Key events, routed here by the window's event filter. A key press handler clears Key
+    // to swallow the character.
+    void edtSplitFileKeyUp(const QKeyEvent& Event);
+    void edtCustomSizeKeyPress(QChar& Key);
+    void edtCustomSizeKeyUp(const QKeyEvent& Event);
+    void lvJoinFilesKeyUp(const QKeyEvent& Event);
+
+public Q_SLOTS:
+    // Split page
+    void btnSelectFileClick();
+    void btnSelectSplitDirClick();
+    void cbSizeChange();
+    void cbByteSizeChange();
+    void btnSplitClick();
+    void btnCancelSplitClick();
+
+    // Join page
+    void btnAddClick();
+    void btnRemoveClick();
+    void miSelectAllClick();
+    void miRemoveAllClick();
+    void btnMoveUpClick();
+    void btnMoveDownClick();
+    void btnSelectOuputDirClick();
+    void btnJoinClick();
+    void btnCancelJoinClick();
+    // Rows First..Last of the list were just added, or are about to be removed.
+    void lvJoinFilesInsert(const QModelIndex& Parent, int First, int Last);
+    void lvJoinFilesDeletion(const QModelIndex& Parent, int First, int Last);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // The controls that show one page's operation. Split and Join run the same way and
+    // differ only in these and in the engine call.
+    struct TOperationView
+    {
+        QPushButton* Start;
+        QPushButton* Cancel;
+        QLabel* PartLabel;
+        QProgressBar* PartBar;
+        QLabel* TotalLabel;
+        QProgressBar* TotalBar;
+        QString PieceText;            // followed by the file's name
+        QString CountText;            // %1 of %2
+        std::function<bool()> CanStart; // whether Start is enabled once the page is idle
+    };
+
+    void ConnectEvents();
+    void ChooseFont();
+    bool TextsFit() const;
+
+    // Runs one operation from the press of its start button to the page's idle look again.
+    void RunOperation(const TOperationView& View, const QString& OutputDir,
+                      const std::function<void(TFileSplitter&)>& Operation);
+    void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
+                   std::int32_t PieceCount, const std::string& FileName);
+    void ShowProgress(const TOperationView& View, std::uint16_t Percent);
+
+    void AttachPageLock();
+    void DetachPageLock();
+    bool PageChangeAllowed();
+    void pcMainCurrentChanged(int Index);
+
+    QString BrowseForFolder();
+    void AppendJoinFiles(const QStringList& Files);
+    void AskRemoveSelected();
+    void MoveJoinFile(int From, int InsertAt);
+
+    std::unique_ptr<Ui::TfrmMain> FUi;
+    std::unique_ptr<TFileSplitter> FSplitter;
+    TOperationView FSplitView;
+    TOperationView FJoinView;
+    // pcMain's changing event: asked before the page changes; unset while the pages are free.
+    std::function<void(bool& AllowChange)> FOnTabChanging;
+    int FPageShown = 0;
+};
