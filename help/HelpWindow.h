@@ -1,0 +1,66 @@
+#pragma once
+
+// Parvane's help viewer: a window of its own (owned by whichever widget creates it) with the
+// table of contents of a compiled help file (.chm) on the left and the chosen topic on the right.
+// Pages, images and style sheets come from inside the file; links between topics are followed.
+// When the file is missing or is not a help file, the page area says so.
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QTextBrowser;
+class QUrl;
+class TChmFile;
+class THelpBrowser;
+struct TSitemapEntry;
+
+class THelpWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The help window is a top-level window even when it has a parent; the parent owns it.
+    explicit THelpWindow(QWidget* parent = nullptr);
+    ~THelpWindow() override;
+
+    // Reads the help file at Path and lists its contents. Returns false, and says why in the page
+    // area, when the file cannot be read as help.
+    bool SetHelpFile(const QString& Path);
+    QString HelpFile() const { return FHelpFile; }
+
+    // Shows the window at the table of contents, with the file's default topic on the right. A file
+    // that could not be read before is read again, in case it has been put in place since.
+    void ShowContents();
+    // Shows a topic by its path inside the file ("joining.html#order"); false when there is none.
+    bool ShowTopic(const QString& Topic);
+
+private:
+    bool Load();
+    void AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemapEntry>& Entries);
+    void FitContents();
+    void ShowMessage(const QString& Heading, const QString& Text);
+    void ContentsItemChanged(QTreeWidgetItem* Current);
+    void PageChanged(const QUrl& Url);
+    void LinkClicked(const QUrl& Url);
+
+    QString FHelpFile;
+    std::unique_ptr<TChmFile> FFile;
+    bool FLoaded = false;
+    QString FDefaultTopic;
+    QSplitter* FSplitter = nullptr;
+    QTreeWidget* FContents = nullptr;
+    THelpBrowser* FPage = nullptr;
+};
+
+// Where the program's help file is: Parvane.chm beside the executable in ProgramDir, or else in
+// the installed data directory ProgramDir/../share/parvane. When neither exists, the path beside
+// the executable, so that the viewer can say what it looked for.
+QString HelpFilePath(const QString& ProgramDir);
+// The same for the running program (QCoreApplication::applicationDirPath()).
+QString HelpFilePath();

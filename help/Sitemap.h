@@ -1,0 +1,22 @@
+#pragma once
+
+// The table of contents of a help file, read from its contents sitemap (.hhc): HTML in which
+// every entry is an <OBJECT type="text/sitemap"> with <param name="Name"> and <param name="Local">,
+// and nested <UL> lists make the tree. Only what a table of contents needs is read.
+
+#include <QString>
+
+#include <vector>
+
+struct TSitemapEntry
+{
+    QString Name;
+    QString Local; // the topic inside the help file, as written ("splitting.html#sizes"); may be empty
+    std::vector<TSitemapEntry> Children;
+};
+
+std::vector<TSitemapEntry> ParseSitemap(const QString& Html);
+
+// Local as a path inside the help file: without a "ms-its:FILE::" or "mk:@MSITStore:FILE::"
+// prefix, and starting with '/'. The fragment, if any, is kept.
+QString SitemapTopicPath(const QString& Local);
