@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -130,19 +129,21 @@ void TestAboutPage::addressTurnsRedWithHandWhileHovered()
     };
     Check(Qt::blue, Qt::ArrowCursor);
 
-    const QPointF Inside = QRectF(Url->rect()).center();
+    QVERIFY(QTest::qWaitForWindowExposed(&Page.Window));
+    const QPoint Outside = Page.HelpButton()->geometry().bottomLeft() + QPoint(0, 60);
+    QTest::mouseMove(Url->parentWidget(), Outside);
     for (int Round = 0; Round < 2; ++Round) {
-        QEnterEvent Enter(Inside, Url->mapTo(Url->window(), Inside), Url->mapToGlobal(Inside));
-        QApplication::sendEvent(Url, &Enter);
+        QTest::mouseMove(Url, Url->rect().center());
         Check(Qt::red, Qt::PointingHandCursor);
         QVERIFY(!DrawsTextIn(Url, Qt::blue));
 
-        QEvent Leave(QEvent::Leave);
-        QApplication::sendEvent(Url, &Leave);
+        QTest::mouseMove(Url->parentWidget(), Outside);
         Check(Qt::blue, Qt::ArrowCursor);
         QVERIFY(!Url->testAttribute(Qt::WA_SetCursor)); // the default cursor, not a copy of it
         QVERIFY(!DrawsTextIn(Url, Qt::red));
     }
+    // The window may go while the mouse is over the address.
+    QTest::mouseMove(Url, Url->rect().center());
 }
 
 void TestAboutPage::clickOpensTheAddress()
