@@ -2,9 +2,8 @@
 // handler behind the Help button.
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDesktopServices>
