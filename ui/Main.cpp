@@ -16,6 +16,7 @@
 #include <QTabBar>
 
 #include "FileSplitter.h"
+#include "HelpWindow.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -63,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     FUi->lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
     ChooseFont();
     ConnectEvents();
+    SetUpAboutPage();
     FormCreate();
 }
 
@@ -164,6 +166,8 @@ void TfrmMain::FormCreate()
     List->setColumnWidth(1, List->width() - List->columnWidth(0) -
                                 List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
                                 4);
+    // 4. The help file, beside the program or where it is installed, for the help handler.
+    SetHelpFile(HelpFilePath());
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose)

@@ -15,6 +15,7 @@ class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class TFileSplitter;
+class THelpWindow;
 
 namespace Ui {
 class TfrmMain;
@@ -56,6 +57,18 @@ public:
     void edtCustomSizeKeyPress(QChar& Key);
     void edtCustomSizeKeyUp(const QKeyEvent& Event);
     void lvJoinFilesKeyUp(const QKeyEvent& Event);
+
+    // About page: the web address turns red under the mouse and opens in the user's browser.
+    void lblUrlMouseEnter();
+    void lblUrlMouseLeave();
+    void lblUrlClick();
+    void btnHelpClick();
+    // The program's one help handler. Command 0 with Data 0 shows the help's table of contents;
+    // every other request is swallowed. Sets CallHelp to false and returns false.
+    bool AppHelp(std::uint16_t Command, std::int32_t Data, bool& CallHelp);
+    // The help file the help handler shows, set at start-up.
+    QString HelpFile() const { return FHelpFile; }
+    void SetHelpFile(const QString& Path);
 
 public Q_SLOTS:
     // Split page
@@ -128,4 +141,9 @@ private:
     // pcMain's changing event: asked before the page changes; unset while the pages are free.
     std::function<void(bool& AllowChange)> FOnTabChanging;
     int FPageShown = 0;
+
+    void SetUpAboutPage();
+    QString FHelpFile;
+    THelpWindow* FHelpWindow = nullptr; // created on the first request, owned as a child
+    std::unique_ptr<QObject> FUrlEvents; // lblUrl's mouse events, turned into its handlers
 };
