@@ -260,10 +260,7 @@ void TestJoinPage::addDefaults()
 
 void TestJoinPage::joinsPiecesBackByteForByte_data()
 {
-    QTest::addColumn<QString>("Name");
-    QTest::newRow("ASCII") << u"movie.avi"_s;
-    QTest::newRow("Cyrillic and Latin-1") << u"фильм ü.avi"_s;
-    QTest::newRow("CJK") << u"映画.avi"_s;
+    FileNameRows();
 }
 
 void TestJoinPage::joinsPiecesBackByteForByte()

@@ -158,10 +158,7 @@ void TestSplitPage::layoutFits()
 
 void TestSplitPage::mainRoad_data()
 {
-    QTest::addColumn<QString>("Name");
-    QTest::newRow("ASCII") << u"movie.avi"_s;
-    QTest::newRow("Cyrillic and Latin-1") << u"фильм ü.avi"_s;
-    QTest::newRow("CJK") << u"映画.avi"_s;
+    FileNameRows();
 }
 
 void TestSplitPage::mainRoad()
