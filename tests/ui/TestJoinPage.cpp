@@ -40,6 +40,7 @@ private Q_SLOTS:
     void listRules();
     void addDefaults_data();
     void addDefaults();
+    void joinsPiecesBackByteForByte_data();
     void joinsPiecesBackByteForByte();
     void cancel();
     void startRefusedWhileJoining();
@@ -257,9 +258,15 @@ void TestJoinPage::addDefaults()
         QCOMPARE(List()->topLevelItem(0)->text(1), u"1.4 MB"_s);
 }
 
+void TestJoinPage::joinsPiecesBackByteForByte_data()
+{
+    FileNameRows();
+}
+
 void TestJoinPage::joinsPiecesBackByteForByte()
 {
-    const QStringList Pieces = MakePieces(u"movie.avi"_s, 2 * FloppySize + 1);
+    QFETCH(QString, Name);
+    const QStringList Pieces = MakePieces(Name, 2 * FloppySize + 1);
     QCOMPARE(Pieces.size(), 3);
     Add(Pieces);
     QVERIFY(QDir(Scratch->path()).mkdir(u"out"_s));
@@ -275,9 +282,10 @@ void TestJoinPage::joinsPiecesBackByteForByte()
     });
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
-    QCOMPARE(Seen, QStringList({u"Processing file movie.avi.001"_s, u"Joining piece 1 of 3"_s}));
+    QCOMPARE(Seen, QStringList({u"Processing file "_s + Name + u".001"_s, u"Joining piece 1 of 3"_s}));
     QCOMPARE(MessageTexts(), QStringList());
-    QCOMPARE(ReadAll(ScratchPath(u"out/movie.avi"_s)), Pattern(2 * FloppySize + 1));
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), Name);
+    QCOMPARE(ReadAll(ScratchPath(u"out/"_s + Name)), Pattern(2 * FloppySize + 1));
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void startUp();
     void layoutFits_data();
     void layoutFits();
+    void mainRoad_data();
     void mainRoad();
     void presets_data();
     void presets();
@@ -155,9 +156,15 @@ void TestSplitPage::layoutFits()
     }
 }
 
+void TestSplitPage::mainRoad_data()
+{
+    FileNameRows();
+}
+
 void TestSplitPage::mainRoad()
 {
-    const QString Input = MakeFile(u"movie.avi"_s, 2 * FloppySize + 1);
+    QFETCH(QString, Name);
+    const QString Input = MakeFile(Name, 2 * FloppySize + 1);
     ChooseFile(Input);
     QCOMPARE(Find<QLineEdit>("edtSplitFile")->text(), Input);
     QCOMPARE(Find<QLineEdit>("edtSplitDir")->text(), ScratchDir());
@@ -176,9 +183,9 @@ void TestSplitPage::mainRoad()
     });
     QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
 
-    QCOMPARE(Seen, QStringList({u"Creating file movie.avi.001"_s, u"Creating piece 1 of 3"_s}));
+    QCOMPARE(Seen, QStringList({u"Creating file "_s + Name + u".001"_s, u"Creating piece 1 of 3"_s}));
     QCOMPARE(MessageTexts(), QStringList());
-    QCOMPARE(PiecesOnDisk(), QStringList({u"movie.avi.001"_s, u"movie.avi.002"_s, u"movie.avi.003"_s}));
+    QCOMPARE(PiecesOnDisk(), QStringList({Name + u".001"_s, Name + u".002"_s, Name + u".003"_s}));
     const QByteArray Whole = Pattern(2 * FloppySize + 1);
     for (int Piece = 0; Piece < 3; ++Piece)
         QCOMPARE(ReadAll(Input + u".00"_s + QString::number(Piece + 1)),

@@ -117,6 +117,14 @@ QStringList TWindowTest::MessageTexts() const
     return Texts;
 }
 
+void TWindowTest::FileNameRows()
+{
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("ASCII") << u"movie.avi"_s;
+    QTest::newRow("Cyrillic and Latin-1") << u"фильм ü.avi"_s;
+    QTest::newRow("CJK") << u"映画.avi"_s;
+}
+
 void TWindowTest::VerifyIdle(const QString& Operation) const
 {
     for (const QString& Label : {u"lbl%1Part"_s, u"lbl%1Total"_s})

@@ -68,6 +68,8 @@ protected:
     // Runs Action from inside the operation about to be started, at its first event.
     void DuringOperation(std::function<void()> Action);
     QStringList MessageTexts() const;
+    // Rows of a column "Name" with file names in a few scripts.
+    static void FileNameRows();
     // The idle look of the page that runs Operation ("Split" or "Join"): labels empty, bars
     // hidden, Cancel off.
     void VerifyIdle(const QString& Operation) const;
