@@ -123,8 +123,9 @@ QString TestDropAndKeyboard::Shown(const QString& Name) const
 QStringList TestDropAndKeyboard::ScratchListing() const
 {
     QStringList Listing;
-    const QDir Dir(Scratch->path());
-    for (const QFileInfo& Entry : Dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+    const QFileInfoList Entries =
+        QDir(Scratch->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& Entry : Entries)
         Listing << Entry.fileName() + u' ' + QString::number(Entry.isDir() ? -1 : Entry.size());
     return Listing;
 }
