@@ -179,6 +179,10 @@ void TestDropAndKeyboard::drops_data()
         << u"edtOutputFile"_s << QStringList{u"movie.avi.002"_s} << Usual << true
         << QStringList{u"lvJoinFiles=%1movie.avi.002 1.0 MB"_s, u"edtOutputFile=movie.avi"_s,
                        u"edtOutputDir=%1"_s, u"btnJoin=off"_s};
+    QTest::newRow("a file with a name in Cyrillic")
+        << u"lvJoinFiles"_s << QStringList{u"фильм ü.avi.001"_s} << Usual << true
+        << QStringList{u"lvJoinFiles=%1фильм ü.avi.001 1.0 MB"_s, u"edtOutputFile=фильм ü.avi"_s,
+                       u"edtOutputDir=%1"_s, u"btnJoin=off"_s};
     QTest::newRow("a directory on the Join list") << u"lvJoinFiles"_s << QStringList{u"folder"_s}
                                                   << Usual << false << JoinUntouched;
     QTest::newRow("a web address on the Join page") << u"lblJoinPart"_s << QStringList{WebAddress}
@@ -197,6 +201,7 @@ void TestDropAndKeyboard::drops()
     MakeFile(u"movie.avi.001"_s, MiB);
     MakeFile(u"movie.avi.002"_s, MiB, 1);
     MakeFile(u"movie.avi.003"_s, MiB / 2, 2);
+    MakeFile(u"фильм ü.avi.001"_s, MiB);
     QVERIFY(QDir(Scratch->path()).mkdir(u"folder"_s));
     const QStringList Before = ScratchListing();
 
