@@ -48,24 +48,30 @@ QString WithoutLastExtension(const QString& Name)
 
 void TfrmMain::btnAddClick()
 {
+    QStringList Files;
     if (FUi->OpenMultipleDialog->exec() == QDialog::Accepted)
-        AppendJoinFiles(FUi->OpenMultipleDialog->selectedFiles());
+        Files = FUi->OpenMultipleDialog->selectedFiles();
+    AddJoinFiles(Files);
+}
+
+// Files chosen with Add or dropped on the page, appended in their order. The output is named
+// afterwards even when no file came, as when Add's dialog is cancelled.
+void TfrmMain::AddJoinFiles(const QStringList& Files)
+{
+    QTreeWidget* List = FUi->lvJoinFiles;
+    {
+        const TRepaintSuspended Suspended(List);
+        for (const QString& File : Files) {
+            const QString Path = QDir::toNativeSeparators(File);
+            List->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
+        }
+    }
 
     // The first file names the output until the user names it.
-    QTreeWidget* List = FUi->lvJoinFiles;
     if (List->topLevelItemCount() > 0 && FUi->edtOutputFile->text().isEmpty()) {
         const QFileInfo First(List->topLevelItem(0)->text(0));
         FUi->edtOutputFile->setText(WithoutLastExtension(First.fileName()));
         FUi->edtOutputDir->setText(JoinPath(QString(), QDir::toNativeSeparators(First.path())));
-    }
-}
-
-void TfrmMain::AppendJoinFiles(const QStringList& Files)
-{
-    const TRepaintSuspended Suspended(FUi->lvJoinFiles);
-    for (const QString& File : Files) {
-        const QString Path = QDir::toNativeSeparators(File);
-        FUi->lvJoinFiles->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
+#include "FileDrops.h"
 #include "FileSplitter.h"
 #include "HelpWindow.h"
 #include "Utils.h"
@@ -111,6 +112,14 @@ void TfrmMain::ConnectEvents()
         FUi->pmJoinFiles->popup(FUi->lvJoinFiles->viewport()->mapToGlobal(Pos));
     });
     U.lvJoinFiles->installEventFilter(this);
+
+    // Files dropped on a page. Only the first file is split when several are dropped, as the
+    // file dialog takes one. The list's own dragging stays off: its order changes only by the
+    // Move buttons.
+    new TFileDropArea(*U.tsSplit, [this](const QStringList& Files) {
+        ChooseSplitFile(Files.constFirst());
+    });
+    new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
 }
 
 // The layout's pixels were drawn for a narrow 8-point face. Keep the desktop's face and

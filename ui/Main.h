@@ -130,7 +130,10 @@ private:
     void pcMainCurrentChanged(int Index);
 
     QString BrowseForFolder();
-    void AppendJoinFiles(const QStringList& Files);
+    // What the Split page's "..." and the Join page's Add do with the files the user chose;
+    // files dropped on the pages take the same way.
+    void ChooseSplitFile(const QString& File);
+    void AddJoinFiles(const QStringList& Files);
     void AskRemoveSelected();
     void MoveJoinFile(int From, int InsertAt);
 

@@ -102,9 +102,15 @@ void TfrmMain::UpdateFileInfo(const QString& Path)
 
 void TfrmMain::btnSelectFileClick()
 {
-    if (FUi->OpenDialog->exec() != QDialog::Accepted || FUi->OpenDialog->selectedFiles().isEmpty())
-        return;
-    const QString Path = QDir::toNativeSeparators(FUi->OpenDialog->selectedFiles().constFirst());
+    if (FUi->OpenDialog->exec() == QDialog::Accepted && !FUi->OpenDialog->selectedFiles().isEmpty())
+        ChooseSplitFile(FUi->OpenDialog->selectedFiles().constFirst());
+}
+
+// A file chosen with "..." or dropped on the page. During a split it fills the page for the next
+// one; Split stays off until the running split is over.
+void TfrmMain::ChooseSplitFile(const QString& File)
+{
+    const QString Path = QDir::toNativeSeparators(File);
     FUi->edtSplitFile->setText(Path);
     FUi->edtSplitDir->setText(
         JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
