@@ -34,22 +34,25 @@ desktop-file-validate "$scratch/root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net --no-color "$scratch/root/usr/share/metainfo/$app.metainfo.xml" >"$scratch/as.log" \
     || { cat "$scratch/as.log" >&2; fail "AppStream validation failed"; }
 
-# The installed program, as a person starts it: its window must appear and close on request.
+# The installed program, as a person starts it: its window must appear with its icon and close
+# on request.
 set +e
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     "$1/usr/bin/parvane" & pid=$!
-    python3_out=$(/usr/bin/python3 "$2/scripts/close-window.py" Parvane 30); closer=$?
+    python3_out=$(/usr/bin/python3 "$2/scripts/close-window.py" --icon Parvane 30); closer=$?
     echo "$python3_out"
-    if [ $closer -ne 0 ]; then kill $pid; wait $pid; exit 3; fi
+    if [ $closer -eq 1 ]; then kill $pid; wait $pid; exit 3; fi
     for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
     if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 4; fi
-    wait $pid' _ "$scratch/root" "$root"
+    wait $pid || exit
+    if [ $closer -ne 0 ]; then exit 5; fi' _ "$scratch/root" "$root"
 status=$?
 set -e
 case $status in
     0) ;;
     3) fail "the installed program showed no window" ;;
     4) fail "the installed program did not close when asked" ;;
+    5) fail "the installed program's window shows no icon" ;;
     *) fail "the installed program exited with status $status" ;;
 esac
 echo "package check: $(basename "$deb") installs, validates, starts and closes cleanly"

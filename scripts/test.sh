@@ -15,10 +15,8 @@ echo "== The engine on Windows (mingw-w64, under wine)"
 "$root/scripts/test-windows.sh"
 echo "== The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/test-sanitizers.sh"
-if [ -x "$build/parvane" ]; then
-    echo "== The Debian package"
-    "$root/scripts/test-package.sh" "$build"
-fi
+echo "== The Debian package"
+"$root/scripts/test-package.sh" "$build"
 
 echo "== The whole suite"
 cd "$build"

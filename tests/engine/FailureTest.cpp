@@ -1,4 +1,3 @@
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>

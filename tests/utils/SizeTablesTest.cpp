@@ -46,6 +46,12 @@ struct TDivRow {
     TOutcome Expected;
 };
 
+// Keeps the row's name, not its bytes, in the test's listed parameter.
+void PrintTo(const TDivRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
 class CeilDivTest : public testing::TestWithParam<TDivRow> {};
 
 TEST_P(CeilDivTest, CountsPiecesExactly)
@@ -84,6 +90,11 @@ struct TRoundRow {
     TOutcome Ceil;
     TOutcome Floor;
 };
+
+void PrintTo(const TRoundRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
 
 class RoundingTest : public testing::TestWithParam<TRoundRow> {};
 

@@ -1,0 +1,402 @@
+// The Join page, driven like a user drives it.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "FileSplitter.h"
+#include "Utils.h"
+#include "WindowTest.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 FloppySize = 1'457'664;
+const QString RemoveSelectedQuestion = u"Are you sure you want to remove the selected item(s)?"_s;
+const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_s;
+
+} // namespace
+
+enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
+Q_DECLARE_METATYPE(TListAction)
+enum class TJoinFault { MissingInput, MissingDir, OutputIsInput, EmptyName };
+Q_DECLARE_METATYPE(TJoinFault)
+
+class TestJoinPage : public TWindowTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void listRules_data();
+    void listRules();
+    void addDefaults_data();
+    void addDefaults();
+    void joinsPiecesBackByteForByte_data();
+    void joinsPiecesBackByteForByte();
+    void cancel();
+    void startRefusedWhileJoining();
+    void errors_data();
+    void errors();
+
+private:
+    QTreeWidget* List() const { return Find<QTreeWidget>("lvJoinFiles"); }
+    // Puts files in the list as Add would, without the dialog.
+    void Append(const QStringList& Paths);
+    void Add(const QStringList& Paths, bool Confirm = true);
+    QString Names() const;
+    QList<int> SelectedRows() const;
+    QStringList MakePieces(const QString& Name, qint64 Size);
+};
+
+void TestJoinPage::init()
+{
+    TWindowTest::init();
+    Find<QTabWidget>("pcMain")->setCurrentIndex(1);
+}
+
+void TestJoinPage::Append(const QStringList& Paths)
+{
+    for (const QString& Path : Paths)
+        List()->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
+}
+
+void TestJoinPage::Add(const QStringList& Paths, bool Confirm)
+{
+    TFileDialogAnswer Answer(Confirm ? Paths : QStringList());
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QVERIFY(Answer.Answered);
+    QCOMPARE(Answer.Mode, QFileDialog::ExistingFiles);
+    if (Confirm) {
+        QStringList Native;
+        for (const QString& Path : Answer.Selected)
+            Native << QDir::toNativeSeparators(Path);
+        QCOMPARE(ListItemCaptions(List()).mid(List()->topLevelItemCount() - Native.size()), Native);
+    }
+}
+
+// The list's file names run together: "ABC".
+QString TestJoinPage::Names() const
+{
+    QString Text;
+    for (const QString& Caption : ListItemCaptions(List()))
+        Text += QFileInfo(Caption).fileName();
+    return Text;
+}
+
+QList<int> TestJoinPage::SelectedRows() const
+{
+    QList<int> Rows;
+    for (int Row = 0; Row < List()->topLevelItemCount(); ++Row)
+        if (List()->topLevelItem(Row)->isSelected())
+            Rows << Row;
+    return Rows;
+}
+
+// Splits a scratch file into pieces of the floppy size with the engine; returns their paths.
+QStringList TestJoinPage::MakePieces(const QString& Name, qint64 Size)
+{
+    TFileSplitter Splitter;
+    Splitter.FileName = MakeFile(Name, Size).toStdString();
+    Splitter.Split();
+    QStringList Pieces;
+    for (const QString& Piece : QDir(Scratch->path()).entryList({Name + u".0*"_s}, QDir::Files, QDir::Name))
+        Pieces << ScratchPath(Piece);
+    return Pieces;
+}
+
+
+void TestJoinPage::listRules_data()
+{
+    QTest::addColumn<QString>("Before"); // one letter a file
+    QTest::addColumn<QList<int>>("Selected");
+    QTest::addColumn<TListAction>("Action");
+    QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::addColumn<QString>("Question");
+    QTest::addColumn<QString>("After");
+    QTest::addColumn<QList<int>>("SelectedAfter");
+    QTest::addColumn<bool>("JoinEnabled");
+    using L = QList<int>;
+    const auto Yes = QMessageBox::Yes;
+    const auto No = QMessageBox::No;
+    const QString None;
+    const auto Up = TListAction::MoveUp;
+    const auto Down = TListAction::MoveDown;
+    QTest::newRow("up") << u"ABC"_s << L{1} << Up << No << None << u"BAC"_s << L{0} << true;
+    QTest::newRow("up at the top") << u"ABC"_s << L{0} << Up << No << None << u"ABC"_s << L{0} << true;
+    QTest::newRow("up, two items") << u"AB"_s << L{1} << Up << No << None << u"BA"_s << L{0} << true;
+    QTest::newRow("up, nothing selected") << u"ABC"_s << L{} << Up << No << None << u"ABC"_s << L{} << true;
+    QTest::newRow("up, several selected: the topmost moves")
+        << u"ABCD"_s << L{1, 3} << Up << No << None << u"BACD"_s << L{0, 3} << true;
+    QTest::newRow("down") << u"ABC"_s << L{1} << Down << No << None << u"ACB"_s << L{2} << true;
+    QTest::newRow("down at the bottom") << u"ABC"_s << L{2} << Down << No << None << u"ABC"_s << L{2} << true;
+    QTest::newRow("down, several selected: the topmost moves")
+        << u"ABCD"_s << L{0, 2} << Down << No << None << u"BACD"_s << L{1, 2} << true;
+
+    const auto Remove = TListAction::RemoveButton;
+    const auto Delete = TListAction::DeleteKey;
+    const QString Asked = RemoveSelectedQuestion;
+    QTest::newRow("remove, yes") << u"ABC"_s << L{0, 2} << Remove << Yes << Asked << u"B"_s << L{} << false;
+    QTest::newRow("remove, no") << u"ABC"_s << L{0, 2} << Remove << No << Asked << u"ABC"_s << L{0, 2} << true;
+    QTest::newRow("remove one of three") << u"ABC"_s << L{1} << Remove << Yes << Asked << u"AC"_s << L{} << true;
+    QTest::newRow("remove one of two") << u"AB"_s << L{0} << Remove << Yes << Asked << u"B"_s << L{} << false;
+    QTest::newRow("remove asks with nothing selected")
+        << u"AB"_s << L{} << Remove << Yes << Asked << u"AB"_s << L{} << true;
+    QTest::newRow("Delete key, yes") << u"ABC"_s << L{1} << Delete << Yes << Asked << u"AC"_s << L{} << true;
+    QTest::newRow("Delete key asks with nothing selected")
+        << u"AB"_s << L{} << Delete << No << Asked << u"AB"_s << L{} << true;
+    QTest::newRow("Ctrl+D, yes") << u"ABC"_s << L{1} << TListAction::RemoveAllKey << Yes
+                                << RemoveAllQuestion << QString() << L{} << false;
+    QTest::newRow("Ctrl+D, no") << u"ABC"_s << L{1} << TListAction::RemoveAllKey << No
+                               << RemoveAllQuestion << u"ABC"_s << L{1} << true;
+    QTest::newRow("Ctrl+A") << u"ABC"_s << L{1} << TListAction::SelectAllKey << No << None
+                           << u"ABC"_s << L{0, 1, 2} << true;
+    QTest::newRow("several rows removed at once") << u"ABC"_s << L{} << TListAction::RemoveRows << No
+                                                  << None << u"C"_s << L{} << false;
+    QTest::newRow("add to an empty list") << QString() << L{} << TListAction::Add << No << None
+                                          << u"E"_s << L{} << false;
+    QTest::newRow("add a second file") << u"A"_s << L{} << TListAction::Add << No << None
+                                       << u"AE"_s << L{} << true;
+}
+
+void TestJoinPage::listRules()
+{
+    QFETCH(QString, Before);
+    QFETCH(QList<int>, Selected);
+    QFETCH(TListAction, Action);
+    QFETCH(QMessageBox::StandardButton, Answer);
+    QFETCH(QString, Question);
+    QFETCH(QString, After);
+    QFETCH(QList<int>, SelectedAfter);
+    QFETCH(bool, JoinEnabled);
+
+    QStringList Files;
+    for (const QChar Letter : Before)
+        Files << MakeFile(Letter, 10);
+    Append(Files);
+    for (const int Row : Selected)
+        List()->topLevelItem(Row)->setSelected(true);
+    Answers << Answer;
+    List()->setFocus();
+    QTRY_VERIFY(List()->hasFocus());
+
+    switch (Action) {
+    case TListAction::MoveUp:
+        QTest::mouseClick(Find<QPushButton>("btnMoveUp"), Qt::LeftButton);
+        break;
+    case TListAction::MoveDown:
+        QTest::mouseClick(Find<QPushButton>("btnMoveDown"), Qt::LeftButton);
+        break;
+    case TListAction::RemoveButton:
+        QTest::mouseClick(Find<QPushButton>("btnRemove"), Qt::LeftButton);
+        break;
+    case TListAction::DeleteKey:
+        QTest::keyClick(List(), Qt::Key_Delete);
+        break;
+    case TListAction::RemoveAllKey:
+        QTest::keyClick(List(), Qt::Key_D, Qt::ControlModifier);
+        break;
+    case TListAction::SelectAllKey:
+        QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+        break;
+    case TListAction::Add:
+        Add({MakeFile(u"E"_s, 10)});
+        break;
+    case TListAction::RemoveRows:
+        QVERIFY(List()->model()->removeRows(0, 2));
+        break;
+    }
+
+    QCOMPARE(Names(), After);
+    QCOMPARE(SelectedRows(), SelectedAfter);
+    QCOMPARE(Find<QPushButton>("btnJoin")->isEnabled(), JoinEnabled);
+    QCOMPARE(MessageTexts(), Question.isEmpty() ? QStringList() : QStringList{Question});
+    for (const TShownMessage& Message : Messages)
+        QCOMPARE(Message.Kind, QMessageBox::Question);
+    // Sizes travel with their files when they move.
+    for (int Row = 0; Row < List()->topLevelItemCount(); ++Row)
+        QCOMPARE(List()->topLevelItem(Row)->text(1), FileSizeMBText(List()->topLevelItem(Row)->text(0)));
+}
+
+void TestJoinPage::addDefaults_data()
+{
+    QTest::addColumn<QString>("NamedBefore");
+    QTest::addColumn<bool>("ListedBefore");
+    QTest::addColumn<bool>("Confirm");
+    QTest::addColumn<bool>("Defaults");
+    QTest::newRow("empty page") << QString() << false << true << true;
+    QTest::newRow("output already named") << u"mine"_s << false << true << false;
+    QTest::newRow("cancelled, with files listed") << QString() << true << false << true;
+    QTest::newRow("cancelled, nothing listed") << QString() << false << false << false;
+}
+
+void TestJoinPage::addDefaults()
+{
+    QFETCH(QString, NamedBefore);
+    QFETCH(bool, ListedBefore);
+    QFETCH(bool, Confirm);
+    QFETCH(bool, Defaults);
+    const QStringList Pieces = MakePieces(u"movie.avi"_s, 2 * FloppySize + 1);
+    if (ListedBefore)
+        Append(Pieces);
+    Find<QLineEdit>("edtOutputFile")->setText(NamedBefore);
+    Find<QLineEdit>("edtOutputDir")->setText(u"before"_s);
+    Add(ListedBefore ? QStringList{Pieces.constFirst()} : Pieces, Confirm);
+
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), Defaults ? u"movie.avi"_s : NamedBefore);
+    QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), Defaults ? ScratchDir() : u"before"_s);
+    QCOMPARE(Find<QPushButton>("btnJoin")->isEnabled(), ListedBefore || Confirm);
+    if (Confirm && !ListedBefore)
+        QCOMPARE(List()->topLevelItem(0)->text(1), u"1.4 MB"_s);
+}
+
+void TestJoinPage::joinsPiecesBackByteForByte_data()
+{
+    FileNameRows();
+}
+
+void TestJoinPage::joinsPiecesBackByteForByte()
+{
+    QFETCH(QString, Name);
+    const QStringList Pieces = MakePieces(Name, 2 * FloppySize + 1);
+    QCOMPARE(Pieces.size(), 3);
+    Add(Pieces);
+    QVERIFY(QDir(Scratch->path()).mkdir(u"out"_s));
+    Find<QLineEdit>("edtOutputDir")->setText(ScratchPath(u"out"_s));
+
+    QStringList Seen;
+    DuringOperation([&] {
+        Seen << Find<QLabel>("lblJoinPart")->text() << Find<QLabel>("lblJoinTotal")->text();
+        QVERIFY(Find<QProgressBar>("pgsJoinPart")->isVisible());
+        QVERIFY(Find<QProgressBar>("pgsJoinTotal")->isVisible());
+        QVERIFY(!Find<QPushButton>("btnJoin")->isEnabled());
+        QVERIFY(Find<QPushButton>("btnCancelJoin")->isEnabled());
+    });
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    QCOMPARE(Seen, QStringList({u"Processing file "_s + Name + u".001"_s, u"Joining piece 1 of 3"_s}));
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), Name);
+    QCOMPARE(ReadAll(ScratchPath(u"out/"_s + Name)), Pattern(2 * FloppySize + 1));
+    VerifyIdle(u"Join"_s);
+    QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+// Cancel is heard at the join's first event; the join stops after one buffer.
+void TestJoinPage::cancel()
+{
+    Add({MakeFile(u"a.bin"_s, 1'048'576), MakeFile(u"b.bin"_s, 1'048'576, 1)});
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
+    DuringOperation([&] { QTest::mouseClick(Find<QPushButton>("btnCancelJoin"), Qt::LeftButton); });
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    QCOMPARE(ReadAll(ScratchPath(u"joined"_s)), Pattern(1'048'576).left(524'288));
+    QCOMPARE(MessageTexts(), QStringList());
+    VerifyIdle(u"Join"_s);
+    QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+// Adding files while a join runs must not arm Join for a second join inside the first; once
+// the join is over, Join follows the list again.
+void TestJoinPage::startRefusedWhileJoining()
+{
+    const QString A = MakeFile(u"a.bin"_s, 1000);
+    const QString B = MakeFile(u"b.bin"_s, 1000, 1);
+    Add({A, B});
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
+    bool JoinEnabledDuringJoin = true;
+    DuringOperation([&] {
+        Add({MakeFile(u"c.bin"_s, 1000, 2)});
+        JoinEnabledDuringJoin = Find<QPushButton>("btnJoin")->isEnabled();
+        Window->btnJoinClick();
+        // Down to one file before the join ends.
+        List()->topLevelItem(0)->setSelected(true);
+        List()->topLevelItem(1)->setSelected(true);
+        Answers << QMessageBox::Yes;
+        QTest::mouseClick(Find<QPushButton>("btnRemove"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    QVERIFY(!JoinEnabledDuringJoin);
+    QCOMPARE(ReadAll(ScratchPath(u"joined"_s)), ReadAll(A) + ReadAll(B));
+    QCOMPARE(MessageTexts(), QStringList{RemoveSelectedQuestion});
+    QCOMPARE(Names(), u"c.bin"_s);
+    QVERIFY(!Find<QPushButton>("btnJoin")->isEnabled());
+    VerifyIdle(u"Join"_s);
+}
+
+void TestJoinPage::errors_data()
+{
+    QTest::addColumn<TJoinFault>("Fault");
+    QTest::addColumn<QString>("Message"); // how it starts; %1 is the second file, %2 the output
+    QTest::addColumn<QMessageBox::Icon>("Kind");
+    QTest::newRow("listed file missing")
+        << TJoinFault::MissingInput << u"Error: Input file '%1' does not exist."_s << QMessageBox::Critical;
+    QTest::newRow("output directory missing")
+        << TJoinFault::MissingDir << u"Output directory '%2' does not exist"_s << QMessageBox::Warning;
+    QTest::newRow("output is one of the inputs")
+        << TJoinFault::OutputIsInput << u"Error: "_s << QMessageBox::Critical;
+    QTest::newRow("output name empty")
+        << TJoinFault::EmptyName << u"Error: Cannot create file \"%2\". "_s << QMessageBox::Critical;
+}
+
+void TestJoinPage::errors()
+{
+    QFETCH(TJoinFault, Fault);
+    QFETCH(QString, Message);
+    QFETCH(QMessageBox::Icon, Kind);
+    const QString First = MakeFile(u"a.bin"_s, 1000);
+    const QString Second = MakeFile(u"b.bin"_s, 1000, 1);
+    Add({First, Second});
+    QString Output = ScratchPath(u"joined"_s); // the path the message names
+    switch (Fault) {
+    case TJoinFault::MissingInput:
+        QVERIFY(QFile::remove(Second));
+        break;
+    case TJoinFault::MissingDir:
+        Output = ScratchPath(u"nowhere"_s);
+        Find<QLineEdit>("edtOutputDir")->setText(Output);
+        break;
+    case TJoinFault::OutputIsInput:
+        Output = Second;
+        break;
+    case TJoinFault::EmptyName:
+        Output = ScratchDir();
+        break;
+    }
+    Find<QLineEdit>("edtOutputFile")->setText(Fault == TJoinFault::EmptyName ? QString()
+                                                                              : QFileInfo(Output).fileName());
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    QCOMPARE(Messages.size(), 1);
+    const QString Shown = Messages.constFirst().Text;
+    const QString Expected = QString(Message).replace(u"%1"_s, Second).replace(u"%2"_s, Output);
+    QVERIFY2(Shown.startsWith(Expected), qPrintable(Shown));
+    QCOMPARE(Messages.constFirst().Kind, Kind);
+    switch (Fault) {
+    case TJoinFault::MissingInput: // what was joined before the missing file stays
+        QCOMPARE(ReadAll(Output), ReadAll(First));
+        break;
+    case TJoinFault::OutputIsInput: // refused, and nothing truncated
+        QVERIFY2(Shown.contains(Second), qPrintable(Shown));
+        QCOMPARE(ReadAll(Second), Pattern(1000, 1));
+        break;
+    case TJoinFault::MissingDir:
+    case TJoinFault::EmptyName:
+        QVERIFY(!QFileInfo::exists(ScratchPath(u"joined"_s)));
+        break;
+    }
+    VerifyIdle(u"Join"_s);
+    QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+QTEST_MAIN(TestJoinPage)
+#include "TestJoinPage.moc"

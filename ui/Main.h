@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QModelIndex;
+class QProgressBar;
+class QPushButton;
+class TFileSplitter;
+class THelpWindow;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// Parvane's one window: the Split, Join and About pages. It owns at most one splitter at a
+// time, for the length of the operation the user started.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The start-up step of each page, in order; run once by the constructor.
+    void FormCreate();
+    // The close guard: refuses to close while an operation runs.
+    void FormCloseQuery(bool& CanClose);
+    // The page lock, attached to pcMain only while an operation runs.
+    void TabChanging(bool& AllowChange);
+
+    void DisableCustomSize();
+    void EnableCustomSize();
+    // Shows the size of the file at Path and the number of pieces it makes.
+    void UpdateFileInfo(const QString& Path);
+
+    // The engine's events during a split and a join.
+    void SplitPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                    const std::string& FileName);
+    void SplitProgress(TFileSplitter& Sender, std::uint16_t Percent);
+    void JoinPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                   const std::string& FileName);
+    void JoinProgress(TFileSplitter& Sender, std::uint16_t Percent);
+
+    // Key events, routed here by the window's event filter. A key press handler clears Key
+    // to swallow the character.
+    void edtSplitFileKeyUp(const QKeyEvent& Event);
+    void edtCustomSizeKeyPress(QChar& Key);
+    void edtCustomSizeKeyUp(const QKeyEvent& Event);
+    void lvJoinFilesKeyUp(const QKeyEvent& Event);
+
+    // About page: the web address turns red under the mouse and opens in the user's browser.
+    void lblUrlMouseEnter();
+    void lblUrlMouseLeave();
+    void lblUrlClick();
+    void btnHelpClick();
+    // The program's one help handler. Command 0 with Data 0 shows the help's table of contents;
+    // every other request is swallowed. Sets CallHelp to false and returns false.
+    bool AppHelp(std::uint16_t Command, std::int32_t Data, bool& CallHelp);
+    // The help file the help handler shows, set at start-up.
+    QString HelpFile() const { return FHelpFile; }
+    void SetHelpFile(const QString& Path);
+
+public Q_SLOTS:
+    // Split page
+    void btnSelectFileClick();
+    void btnSelectSplitDirClick();
+    void cbSizeChange();
+    void cbByteSizeChange();
+    void btnSplitClick();
+    void btnCancelSplitClick();
+
+    // Join page
+    void btnAddClick();
+    void btnRemoveClick();
+    void miSelectAllClick();
+    void miRemoveAllClick();
+    void btnMoveUpClick();
+    void btnMoveDownClick();
+    void btnSelectOuputDirClick();
+    void btnJoinClick();
+    void btnCancelJoinClick();
+    // Rows First..Last of the list were just added, or are about to be removed.
+    void lvJoinFilesInsert(const QModelIndex& Parent, int First, int Last);
+    void lvJoinFilesDeletion(const QModelIndex& Parent, int First, int Last);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // The controls that show one page's operation. Split and Join run the same way and
+    // differ only in these and in the engine call.
+    struct TOperationView
+    {
+        QPushButton* Start;
+        QPushButton* Cancel;
+        QLabel* PartLabel;
+        QProgressBar* PartBar;
+        QLabel* TotalLabel;
+        QProgressBar* TotalBar;
+        QString PieceText;            // followed by the file's name
+        QString CountText;            // %1 of %2
+        std::function<bool()> CanStart; // whether Start is enabled once the page is idle
+    };
+
+    void ConnectEvents();
+    void ChooseFont();
+    bool TextsFit() const;
+
+    // Runs one operation from the press of its start button to the page's idle look again.
+    void RunOperation(const TOperationView& View, const QString& OutputDir,
+                      const std::function<void(TFileSplitter&)>& Operation);
+    void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
+                   std::int32_t PieceCount, const std::string& FileName);
+    void ShowProgress(const TOperationView& View, std::uint16_t Percent);
+
+    void AttachPageLock();
+    void DetachPageLock();
+    bool PageChangeAllowed();
+    void pcMainCurrentChanged(int Index);
+
+    QString BrowseForFolder();
+    // What the Split page's "..." and the Join page's Add do with the files the user chose;
+    // files dropped on the pages take the same way.
+    void ChooseSplitFile(const QString& File);
+    void AddJoinFiles(const QStringList& Files);
+    void AskRemoveSelected();
+    void MoveJoinFile(int From, int InsertAt);
+
+    std::unique_ptr<Ui::TfrmMain> FUi;
+    std::unique_ptr<TFileSplitter> FSplitter;
+    TOperationView FSplitView;
+    TOperationView FJoinView;
+    // pcMain's changing event: asked before the page changes; unset while the pages are free.
+    std::function<void(bool& AllowChange)> FOnTabChanging;
+    int FPageShown = 0;
+
+    void SetUpAboutPage();
+    QString FHelpFile;
+    THelpWindow* FHelpWindow = nullptr; // created on the first request, owned as a child
+    std::unique_ptr<QObject> FUrlEvents; // lblUrl's mouse events, turned into its handlers
+};

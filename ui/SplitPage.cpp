@@ -1,0 +1,200 @@
+// The Split page of the main window.
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QSignalBlocker>
+
+#include "FileLayer.h"
+#include "FileSplitter.h"
+#include "Main.h"
+#include "Utils.h"
+#include "ui_Main.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int CustomSizeIndex = 9;
+constexpr int CustomUnitIndex = 2; // MB, to go with the initial "10"
+
+// Gives an edit or a drop-down list the background of the palette's Role, whatever its state.
+void SetBackground(QWidget* Control, QPalette::ColorRole Role)
+{
+    const QColor Colour = QApplication::palette(Control).color(Role);
+    QPalette Palette = Control->palette();
+    for (const QPalette::ColorRole Face : {QPalette::Base, QPalette::Button})
+        Palette.setColor(Face, Colour);
+    Control->setPalette(Palette);
+}
+
+// The piece size that Text, in the unit of Factor bytes, stands for; nothing when Text is not
+// a size: unreadable, negative (only pasted text can bring a sign) or beyond 64 bits.
+std::optional<std::int64_t> CustomSize(const QString& Text, std::int32_t Factor)
+{
+    QLocale Locale;
+    Locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool Read = false;
+    const double Number = Locale.toDouble(Text, &Read);
+    if (!Read || Number < 0)
+        return std::nullopt;
+    try {
+        return FloorInt64(static_cast<long double>(Factor) * Number);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Enables or disables the custom-size edit, its label and its unit list. Disabled, the edit
+// and the list take the window's face, which stands for the classic inactive border colour.
+void SetCustomSizeEnabled(Ui::TfrmMain& Form, bool Enabled)
+{
+    for (QWidget* Control : std::initializer_list<QWidget*>{Form.edtCustomSize, Form.lblCustomSize,
+                                                            Form.cbByteSize})
+        Control->setEnabled(Enabled);
+    const QPalette::ColorRole Face = Enabled ? QPalette::Base : QPalette::Window;
+    SetBackground(Form.edtCustomSize, Face);
+    SetBackground(Form.cbByteSize, Face);
+}
+
+} // namespace
+
+void TfrmMain::DisableCustomSize()
+{
+    SetCustomSizeEnabled(*FUi, false);
+}
+
+void TfrmMain::EnableCustomSize()
+{
+    SetCustomSizeEnabled(*FUi, true);
+    if (FUi->edtCustomSize->text().isEmpty()) {
+        // Refilled from code: the custom size keeps the value computed last.
+        const QSignalBlocker Blocker(FUi->cbByteSize);
+        FUi->edtCustomSize->setText(u"10"_s);
+        FUi->cbByteSize->setCurrentIndex(CustomUnitIndex);
+    }
+}
+
+void TfrmMain::UpdateFileInfo(const QString& Path)
+{
+    const std::string FileName = Path.toStdString();
+    if (!parvane::fs::FileExists(FileName)) {
+        FUi->lblNumPieces->clear();
+        FUi->lblFileSize->clear();
+        return;
+    }
+    try {
+        // Opened like the engine opens it, so a file that a split holds reports that here.
+        const std::int64_t Length = parvane::fs::File::OpenRead(FileName).Length();
+        FUi->lblFileSize->setText(FormatByteSize(Length));
+        const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
+        FUi->lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
+    } catch (const std::exception& Error) {
+        FUi->lblFileSize->setText(QString::fromUtf8(Error.what()));
+    }
+}
+
+void TfrmMain::btnSelectFileClick()
+{
+    if (FUi->OpenDialog->exec() == QDialog::Accepted && !FUi->OpenDialog->selectedFiles().isEmpty())
+        ChooseSplitFile(FUi->OpenDialog->selectedFiles().constFirst());
+}
+
+// A file chosen with "..." or dropped on the page. During a split it fills the page for the next
+// one; Split stays off until the running split is over.
+void TfrmMain::ChooseSplitFile(const QString& File)
+{
+    const QString Path = QDir::toNativeSeparators(File);
+    FUi->edtSplitFile->setText(Path);
+    FUi->edtSplitDir->setText(
+        JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
+    FUi->btnSplit->setEnabled(!FSplitter);
+    UpdateFileInfo(Path);
+}
+
+void TfrmMain::edtSplitFileKeyUp(const QKeyEvent&)
+{
+    UpdateFileInfo(FUi->edtSplitFile->text());
+}
+
+void TfrmMain::btnSelectSplitDirClick()
+{
+    const QString Dir = BrowseForFolder();
+    if (!Dir.isEmpty())
+        FUi->edtSplitDir->setText(Dir);
+}
+
+void TfrmMain::cbSizeChange()
+{
+    if (FUi->cbSize->currentIndex() == CustomSizeIndex)
+        EnableCustomSize();
+    else
+        DisableCustomSize();
+    UpdateFileInfo(FUi->edtSplitFile->text());
+}
+
+// Admits digits, Backspace and one decimal separator: the user's, which is also the one
+// the custom size is read with.
+void TfrmMain::edtCustomSizeKeyPress(QChar& Key)
+{
+    const QString DecimalPoint = QLocale().decimalPoint();
+    const bool Admitted = Key == u'\b' || (Key >= u'0' && Key <= u'9') ||
+                          (DecimalPoint == Key && !FUi->edtCustomSize->text().contains(DecimalPoint));
+    if (!Admitted)
+        Key = QChar();
+}
+
+void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent&)
+{
+    cbByteSizeChange();
+}
+
+void TfrmMain::cbByteSizeChange()
+{
+    const QString Text = FUi->edtCustomSize->text();
+    if (Text.isEmpty())
+        return;
+    const std::optional<std::int64_t> Size =
+        CustomSize(Text, UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
+    if (!Size) {
+        FUi->lblNumPieces->setText(u"Invalid custom size"_s);
+        return;
+    }
+    PieceSizes[CustomSizeIndex] = *Size;
+    UpdateFileInfo(FUi->edtSplitFile->text());
+}
+
+void TfrmMain::btnSplitClick()
+{
+    RunOperation(FSplitView, FUi->edtSplitDir->text(), [this](TFileSplitter& Splitter) {
+        Splitter.FileName = FUi->edtSplitFile->text().toStdString();
+        Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
+        Splitter.SetOutputDir(FUi->edtSplitDir->text().toStdString());
+        Splitter.OnPiece = std::bind_front(&TfrmMain::SplitPiece, this);
+        Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
+        Splitter.Split();
+    });
+}
+
+void TfrmMain::btnCancelSplitClick()
+{
+    if (FSplitter)
+        FSplitter->Cancelled = true;
+}
+
+void TfrmMain::SplitPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
+                          const std::string& FileName)
+{
+    ShowPiece(FSplitView, PieceNumber, PieceCount, FileName);
+}
+
+void TfrmMain::SplitProgress(TFileSplitter&, std::uint16_t Percent)
+{
+    ShowProgress(FSplitView, Percent);
+}
