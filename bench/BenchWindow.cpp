@@ -96,10 +96,10 @@ bool TimeOperation(const TfrmMain& Window, QPushButton* Start, const char* Opera
     const TStopwatch Stopwatch;
     QTest::mouseClick(Start, Qt::LeftButton);
     Stopwatch.Report();
-    const QString Name = QString::fromLatin1(Operation);
-    if (!Window.findChild<QProgressBar*>(u"pgs%1Part"_s.arg(Name))->isHidden() ||
-        !Window.findChild<QLabel*>(u"lbl%1Part"_s.arg(Name))->text().isEmpty() ||
-        !Start->isEnabled())
+    const QByteArray Bar = "pgs" + QByteArray(Operation) + "Part";
+    const QByteArray Label = "lbl" + QByteArray(Operation) + "Part";
+    if (!Find<QProgressBar>(Window, Bar.constData())->isHidden() ||
+        !Find<QLabel>(Window, Label.constData())->text().isEmpty() || !Start->isEnabled())
         return Fail("the page is not idle after the operation");
     return true;
 }
