@@ -1,5 +1,6 @@
 // Drives the engine from the command line so that bench/run.sh can time it beside the system's
 // own tools. PARVANE_NO_KERNEL_COPY=1 makes it read and write instead of copying in the kernel.
+// It prints the time of the operation alone, like the window's driver, to compare the two.
 
 #include <cstdio>
 #include <exception>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "FileSplitter.h"
+#include "Stopwatch.h"
 
 namespace {
 
@@ -29,9 +31,14 @@ int main(int argc, char** argv)
             Splitter.FileName = Args[1];
             Splitter.SetOutputDir(Args[2]);
             Splitter.PieceSize = std::stoll(Args[3]);
+            const TStopwatch Stopwatch;
             Splitter.Split();
+            Stopwatch.Report();
         } else if (Args.size() >= 2 && Args[0] == "join") {
-            Splitter.Join(Args[1], std::vector<std::string>(Args.begin() + 2, Args.end()));
+            const std::vector<std::string> Files(Args.begin() + 2, Args.end());
+            const TStopwatch Stopwatch;
+            Splitter.Join(Args[1], Files);
+            Stopwatch.Report();
         } else {
             return Usage();
         }

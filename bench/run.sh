@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Times Parvane's engine against the system's own tools on a large file warm in the page cache
-# and prints medians of interleaved runs, their ratios and the engine's peak memory.
+# Times Parvane's engine against the system's own tools, and the window against the engine, on a
+# large file warm in the page cache; prints medians of interleaved runs, their ratios and the
+# peak memory of the engine and of the window.
 #
-#   bash bench/run.sh [RUNS]
+#   bash bench/run.sh [--no-large] [RUNS]
 #
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) sets the file's size; PARVANE_BENCH_DIR (default
 # build-bench/tmp, on the same file system as the project) holds the files, which are removed
-# afterwards. Ratios above 1.00 mean the engine is faster.
+# afterwards. Ratios above 1.00 mean the engine is faster. The peak memory is measured again on a
+# file four times as large (8 GiB by default), when the disk has room for it and its pieces;
+# --no-large leaves that out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+large=1
+if [ "${1:-}" = --no-large ]; then
+    large=0
+    shift
+fi
 runs=${1:-5}
 size=${PARVANE_BENCH_SIZE:-$((2 * 1024 * 1024 * 1024))}
 piece=$((100 * 1024 * 1024))
@@ -17,13 +25,18 @@ work=${PARVANE_BENCH_DIR:-$build/tmp}
 
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j 2 --target parvane_bench_engine >/dev/null
+cmake --build "$build" -j 2 --target parvane_bench_engine parvane_bench_window >/dev/null
 engine="$build/bench/parvane_bench_engine"
+window="$build/bench/parvane_bench_window"
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)/run.$$
 mkdir "$work"
 trap 'rm -rf "$work"' EXIT
+# The window runs offscreen, with a runtime directory of its own.
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The source, its pieces and a copy or a joined file at most exist at once.
 need=$((3 * size + 512 * 1024 * 1024))
@@ -42,33 +55,44 @@ echo "Making a $((size >> 20)) MiB file in $work ..."
 head -c "$size" /dev/urandom >"$src"
 cat "$src" >/dev/null # warm in the page cache
 
-declare -A times=() cpu=()
+# Whole commands' times, and the times of the operation alone that Parvane's drivers print
+# (without the program's start-up), in milliseconds.
+declare -A times=() cpu=() op_times=() op_cpu=()
 counted=0
 timing="$work/timing"
+printed="$work/printed"
 exec 3>&2
 
 # time_run NAME PREPARE COMMAND...: writes back what earlier runs left dirty, runs PREPARE (which
 # removes old outputs) and then COMMAND, and records COMMAND's wall time and CPU time (user and
-# system, in milliseconds) under NAME. On virtual machines that hand freed memory back to the
-# host, memory freed a while before a run is slow to fill again, so old outputs are removed right
-# before the timed command.
+# system, in milliseconds) under NAME, and the operation's own times when COMMAND prints them
+# ("elapsed WALL CPU"). On virtual machines that hand freed memory back to the host, memory freed
+# a while before a run is slow to fill again, so old outputs are removed right before the timed
+# command. A failing command stops the suite.
 time_run() {
     local name=$1 prepare=$2
     shift 2
     sync
     $prepare
     local TIMEFORMAT='%3R %3U %3S'
-    { time "$@" >/dev/null 2>&3; } 2>"$timing"
+    { time "$@" >"$printed" 2>&3; } 2>"$timing"
     if [ "$counted" = 1 ]; then
-        local real user sys
+        local real user sys word wall used
         read -r real user sys <"$timing"
         times[$name]+="$(awk -v r="$real" 'BEGIN { printf "%d", r * 1000 }') "
         cpu[$name]+="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }') "
+        if read -r word wall used < <(grep '^elapsed ' "$printed"); then
+            op_times[$name]+="$wall "
+            op_cpu[$name]+="$used "
+        fi
     fi
 }
 
 engine_split() { "$engine" split "$src" "$pieces" "$piece"; }
 engine_split_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" split "$src" "$pieces" "$piece"; }
+# The window's "100 MB" preset is the same piece size.
+window_split() { "$window" split "$src" "$pieces"; }
+window_join() { "$window" join "$work/joined.bin" "$pieces"/source.bin.*; }
 gnu_split() { split -b 100M -d -a 3 --numeric-suffixes=1 "$src" "$pieces/source.bin."; }
 engine_join() { "$engine" join "$work/joined.bin" "$pieces"/source.bin.*; }
 engine_join_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" join "$work/joined.bin" "$pieces"/source.bin.*; }
@@ -86,6 +110,8 @@ for ((run = 0; run <= runs; run++)); do
     if [ "$run" = 0 ]; then echo "Warm-up round (not counted) ..."; else echo "Run $run of $runs ..."; fi
     counted=$((run > 0 ? 1 : 0))
     time_run split_new clear_pieces engine_split
+    time_run window_split clear_pieces window_split
+    check <(cat "$pieces"/source.bin.*)
     time_run gnu_new clear_pieces gnu_split
     check <(cat "$pieces"/source.bin.*)
     time_run split_new_rw clear_pieces engine_split_rw
@@ -97,6 +123,8 @@ for ((run = 0; run <= runs; run++)); do
     time_run cp clear_outputs copy_whole
     check "$work/copy.bin"
     time_run join clear_outputs engine_join
+    check "$work/joined.bin"
+    time_run window_join clear_outputs window_join
     check "$work/joined.bin"
     time_run cat clear_outputs cat_join
     time_run join_rw clear_outputs engine_join_rw
@@ -137,19 +165,82 @@ echo "  engine split vs cp of the whole file:           $(ratio cp split_new_rw)
 echo "  in-kernel copying vs read-and-write, split:     $(ratio split_new_rw split_new)"
 echo "  in-kernel copying vs read-and-write, join:      $(ratio join_rw join)"
 
-# Peak memory of a whole split, in KiB, as the kernel counts it.
-peak_rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
-clear_pieces
-rss=$(peak_rss "$engine" split "$src" "$pieces" "$piece")
-clear_pieces
-rss_rw=$(PARVANE_NO_KERNEL_COPY=1 peak_rss "$engine" split "$src" "$pieces" "$piece")
-clear_pieces
-echo
-echo "Peak RSS of the engine splitting $((size >> 20)) MiB: $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MiB" \
-    "(read-and-write path: $((rss_rw / 1024)).$(((rss_rw % 1024) * 10 / 1024)) MiB; target < 16 MiB)"
+# overhead ENGINE WINDOW: the window's time over the engine's, for the operation alone.
+overhead() {
+    awk -v a="$(median op_times "$1")" -v b="$(median op_times "$2")" \
+        -v c="$(median op_cpu "$1")" -v d="$(median op_cpu "$2")" \
+        'BEGIN { printf "%5.2f  (CPU time %.2f)", b / a, d / c }'
+}
 
-# --- Window benchmarks -------------------------------------------------------------------------
-# The window's split and join (offscreen, progress bars and event processing included) against
-# the engine alone, and the window's peak RSS, belong here once the window exists: time them
-# with time_run inside the interleaved loop above, next to engine_split and engine_join, and
-# report ratio and peak_rss like the engine's figures.
+echo
+echo "The window (offscreen, progress bars and event processing included) against the engine alone;"
+echo "medians of the operation's own time, from the press of the button (the engine's call) to its end:"
+printf '  %-18s %8s %8s   %s\n' "" "wall ms" "CPU ms" "(wall ms of each run)"
+for name in split_new window_split join window_join; do
+    printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median op_times "$name")" "$(median op_cpu "$name")" \
+        "${op_times[$name]% }"
+done
+echo "  whole programs, start-up included: window split $(median times window_split) ms," \
+    "window join $(median times window_join) ms"
+echo "Window's time over the engine's (target <= 1.05):"
+echo "  split, new pieces:  $(overhead split_new window_split)"
+echo "  join:               $(overhead join window_join)"
+
+# Peak memory of a whole run, in KiB, as the kernel counts it.
+peak_rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+mib() { awk -v k="$1" 'BEGIN { m = k / 1024; if (m > -0.05 && m < 0.05) m = 0; printf "%.1f MiB", m }'; }
+declare -A rss=()
+# measure_rss LABEL FILE: the peak RSS of the engine (both copy paths) and of the window
+# splitting FILE, under LABEL.
+measure_rss() {
+    local label=$1 file=$2
+    clear_pieces
+    rss[engine_$label]=$(peak_rss "$engine" split "$file" "$pieces" "$piece")
+    clear_pieces
+    rss[engine_rw_$label]=$(PARVANE_NO_KERNEL_COPY=1 peak_rss "$engine" split "$file" "$pieces" "$piece")
+    clear_pieces
+    rss[window_$label]=$(peak_rss "$window" split "$file" "$pieces")
+    clear_pieces
+}
+measure_rss small "$src"
+
+# The same on a file four times as large, made of the first one (which needs room for that file
+# and its pieces beside the first file).
+large_size=$((4 * size))
+if [ "$large" = 1 ]; then
+    need=$((2 * large_size + 512 * 1024 * 1024))
+    free=$(df --output=avail -B1 "$work" | tail -n 1)
+    if [ "$free" -lt "$need" ]; then
+        echo "Leaving out the $((large_size >> 20)) MiB file: need $((need >> 20)) MiB free, have $((free >> 20)) MiB." >&2
+        large=0
+    fi
+fi
+if [ "$large" = 1 ]; then
+    echo
+    echo "Making a $((large_size >> 20)) MiB file for the peak memory ..."
+    big="$work/large.bin"
+    cat "$src" "$src" "$src" "$src" >"$big"
+    measure_rss large "$big"
+    rm -f "$big"
+fi
+
+echo
+echo "Peak RSS while splitting (target: engine < 16 MiB, window < 80 MiB, flat in the file's size):"
+if [ "$large" = 1 ]; then
+    printf '  %-24s %12s %12s   %s\n' "" "$((size >> 20)) MiB" "$((large_size >> 20)) MiB" "growth"
+else
+    printf '  %-24s %12s\n' "" "$((size >> 20)) MiB"
+fi
+for name in engine engine_rw window; do
+    case $name in
+    engine) title="engine" ;;
+    engine_rw) title="engine, read-and-write" ;;
+    window) title="window" ;;
+    esac
+    if [ "$large" = 1 ]; then
+        printf '  %-24s %12s %12s   %s\n' "$title" "$(mib "${rss[${name}_small]}")" \
+            "$(mib "${rss[${name}_large]}")" "$(mib $((rss[${name}_large] - rss[${name}_small])))"
+    else
+        printf '  %-24s %12s\n' "$title" "$(mib "${rss[${name}_small]}")"
+    fi
+done

@@ -291,6 +291,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
 
     View.TotalLabel->clear();
     View.PartLabel->clear();
+    DrawPartBarNow(View);
     View.PartBar->hide();
     View.TotalBar->hide();
     View.Start->setEnabled(View.CanStart());
@@ -303,6 +304,7 @@ void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
 {
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
+    DrawPartBarNow(View);
     View.PartBar->setValue(0);
     View.PartLabel->setText(View.PieceText + QFileInfo(QString::fromStdString(FileName)).fileName());
     View.TotalLabel->setText(View.CountText.arg(PieceNumber).arg(PieceCount));
@@ -311,8 +313,22 @@ void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
 
 void TfrmMain::ShowProgress(const TOperationView& View, std::uint16_t Percent)
 {
+    // The bar's value follows every buffer, but drawing the bar after every buffer costs more
+    // than copying the buffer inside the kernel. Between frames the new value waits for the
+    // next draw; the end of a piece is always drawn at once.
+    if (Percent >= View.PartBar->maximum() || FPartBarDrawn.hasExpired(ProgressFrameMs))
+        DrawPartBarNow(View);
+    else
+        View.PartBar->setUpdatesEnabled(false);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();
+}
+
+void TfrmMain::DrawPartBarNow(const TOperationView& View)
+{
+    // Enabling updates again schedules a draw of whatever value the bar holds.
+    View.PartBar->setUpdatesEnabled(true);
+    FPartBarDrawn.start();
 }
 
 // The folder browser of both pages: the chosen directory, ending in the separator, or

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -123,6 +124,9 @@ private:
     void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                    std::int32_t PieceCount, const std::string& FileName);
     void ShowProgress(const TOperationView& View, std::uint16_t Percent);
+    void DrawPartBarNow(const TOperationView& View);
+    // At most this often is the piece bar drawn while it moves within a piece.
+    static constexpr qint64 ProgressFrameMs = 50;
 
     void AttachPageLock();
     void DetachPageLock();
@@ -139,6 +143,8 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     std::unique_ptr<TFileSplitter> FSplitter;
+    // When the piece bar was last drawn during the running operation.
+    QElapsedTimer FPartBarDrawn;
     TOperationView FSplitView;
     TOperationView FJoinView;
     // pcMain's changing event: asked before the page changes; unset while the pages are free.

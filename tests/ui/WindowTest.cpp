@@ -129,8 +129,12 @@ void TWindowTest::VerifyIdle(const QString& Operation) const
 {
     for (const QString& Label : {u"lbl%1Part"_s, u"lbl%1Total"_s})
         QVERIFY(Window->findChild<QLabel*>(Label.arg(Operation))->text().isEmpty());
-    for (const QString& Bar : {u"pgs%1Part"_s, u"pgs%1Total"_s})
-        QVERIFY(Window->findChild<QProgressBar*>(Bar.arg(Operation))->isHidden());
+    for (const QString& Name : {u"pgs%1Part"_s, u"pgs%1Total"_s}) {
+        const auto* Bar = Window->findChild<QProgressBar*>(Name.arg(Operation));
+        QVERIFY(Bar->isHidden());
+        // A bar held back between frames is drawn again when the next operation shows it.
+        QVERIFY(Bar->updatesEnabled());
+    }
     QVERIFY(!Window->findChild<QPushButton*>(u"btnCancel"_s + Operation)->isEnabled());
 }
 
