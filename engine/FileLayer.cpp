@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace parvane::fs {
 
@@ -23,6 +24,29 @@ bool& KernelCopySwitch()
 }
 
 } // namespace
+
+File::File(Handle H, std::string Path, bool Writing)
+    : FHandle(H), FPath(std::move(Path)), FWriting(Writing)
+{
+}
+
+File::File(File&& Other) noexcept
+    : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
+      FWriting(Other.FWriting)
+{
+}
+
+File& File::operator=(File&& Other) noexcept
+{
+    if (this != &Other) {
+        // The file held so far goes with Old, whose destructor closes it.
+        File Old(std::move(*this));
+        FHandle = std::exchange(Other.FHandle, -1);
+        FPath = std::move(Other.FPath);
+        FWriting = Other.FWriting;
+    }
+    return *this;
+}
 
 bool KernelCopyEnabled()
 {

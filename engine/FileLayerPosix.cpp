@@ -71,29 +71,6 @@ bool TryLock(int Fd)
 
 } // namespace
 
-File::File(Handle H, std::string Path, bool Writing)
-    : FHandle(H), FPath(std::move(Path)), FWriting(Writing)
-{
-}
-
-File::File(File&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
-      FWriting(Other.FWriting)
-{
-}
-
-File& File::operator=(File&& Other) noexcept
-{
-    if (this != &Other) {
-        if (IsOpen())
-            ::close(Descriptor(FHandle));
-        FHandle = std::exchange(Other.FHandle, -1);
-        FPath = std::move(Other.FPath);
-        FWriting = Other.FWriting;
-    }
-    return *this;
-}
-
 File::~File()
 {
     if (IsOpen())

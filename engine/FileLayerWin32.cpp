@@ -205,29 +205,6 @@ std::size_t NameStart(const std::string& Path)
 
 } // namespace
 
-File::File(Handle H, std::string Path, bool Writing)
-    : FHandle(H), FPath(std::move(Path)), FWriting(Writing)
-{
-}
-
-File::File(File&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
-      FWriting(Other.FWriting)
-{
-}
-
-File& File::operator=(File&& Other) noexcept
-{
-    if (this != &Other) {
-        if (IsOpen())
-            CloseHandle(ToHandle(FHandle));
-        FHandle = std::exchange(Other.FHandle, -1);
-        FPath = std::move(Other.FPath);
-        FWriting = Other.FWriting;
-    }
-    return *this;
-}
-
 File::~File()
 {
     if (IsOpen())
