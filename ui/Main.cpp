@@ -280,6 +280,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
         Bar->show();
     }
 
+    FProgressDrawn.invalidate();
     FSplitter = std::make_unique<TFileSplitter>();
     try {
         Operation(*FSplitter);
@@ -291,7 +292,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
 
     View.TotalLabel->clear();
     View.PartLabel->clear();
-    DrawPartBarNow(View);
+    SetProgressUpdates(View, true);
     View.PartBar->hide();
     View.TotalBar->hide();
     View.Start->setEnabled(View.CanStart());
@@ -302,9 +303,9 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
 void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                          std::int32_t PieceCount, const std::string& FileName)
 {
+    PaceDrawing(View);
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
-    DrawPartBarNow(View);
     View.PartBar->setValue(0);
     View.PartLabel->setText(View.PieceText + QFileInfo(QString::fromStdString(FileName)).fileName());
     View.TotalLabel->setText(View.CountText.arg(PieceNumber).arg(PieceCount));
@@ -313,22 +314,28 @@ void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
 
 void TfrmMain::ShowProgress(const TOperationView& View, std::uint16_t Percent)
 {
-    // The bar's value follows every buffer, but drawing the bar after every buffer costs more
-    // than copying the buffer inside the kernel. Between frames the new value waits for the
-    // next draw; the end of a piece is always drawn at once.
-    if (Percent >= View.PartBar->maximum() || FPartBarDrawn.hasExpired(ProgressFrameMs))
-        DrawPartBarNow(View);
-    else
-        View.PartBar->setUpdatesEnabled(false);
+    PaceDrawing(View);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();
 }
 
-void TfrmMain::DrawPartBarNow(const TOperationView& View)
+// The bars and labels take every value as it comes, but drawing them after every buffer costs
+// more than copying the buffer inside the kernel: while an operation runs, they are drawn at
+// most every ProgressFrameMs, showing the values they hold by then.
+void TfrmMain::PaceDrawing(const TOperationView& View)
 {
-    // Enabling updates again schedules a draw of whatever value the bar holds.
-    View.PartBar->setUpdatesEnabled(true);
-    FPartBarDrawn.start();
+    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
+    SetProgressUpdates(View, Due);
+    if (Due)
+        FProgressDrawn.start();
+}
+
+void TfrmMain::SetProgressUpdates(const TOperationView& View, bool Enabled)
+{
+    // Enabling updates again schedules a draw of each control.
+    for (QWidget* Control : {static_cast<QWidget*>(View.PartLabel), static_cast<QWidget*>(View.PartBar),
+                             static_cast<QWidget*>(View.TotalLabel), static_cast<QWidget*>(View.TotalBar)})
+        Control->setUpdatesEnabled(Enabled);
 }
 
 // The folder browser of both pages: the chosen directory, ending in the separator, or

@@ -124,8 +124,9 @@ private:
     void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                    std::int32_t PieceCount, const std::string& FileName);
     void ShowProgress(const TOperationView& View, std::uint16_t Percent);
-    void DrawPartBarNow(const TOperationView& View);
-    // At most this often is the piece bar drawn while it moves within a piece.
+    void PaceDrawing(const TOperationView& View);
+    void SetProgressUpdates(const TOperationView& View, bool Enabled);
+    // At most this often are the progress bars and labels drawn while an operation runs.
     static constexpr qint64 ProgressFrameMs = 50;
 
     void AttachPageLock();
@@ -143,8 +144,8 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     std::unique_ptr<TFileSplitter> FSplitter;
-    // When the piece bar was last drawn during the running operation.
-    QElapsedTimer FPartBarDrawn;
+    // When the running operation's progress was last drawn.
+    QElapsedTimer FProgressDrawn;
     TOperationView FSplitView;
     TOperationView FJoinView;
     // pcMain's changing event: asked before the page changes; unset while the pages are free.
