@@ -1,5 +1,7 @@
 // Parvane's start-up: the application, its one window and the message loop.
 
+#include <csignal>
+
 #include <QApplication>
 #include <QIcon>
 
@@ -7,6 +9,11 @@
 
 int main(int argc, char* argv[])
 {
+#ifdef SIGXFSZ
+    // A piece that would pass the user's file-size limit must fail as a write error the window
+    // reports ("File too large"), not end the program in the middle of an operation.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     // The launcher entry the desktop matches the running window to, and the icon it shows.
