@@ -23,7 +23,33 @@ bool& KernelCopySwitch()
     return Enabled;
 }
 
+// "What file "PATH". REASON", the form every failure of the file layer takes.
+std::string Failure(const char* What, const std::string& Path, const std::string& Reason)
+{
+    return std::string(What) + " file \"" + Path + "\". " + Reason;
+}
+
 } // namespace
+
+void RaiseOpenError(const std::string& Path, const std::string& Reason)
+{
+    throw EFOpenError(Failure("Cannot open", Path, Reason));
+}
+
+void RaiseCreateError(const std::string& Path, const std::string& Reason)
+{
+    throw EFCreateError(Failure("Cannot create", Path, Reason));
+}
+
+void RaiseReadError(const std::string& Path, const std::string& Reason)
+{
+    throw EReadError(Failure("Cannot read", Path, Reason));
+}
+
+void RaiseWriteError(const std::string& Path, const std::string& Reason)
+{
+    throw EWriteError(Failure("Cannot write to", Path, Reason));
+}
 
 File::File(Handle H, std::string Path, bool Writing)
     : FHandle(H), FPath(std::move(Path)), FWriting(Writing)

@@ -39,6 +39,12 @@ class EWriteError : public EStreamError
 // The reason given when another open holds a file that Parvane wants for itself.
 inline constexpr const char* InUseReason = "The file is in use by another process.";
 
+// Raise each failure with its text, the file's name and the system's Reason.
+[[noreturn]] void RaiseOpenError(const std::string& Path, const std::string& Reason);
+[[noreturn]] void RaiseCreateError(const std::string& Path, const std::string& Reason);
+[[noreturn]] void RaiseReadError(const std::string& Path, const std::string& Reason);
+[[noreturn]] void RaiseWriteError(const std::string& Path, const std::string& Reason);
+
 // An open file, held "without sharing": while it is open no other open by Parvane, in this
 // process or another, gets the same file. Closed by its destructor however its owner ends.
 class File

@@ -17,20 +17,9 @@ namespace parvane::fs {
 
 namespace {
 
-constexpr const char* OpenText = "Cannot open file";
-constexpr const char* CreateText = "Cannot create file";
-constexpr const char* ReadText = "Cannot read file";
-constexpr const char* WriteText = "Cannot write to file";
-
 std::string Reason(int Error)
 {
     return std::strerror(Error);
-}
-
-template <typename TError>
-[[noreturn]] void Fail(const char* What, const std::string& Path, const std::string& Why)
-{
-    throw TError(std::string(What) + " \"" + Path + "\". " + Why);
 }
 
 int Descriptor(File::Handle H)
@@ -81,16 +70,16 @@ File File::OpenRead(const std::string& Path)
 {
     const int Fd = OpenRetrying(Path, O_RDONLY | O_NONBLOCK);
     if (Fd < 0)
-        Fail<EFOpenError>(OpenText, Path, Reason(errno));
+        RaiseOpenError(Path, Reason(errno));
     File Result(Fd, Path, false);
     struct stat St {};
     if (::fstat(Fd, &St) != 0)
-        Fail<EFOpenError>(OpenText, Path, Reason(errno));
+        RaiseOpenError(Path, Reason(errno));
     if (S_ISDIR(St.st_mode))
-        Fail<EFOpenError>(OpenText, Path, Reason(EISDIR));
+        RaiseOpenError(Path, Reason(EISDIR));
     if (S_ISREG(St.st_mode)) {
         if (!TryLock(Fd))
-            Fail<EFOpenError>(OpenText, Path, InUseReason);
+            RaiseOpenError(Path, InUseReason);
         // Inputs are read once from start to end: let the kernel read ahead generously.
         ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     } else {
@@ -107,36 +96,36 @@ File File::Create(const std::string& Path)
     struct stat St {};
     if (::lstat(Path.c_str(), &St) == 0) {
         if (S_ISDIR(St.st_mode))
-            Fail<EFCreateError>(CreateText, Path, Reason(EISDIR));
+            RaiseCreateError(Path, Reason(EISDIR));
         if (S_ISREG(St.st_mode)) {
             const int OldFd = OpenRetrying(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
             if (OldFd < 0)
-                Fail<EFCreateError>(CreateText, Path, Reason(errno));
+                RaiseCreateError(Path, Reason(errno));
             Old = File(OldFd, Path, false);
             if (!TryLock(OldFd))
-                Fail<EFCreateError>(CreateText, Path, InUseReason);
+                RaiseCreateError(Path, InUseReason);
             // Replacing must not succeed where rewriting the file would be refused.
             if (::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0)
-                Fail<EFCreateError>(CreateText, Path, Reason(errno));
+                RaiseCreateError(Path, Reason(errno));
         } else if (!S_ISLNK(St.st_mode)) {
             // A device, pipe or socket is written as it is and never removed.
             const int Fd = OpenRetrying(Path, O_WRONLY | O_NONBLOCK);
             if (Fd < 0)
-                Fail<EFCreateError>(CreateText, Path, Reason(errno));
+                RaiseCreateError(Path, Reason(errno));
             ClearNonBlocking(Fd);
             return File(Fd, Path, true);
         }
         // A regular file is removed rather than truncated: a truncated and rewritten file is
         // forced to disk at close on some file systems, and a link is never written through.
         if (::unlink(Path.c_str()) != 0 && errno != ENOENT)
-            Fail<EFCreateError>(CreateText, Path, Reason(errno));
+            RaiseCreateError(Path, Reason(errno));
     }
     const int Fd = OpenRetrying(Path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (Fd < 0)
-        Fail<EFCreateError>(CreateText, Path, Reason(errno));
+        RaiseCreateError(Path, Reason(errno));
     File Result(Fd, Path, true);
     if (!TryLock(Fd))
-        Fail<EFCreateError>(CreateText, Path, InUseReason);
+        RaiseCreateError(Path, InUseReason);
     return Result;
 }
 
@@ -147,7 +136,7 @@ std::size_t File::Read(void* Buffer, std::size_t Count)
         if (Got >= 0)
             return static_cast<std::size_t>(Got);
         if (errno != EINTR)
-            Fail<EReadError>(ReadText, FPath, Reason(errno));
+            RaiseReadError(FPath, Reason(errno));
     }
 }
 
@@ -163,7 +152,7 @@ void File::Write(const void* Buffer, std::size_t Count)
             continue;
         } else {
             // A write that stores nothing without an error has run out of room.
-            Fail<EWriteError>(WriteText, FPath, Reason(Put == 0 ? ENOSPC : errno));
+            RaiseWriteError(FPath, Reason(Put == 0 ? ENOSPC : errno));
         }
     }
 }
@@ -172,7 +161,7 @@ std::int64_t File::Length() const
 {
     struct stat St {};
     if (::fstat(Descriptor(FHandle), &St) != 0)
-        Fail<EReadError>(ReadText, FPath, Reason(errno));
+        RaiseReadError(FPath, Reason(errno));
     return St.st_size;
 }
 
@@ -180,7 +169,7 @@ std::int64_t File::Position() const
 {
     const off_t At = ::lseek(Descriptor(FHandle), 0, SEEK_CUR);
     if (At < 0)
-        Fail<EReadError>(ReadText, FPath, Reason(errno));
+        RaiseReadError(FPath, Reason(errno));
     return At;
 }
 
@@ -192,7 +181,7 @@ void File::Close()
     // Delayed write errors surface at close. After EINTR the descriptor is gone on Linux and
     // must not be closed again.
     if (::close(Fd) != 0 && errno != EINTR && FWriting)
-        Fail<EWriteError>(WriteText, FPath, Reason(errno));
+        RaiseWriteError(FPath, Reason(errno));
 }
 
 std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)

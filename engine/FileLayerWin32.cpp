@@ -90,30 +90,24 @@ std::string SystemReason(DWORD Code)
     return Reason;
 }
 
-// "What file "PATH". REASON", the form every failure of the file layer takes.
-std::string Failure(const char* What, const std::string& Path, DWORD Code)
-{
-    return std::string(What) + " file \"" + Path + "\". " + SystemReason(Code);
-}
-
 [[noreturn]] void RaiseOpenError(const std::string& Path, DWORD Code)
 {
-    throw EFOpenError(Failure("Cannot open", Path, Code));
+    parvane::fs::RaiseOpenError(Path, SystemReason(Code));
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& Path, DWORD Code)
 {
-    throw EFCreateError(Failure("Cannot create", Path, Code));
+    parvane::fs::RaiseCreateError(Path, SystemReason(Code));
 }
 
 [[noreturn]] void RaiseReadError(const std::string& Path, DWORD Code)
 {
-    throw EReadError(Failure("Cannot read", Path, Code));
+    parvane::fs::RaiseReadError(Path, SystemReason(Code));
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& Path, DWORD Code)
 {
-    throw EWriteError(Failure("Cannot write to", Path, Code));
+    parvane::fs::RaiseWriteError(Path, SystemReason(Code));
 }
 
 // A failed query of an open file: a read error for an input, a write error for an output.
