@@ -38,6 +38,11 @@ public:
     std::string OutputDir;   // ends with the path separator when not empty
     TPieceEvent OnPiece;     // empty std::function = unassigned
     TProgressEvent OnProgress;
+    // Split also writes the set's checksum file (PieceSet.h) when it completes.
+    bool WriteChecksums = false;
+    // Join checks each listed piece against the set's checksum file, when one is beside the
+    // first file, and refuses a list that leaves out or reorders pieces of that set.
+    bool VerifyChecksums = false;
 
     void SetOutputDir(const std::string& Dir);
     void Split();
