@@ -172,11 +172,14 @@ File File::Create(const std::string& Path)
     } while (Fd < 0 && errno == EEXIST);
     if (Fd < 0)
         RaiseCreateError(Path, Reason(errno));
+    if (!TryLock(Fd)) {
+        ::close(Fd);
+        ::unlink(Staged.c_str());
+        RaiseCreateError(Path, InUseReason);
+    }
     File Result(Fd, Path, true);
     Result.FStagedPath = Staged;
     Result.FReplaced = std::exchange(Old.FHandle, -1);
-    if (!TryLock(Fd))
-        RaiseCreateError(Path, InUseReason);
     const std::string Folder = ExtractFilePath(Path);
     Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
     return Result;
