@@ -162,6 +162,8 @@ File File::Create(const std::string& Path)
             return File(Fd, Path, true);
         }
     }
+    if (ExtractFileName(Path).empty())
+        RaiseCreateError(Path, Reason(ENOENT));
     // The new file is made under a name of its own and takes Path's name when it is closed.
     // That replaces a regular file or a link rather than truncating or writing through it.
     std::string Staged;
