@@ -271,7 +271,8 @@ void TestDropAndKeyboard::tabOrder_data()
                                           u"edtSplitDir"_s,    u"btnSelectSplitDir"_s,
                                           u"cbSize"_s,         u"btnSplit"_s,
                                           u"btnCancelSplit"_s, u"edtCustomSize"_s,
-                                          u"cbByteSize"_s,     Tabs};
+                                          u"cbByteSize"_s,     u"cbChecksum"_s,
+                                          Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,   u"btnJoin"_s,
                                          u"btnCancelJoin"_s, u"btnMoveUp"_s,
                                          u"btnMoveDown"_s,   u"edtOutputFile"_s,
