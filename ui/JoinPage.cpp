@@ -166,9 +166,9 @@ void TfrmMain::btnJoinClick()
         Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
         std::vector<std::string> Files;
         for (const QString& Caption : ListItemCaptions(FUi->lvJoinFiles))
-            Files.push_back(Caption.toStdString());
+            Files.push_back(NativePath(Caption));
         const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
-        Splitter.Join(Output.toStdString(), Files);
+        Splitter.Join(NativePath(Output), Files);
     });
 }
 
