@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +102,11 @@ void TestFileNames::nonUtf8Names()
     const QByteArray Dir = QFile::encodeName(Scratch->path()) + '/';
     const QByteArray File = Dir + "caf\xE9.bin";
     const QByteArray Folder = Dir + "caf\xE9";
+    // Qt skips names that are not UTF-8, so the scratch folder's removal would leave them.
+    const auto Remove = qScopeGuard([&] {
+        ::unlink(File.constData());
+        ::rmdir(Folder.constData());
+    });
     const int Fd = ::open(File.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(Fd >= 0);
     QCOMPARE(::write(Fd, "0123456789", 10), ssize_t(10));
