@@ -191,8 +191,9 @@ bool THelpWindow::Load()
         return false;
     case TChmFile::TOpenResult::Damaged:
         ShowMessage(QStringLiteral("The help file is damaged"),
-                    NativePath(FHelpFile) + u" is damaged, or it is not the help file of this version of "
-                    u"Parvane. Installing Parvane again puts the right one in place.");
+                    NativePath(FHelpFile)
+                        + u" is damaged, or it is not the help file of this version of Parvane. "
+                          u"Installing Parvane again puts the right one in place.");
         return false;
     }
 
@@ -200,7 +201,8 @@ bool THelpWindow::Load()
         setWindowTitle(FFile->Title());
     if (!FFile->ContentsFile().isEmpty())
         AddEntries(nullptr, ParseSitemap(DecodeHelpText(FFile->Read(FFile->ContentsFile()))),
-                   {style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon)});
+                   {style()->standardIcon(QStyle::SP_DirIcon),
+                    style()->standardIcon(QStyle::SP_FileIcon)});
     FContents->expandAll();
     FitContents();
 

@@ -269,8 +269,8 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     if (FSplitter)
         return;
     if (!QFileInfo(OutputDir).isDir()) {
-        CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir)
-                                                  : u"Output directory '"_s + OutputDir + u"' does not exist"_s,
+        const QString Missing = u"Output directory '"_s + OutputDir + u"' does not exist"_s;
+        CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
                            QMessageBox::Warning, QMessageBox::Ok, 0);
         return;
     }

@@ -108,9 +108,11 @@ public:
             break;
         case 1: {
             static constexpr std::array<std::uint32_t, 4> Extremes = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF};
-            const auto Value = Below(2) == 0 ? Extremes[std::size_t(Below(4))] : static_cast<std::uint32_t>(FRandom());
+            const auto Value = Below(2) == 0 ? Extremes[std::size_t(Below(4))]
+                                             : static_cast<std::uint32_t>(FRandom());
             // Headers and directories sit near the start; most overwrites land there.
-            const qsizetype Span = Below(4) == 0 ? Bytes.size() : std::min<qsizetype>(Bytes.size(), 0x1200);
+            const qsizetype Span =
+                Below(4) == 0 ? Bytes.size() : std::min<qsizetype>(Bytes.size(), 0x1200);
             const qsizetype At = Below(Span - 4);
             for (int I = 0; I < 4; ++I)
                 Bytes[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
