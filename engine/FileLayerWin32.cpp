@@ -230,15 +230,23 @@ File File::Create(const std::string& Path)
         RaiseCreateError(Path, GetLastError());
     if (ExtractFileName(Path).empty())
         RaiseCreateError(Path, ERROR_PATH_NOT_FOUND);
-    // An existing file is held, with no sharing but its removal, until the new file takes its
-    // name; a file that anyone else holds, a read-only file and a directory are refused as they
-    // are. Replacing rather than emptying it leaves every hard link to it as it was.
+    // An existing file is held without sharing until the new file takes its name; a file that
+    // anyone else holds, a read-only file and a directory are refused as they are. Replacing
+    // rather than emptying it leaves every hard link to it as it was.
     HANDLE Replaced = INVALID_HANDLE_VALUE;
     const DWORD Found = GetFileAttributesW(Wide->c_str());
     if (Found != INVALID_FILE_ATTRIBUTES) {
+        // A device (NUL, a port) is written as it is.
+        const HANDLE Device = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (Device != INVALID_HANDLE_VALUE) {
+            if (GetFileType(Device) != FILE_TYPE_DISK)
+                return File(reinterpret_cast<Handle>(Device), Path, true);
+            CloseHandle(Device);
+        }
         if ((Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
             RaiseCreateError(Path, ERROR_ACCESS_DENIED);
-        Replaced = CreateFileW(Wide->c_str(), DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        Replaced = CreateFileW(Wide->c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (Replaced == INVALID_HANDLE_VALUE)
             RaiseCreateError(Path, GetLastError());
