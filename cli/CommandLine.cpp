@@ -34,8 +34,9 @@ one file.
 With no command, open Parvane's window. A FILE that is a piece of a set
 (NAME.001, NAME.002, ...) or its checksum file (NAME.xxh128) opens the Join page
 with the set gathered; any other single FILE is chosen on the Split page;
-several FILEs are listed on the Join page in the order given. To open a file
-named like a command, write it with its folder: ./split.
+several FILEs are listed on the Join page in the order given. Put -- before a
+FILE whose name starts with '-' or is a command's. Options of Qt, such as
+-style, are taken by the window.
 
 Commands:
   split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
@@ -408,14 +409,33 @@ int Dispatch(const TArguments& Arguments)
 
 } // namespace
 
+namespace {
+
+// Whether an argument before any "--" starts with Dashes and has more after them.
+bool HasOptionOf(int argc, char* argv[], std::string_view Dashes)
+{
+    for (int I = 1; I < argc; ++I) {
+        const std::string_view Argument = argv[I];
+        if (Argument == "--")
+            return false;
+        if (Argument.size() > Dashes.size() && Argument.starts_with(Dashes))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool IsCommand(int argc, char* argv[])
 {
-    if (argc < 2)
-        return false;
-    const std::string_view First = argv[1];
-    return std::any_of(std::begin(Commands), std::end(Commands),
-                       [First](const TCommandName& Command) { return Command.Name == First; }) ||
-           (First.starts_with("--") && First != "--");
+    const auto IsCommandName = [argv](const TCommandName& Command) { return Command.Name == argv[1]; };
+    return (argc > 1 && std::any_of(std::begin(Commands), std::end(Commands), IsCommandName)) ||
+           HasOptionOf(argc, argv, "--");
+}
+
+bool HasOption(int argc, char* argv[])
+{
+    return HasOptionOf(argc, argv, "-");
 }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[])
@@ -453,8 +473,12 @@ int RunCommand(const std::vector<std::string>& Arguments)
 QStringList WindowFiles(int argc, char* argv[])
 {
     QStringList Files;
-    for (int I = 1; I < argc; ++I)
-        if (I > 1 || std::string_view(argv[I]) != "--")
+    bool OptionsEnded = false;
+    for (int I = 1; I < argc; ++I) {
+        if (!OptionsEnded && std::string_view(argv[I]) == "--")
+            OptionsEnded = true;
+        else
             Files << QFile::decodeName(argv[I]);
+    }
     return Files;
 }

@@ -23,6 +23,8 @@ int main(int argc, char* argv[])
         return RunCommand(ProgramArguments(argc, argv));
     }
     QApplication Application(argc, argv);
+    if (HasOption(argc, argv))
+        return RunCommand(ProgramArguments(argc, argv));
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     // The launcher entry the desktop matches the running window to, and the icon it shows.
     QApplication::setDesktopFileName(QStringLiteral(PARVANE_APP_ID));

@@ -79,8 +79,9 @@ private Q_SLOTS:
     void fileNamesAreBytes();
 
 private:
-    TRun Run(const QStringList& Arguments);
-    void Start(QProcess& Process, const QStringList& Arguments);
+    // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
+    TRun Run(const QStringList& Arguments, bool Window = false);
+    void Start(QProcess& Process, const QStringList& Arguments, bool Window = false);
     QString Path(const QString& Name) const { return FScratch->filePath(Name); }
     QByteArray Read(const QString& Name) const;
     void Write(const QString& Name, const QByteArray& Bytes) const;
@@ -100,19 +101,22 @@ void tst_CommandLine::init()
     QVERIFY(QDir(FScratch->path()).mkdir(u"out"_s));
 }
 
-void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments)
+void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, bool Window)
 {
     Process.setProgram(QStringLiteral(PARVANE_PROGRAM));
     Process.setArguments(Arguments);
     Process.setWorkingDirectory(FScratch->path());
-    Process.setProcessEnvironment(NoDisplay());
+    QProcessEnvironment Environment = NoDisplay();
+    if (Window)
+        Environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    Process.setProcessEnvironment(Environment);
     Process.start();
 }
 
-TRun tst_CommandLine::Run(const QStringList& Arguments)
+TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window)
 {
     QProcess Process;
-    Start(Process, Arguments);
+    Start(Process, Arguments, Window);
     TRun Result;
     if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
         return Result;
@@ -302,6 +306,8 @@ void tst_CommandLine::helpAndVersion_data()
     QTest::newRow("--help") << QStringList{u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
     QTest::newRow("--help after a command")
         << QStringList{u"split"_s, u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("--version after a file") << QStringList{u"f.bin"_s, u"--version"_s}
+                                            << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
     QTest::newRow("--version") << QStringList{u"--version"_s}
                                << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
 }
@@ -321,50 +327,59 @@ void tst_CommandLine::usageErrors_data()
 {
     QTest::addColumn<QStringList>("Arguments");
     QTest::addColumn<QString>("Message");
+    QTest::addColumn<bool>("Window");
 
     const auto Split = [](const QString& Size) {
         return QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, Size};
     };
     QTest::newRow("an unknown option") << Split(u"4KB"_s) + QStringList{u"--bogus"_s}
-                                       << u"unrecognized option '--bogus'"_s;
+                                       << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("a short option") << Split(u"4KB"_s) + QStringList{u"-x"_s}
-                                    << u"unrecognized option '-x'"_s;
+                                    << u"unrecognized option '-x'"_s << false;
     QTest::newRow("an unknown option without a command") << QStringList{u"--bogus"_s}
-                                                        << u"unrecognized option '--bogus'"_s;
+                                                        << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("no --size") << QStringList{u"split"_s, u"f.bin"_s}
-                               << u"option '--size' is required for split"_s;
+                               << u"option '--size' is required for split"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
-                                              << u"option '--size' requires an argument"_s;
+                                              << u"option '--size' requires an argument"_s << false;
     const QString BadSize = u"invalid size '%1': give a positive number of bytes, optionally with B, KB, MB or GB"_s;
     for (const QString& Size : {u"abc"_s, u"0"_s, u"0.4B"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s,
                                 u"1,5MB"_s, u"1.2.3"_s, u"MB"_s, u""_s, u"9999999999GB"_s})
-        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << BadSize.arg(Size);
+        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << BadSize.arg(Size) << false;
     QTest::newRow("split with no FILE") << QStringList{u"split"_s, u"--size=4KB"_s}
-                                        << u"missing FILE after 'split'"_s;
-    QTest::newRow("join with no FILE") << QStringList{u"join"_s} << u"missing FILE after 'join'"_s;
-    QTest::newRow("verify with no FILE") << QStringList{u"verify"_s} << u"missing FILE after 'verify'"_s;
+                                        << u"missing FILE after 'split'"_s << false;
+    QTest::newRow("join with no FILE") << QStringList{u"join"_s} << u"missing FILE after 'join'"_s << false;
+    QTest::newRow("verify with no FILE") << QStringList{u"verify"_s} << u"missing FILE after 'verify'"_s << false;
     QTest::newRow("two files to split") << Split(u"4KB"_s) + QStringList{u"a.part"_s}
-                                        << u"extra operand 'a.part'"_s;
+                                        << u"extra operand 'a.part'"_s << false;
     QTest::newRow("two files to verify") << QStringList{u"verify"_s, u"a.xxh128"_s, u"b.xxh128"_s}
-                                         << u"extra operand 'b.xxh128'"_s;
+                                         << u"extra operand 'b.xxh128'"_s << false;
     QTest::newRow("an option of another command")
         << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--size=4KB"_s}
-        << u"option '--size' does not go with join"_s;
+        << u"option '--size' does not go with join"_s << false;
     QTest::newRow("a value for a switch") << Split(u"4KB"_s) + QStringList{u"--no-checksum=yes"_s}
-                                          << u"option '--no-checksum' doesn't allow an argument"_s;
+                                          << u"option '--no-checksum' doesn't allow an argument"_s << false;
     QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
-                                                 << u"option '--output' needs a command: split, join or verify"_s;
+                                                 << u"option '--output' needs a command: split, join or verify"_s << false;
+    QTest::newRow("an option the window's toolkit does not take")
+        << QStringList{u"a.part"_s, u"-x"_s} << u"unrecognized option '-x'"_s << true;
 }
 
 void tst_CommandLine::usageErrors()
 {
     QFETCH(QStringList, Arguments);
     QFETCH(QString, Message);
+    QFETCH(bool, Window);
 
     const QStringList Before = QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const TRun Result = Run(Arguments);
+    const TRun Result = Run(Arguments, Window);
     QCOMPARE(Result.Status, 2);
-    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: "_s + Message + u"\n"_s + Hint);
+    const QString Expected = u"parvane: "_s + Message + u"\n"_s + Hint;
+    // Qt may have a word of its own to say when it starts for the window.
+    if (Window)
+        QVERIFY2(QString::fromUtf8(Result.Err).endsWith(Expected), Result.Err.constData());
+    else
+        QCOMPARE(QString::fromUtf8(Result.Err), Expected);
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
 }
