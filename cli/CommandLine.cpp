@@ -125,21 +125,26 @@ constexpr TCommandName Commands[] = {
 
 enum class TOptionId { Size, Output, NoChecksum, Force, Help, Version };
 
+constexpr unsigned Bit(TCommand Command)
+{
+    return 1U << static_cast<unsigned>(Command);
+}
+
 struct TOptionSpec
 {
     std::string_view Name;
     TOptionId Id;
     bool TakesValue;
-    // The commands it goes with; none for the options that go with every command or none.
-    std::initializer_list<TCommand> For;
+    // The commands it goes with, as bits; 0 for the options that go with any command or none.
+    unsigned For;
 };
-const TOptionSpec Options[] = {
-    {"--size", TOptionId::Size, true, {TCommand::Split}},
-    {"--output", TOptionId::Output, true, {TCommand::Split, TCommand::Join}},
-    {"--no-checksum", TOptionId::NoChecksum, false, {TCommand::Split}},
-    {"--force", TOptionId::Force, false, {TCommand::Join}},
-    {"--help", TOptionId::Help, false, {}},
-    {"--version", TOptionId::Version, false, {}},
+constexpr TOptionSpec Options[] = {
+    {"--size", TOptionId::Size, true, Bit(TCommand::Split)},
+    {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
+    {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
+    {"--force", TOptionId::Force, false, Bit(TCommand::Join)},
+    {"--help", TOptionId::Help, false, 0},
+    {"--version", TOptionId::Version, false, 0},
 };
 
 std::string Quoted(std::string_view Text)
@@ -202,10 +207,9 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         const std::string_view Name = std::string_view(Argument).substr(0, Equals);
         const auto Option = std::find_if(std::begin(Options), std::end(Options),
                                          [&](const TOptionSpec& Spec) { return Spec.Name == Name; });
-        if (Option == std::end(Options) || !Argument.starts_with("--"))
+        if (Option == std::end(Options))
             throw EUsageError("unrecognized option " + Quoted(Argument));
-        if (Option->For.size() > 0 &&
-            std::find(Option->For.begin(), Option->For.end(), Result.Command) == Option->For.end())
+        if (Option->For != 0 && (Option->For & Bit(Result.Command)) == 0)
             throw EUsageError("option " + Quoted(Name) +
                               (Result.Command == TCommand::None
                                    ? std::string(" needs a command: split, join or verify")
@@ -406,10 +410,6 @@ int Dispatch(const TArguments& Arguments)
     // Only an option can bring us here, and a wrong one is refused while reading it.
     throw EUsageError("missing command");
 }
-
-} // namespace
-
-namespace {
 
 // Whether an argument before any "--" starts with Dashes and has more after them.
 bool HasOptionOf(int argc, char* argv[], std::string_view Dashes)
