@@ -1,14 +1,17 @@
 // The Join page of the main window.
 
+#include <exception>
 #include <string>
 #include <vector>
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 #include "FileSplitter.h"
 #include "Main.h"
+#include "PieceSet.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -44,6 +47,37 @@ QString WithoutLastExtension(const QString& Name)
     return Dot < 0 ? Name : Name.left(Dot);
 }
 
+// Whether Path is a file a set of pieces can be gathered from: the set's first piece
+// (NAME.001, or .0001 and so on for a long set) or its checksum file.
+bool StartsPieceSet(const QString& Path)
+{
+    static const QRegularExpression FirstNumber(u"\\.0*1$"_s);
+    const std::string Name = Path.toStdString();
+    return IsChecksumFileName(Name) || (IsPieceName(Name) && FirstNumber.match(Path).hasMatch());
+}
+
+// The pieces of the set that Path starts, in order; nothing when the set cannot be gathered,
+// after telling the user why (a piece missing from the run, most often).
+QStringList GatheredSet(const QString& Path)
+{
+    QStringList Pieces;
+    try {
+        for (const std::string& Piece : GatherPieceSet(Path.toStdString()).Pieces)
+            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+    } catch (const std::exception& Error) {
+        CenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning, QMessageBox::Ok, 0);
+        return {};
+    }
+    return Pieces;
+}
+
+QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
+{
+    const QStringList Listed = ListItemCaptions(List);
+    Pieces.removeIf([&Listed](const QString& Piece) { return Listed.contains(Piece); });
+    return Pieces;
+}
+
 } // namespace
 
 void TfrmMain::btnAddClick()
@@ -54,17 +88,22 @@ void TfrmMain::btnAddClick()
     AddJoinFiles(Files);
 }
 
-// Files chosen with Add or dropped on the page, appended in their order. The output is named
-// afterwards even when no file came, as when Add's dialog is cancelled.
+// Files chosen with Add, dropped on the page or named on the command line, appended in their
+// order; a single file that starts a set brings the set's pieces not listed yet instead. The
+// output is named afterwards even when no file came, as when Add's dialog is cancelled.
 void TfrmMain::AddJoinFiles(const QStringList& Files)
 {
+    QStringList Paths;
+    for (const QString& File : Files)
+        Paths << QDir::toNativeSeparators(File);
+    if (Paths.size() == 1 && StartsPieceSet(Paths.constFirst()))
+        Paths = PiecesNotListed(GatheredSet(Paths.constFirst()), FUi->lvJoinFiles);
+
     QTreeWidget* List = FUi->lvJoinFiles;
     {
         const TRepaintSuspended Suspended(List);
-        for (const QString& File : Files) {
-            const QString Path = QDir::toNativeSeparators(File);
+        for (const QString& Path : Paths)
             List->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
-        }
     }
 
     // The first file names the output until the user names it.
@@ -164,6 +203,7 @@ void TfrmMain::btnJoinClick()
     RunOperation(FJoinView, FUi->edtOutputDir->text(), [this](TFileSplitter& Splitter) {
         Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
         Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
+        Splitter.VerifyChecksums = true;
         std::vector<std::string> Files;
         for (const QString& Caption : ListItemCaptions(FUi->lvJoinFiles))
             Files.push_back(Caption.toStdString());
