@@ -24,21 +24,22 @@ void tst_OpenFiles::opensThePageForTheFiles_data()
 {
     QTest::addColumn<QStringList>("Names");
     QTest::addColumn<QString>("Page");
-    QTest::addColumn<QString>("FirstListed"); // the Join list's first row, when on the Join page
+    QTest::addColumn<QStringList>("Listed"); // the Join list afterwards
 
-    QTest::newRow("a file to split") << QStringList{u"movie.avi"_s} << u"tsSplit"_s << QString();
-    QTest::newRow("the first piece of a set")
-        << QStringList{u"movie.avi.001"_s} << u"tsJoin"_s << u"movie.avi.001"_s;
-    QTest::newRow("a checksum file") << QStringList{u"movie.avi.xxh128"_s} << u"tsJoin"_s << QString();
+    const QStringList Set{u"movie.avi.001"_s, u"movie.avi.002"_s};
+    QTest::newRow("a file to split") << QStringList{u"movie.avi"_s} << u"tsSplit"_s << QStringList();
+    QTest::newRow("the first piece of a set") << QStringList{u"movie.avi.001"_s} << u"tsJoin"_s << Set;
+    QTest::newRow("a checksum file") << QStringList{u"movie.avi.xxh128"_s} << u"tsJoin"_s << Set;
     QTest::newRow("several files, in their order")
-        << QStringList{u"movie.avi.002"_s, u"movie.avi"_s} << u"tsJoin"_s << u"movie.avi.002"_s;
+        << QStringList{u"movie.avi.002"_s, u"movie.avi"_s} << u"tsJoin"_s
+        << QStringList{u"movie.avi.002"_s, u"movie.avi"_s};
 }
 
 void tst_OpenFiles::opensThePageForTheFiles()
 {
     QFETCH(QStringList, Names);
     QFETCH(QString, Page);
-    QFETCH(QString, FirstListed);
+    QFETCH(QStringList, Listed);
 
     for (const QString& Name : {u"movie.avi"_s, u"movie.avi.001"_s, u"movie.avi.002"_s})
         MakeFile(Name, 3000);
@@ -53,24 +54,21 @@ void tst_OpenFiles::opensThePageForTheFiles()
     QStringList Files;
     for (const QString& Name : Names)
         Files << ScratchPath(Name);
+    QStringList Paths;
+    for (const QString& Name : Listed)
+        Paths << ScratchPath(Name);
 
     Window->OpenFiles(Files);
 
     QCOMPARE(Find<QTabWidget>("pcMain")->currentWidget()->objectName(), Page);
     QVERIFY(Messages.isEmpty());
-    const QStringList Listed = ListItemCaptions(Find<QTreeWidget>("lvJoinFiles"));
+    QCOMPARE(ListItemCaptions(Find<QTreeWidget>("lvJoinFiles")), Paths);
     if (Page == u"tsSplit"_s) {
         QCOMPARE(Find<QLineEdit>("edtSplitFile")->text(), Files.constFirst());
-        QVERIFY(Listed.isEmpty());
-        return;
+    } else {
+        QVERIFY(Find<QLineEdit>("edtSplitFile")->text().isEmpty());
+        QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"movie.avi"_s);
     }
-    QVERIFY(Find<QLineEdit>("edtSplitFile")->text().isEmpty());
-    QVERIFY(!Listed.isEmpty());
-    if (Names.size() > 1)
-        QCOMPARE(Listed, Files);
-    if (!FirstListed.isEmpty())
-        QCOMPARE(Listed.constFirst(), ScratchPath(FirstListed));
-    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"movie.avi"_s);
 }
 
 QTEST_MAIN(tst_OpenFiles)
