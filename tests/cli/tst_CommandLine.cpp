@@ -77,6 +77,7 @@ private Q_SLOTS:
     void interruptLeavesWrittenPieces_data();
     void interruptLeavesWrittenPieces();
     void fileNamesAreBytes();
+    void progressOnATerminal();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -510,6 +511,26 @@ void tst_CommandLine::fileNamesAreBytes()
     QVERIFY(Descriptor >= 0);
     QVERIFY(Joined.open(Descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle));
     QCOMPARE(Joined.readAll(), Pattern(FileSize, 4));
+}
+
+// Standard error a terminal, through script(1): the progress line, redrawn in place, ends with
+// the last piece whole.
+void tst_CommandLine::progressOnATerminal()
+{
+    const QString Script = QStandardPaths::findExecutable(u"script"_s);
+    if (Script.isEmpty())
+        QSKIP("script(1) is not installed");
+    QProcess Terminal;
+    Terminal.setWorkingDirectory(FScratch->path());
+    Terminal.setProcessEnvironment(NoDisplay());
+    Terminal.start(Script, {u"-qec"_s, QStringLiteral(PARVANE_PROGRAM) + u" split f.bin --size=4KB"_s,
+                            u"/dev/null"_s});
+    QVERIFY(Terminal.waitForFinished(-1));
+    QCOMPARE(Terminal.exitCode(), 0);
+    const QByteArray Shown = Terminal.readAllStandardOutput();
+    QVERIFY2(Shown.startsWith("\rCreating piece 1 of 3: ") &&
+                 Shown.trimmed().endsWith("\rCreating piece 3 of 3: 100%"),
+             Shown.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
