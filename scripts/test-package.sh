@@ -43,8 +43,10 @@ appstreamcli validate --no-net --no-color "$scratch/root/usr/share/metainfo/$app
 mime="$scratch/data/mime"
 mkdir -p "$mime/packages"
 cp /usr/share/mime/packages/freedesktop.org.xml "$scratch/root/usr/share/mime/packages/$app.xml" "$mime/packages/"
-XDG_DATA_DIRS="$scratch/data" update-mime-database "$mime" 2>"$scratch/mime.log" && [ ! -s "$scratch/mime.log" ] \
-    || { cat "$scratch/mime.log" >&2; fail "the shared-mime-info description does not load cleanly"; }
+if ! XDG_DATA_DIRS="$scratch/data" update-mime-database "$mime" 2>"$scratch/mime.log" || [ -s "$scratch/mime.log" ]; then
+    cat "$scratch/mime.log" >&2
+    fail "the shared-mime-info description does not load cleanly"
+fi
 mkdir "$scratch/files"
 for entry in holiday.mkv.001=application/x-parvane-piece holiday.mkv.0012=application/x-parvane-piece \
              holiday.mkv.xxh128=text/x-xxh128-checksums budget.123=application/vnd.lotus-1-2-3 \
@@ -77,10 +79,11 @@ PYTHON
 done
 
 # The manual page reads as one, and the commands run where there is no display.
-man -l "$scratch/root/usr/share/man/man1/parvane.1" 2>&1 | grep -q 'parvane split FILE' \
-    || fail "the manual page does not show the command line"
-(unset DISPLAY WAYLAND_DISPLAY; "$scratch/root/usr/bin/parvane" --version) | grep -q "^parvane (Parvane) $version\$" \
+manual=$(man -l "$scratch/root/usr/share/man/man1/parvane.1" 2>&1)
+grep -q 'parvane split FILE' <<<"$manual" || fail "the manual page does not show the command line"
+shown=$(unset DISPLAY WAYLAND_DISPLAY; "$scratch/root/usr/bin/parvane" --version) \
     || fail "parvane --version does not run without a display"
+[ "$shown" = "parvane (Parvane) $version" ] || fail "parvane --version shows '$shown'"
 
 # The installed program, as a person starts it: its window must appear with its icon and close
 # on request.
