@@ -206,9 +206,9 @@ void TfrmMain::btnJoinClick()
         Splitter.VerifyChecksums = true;
         std::vector<std::string> Files;
         for (const QString& Caption : ListItemCaptions(FUi->lvJoinFiles))
-            Files.push_back(Caption.toStdString());
+            Files.push_back(NativePath(Caption));
         const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
-        Splitter.Join(Output.toStdString(), Files);
+        Splitter.Join(NativePath(Output), Files);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "SizeTables.h"
@@ -53,6 +54,11 @@ void TFileDialogAnswer::Answer(QFileDialog& Dialog)
 
 void TWindowTest::initTestCase()
 {
+    // Whatever Qt keeps for the user goes to scratch places, never into the developer's own
+    // configuration.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(FConfigHome.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfigHome.path()));
     FLocale = QLocale();
     FFont = QApplication::font();
 }
