@@ -231,7 +231,7 @@ void tst_CommandLine::join_data()
     QTest::newRow("the set of a first piece, beside it")
         << QStringList{u"join"_s, u"out/f.bin.001"_s} << u"out/f.bin"_s << Whole;
     QTest::newRow("the set of a checksum file, into a folder")
-        << QStringList{u"join"_s, u"out/f.bin.xxh128"_s, u"--output"_s, u"."_s} << u"f.bin.joined"_s
+        << QStringList{u"join"_s, u"out/f.bin.xxh128"_s, u"--output"_s, u"into"_s} << u"into/f.bin"_s
         << Whole;
     QTest::newRow("every piece named, to a file, replacing it")
         << QStringList{u"join"_s, u"--force"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s,
@@ -249,16 +249,12 @@ void tst_CommandLine::join()
     QFETCH(QByteArray, Expected);
 
     SplitIntoOut();
-    // The folder of the second row: the joined file takes the default name inside it.
-    if (Output == u"f.bin.joined"_s) {
-        QVERIFY(QFile::rename(Path(u"f.bin"_s), Path(u"f.bin.joined"_s)));
-        Arguments.last() = u"."_s;
-    }
+    QVERIFY(QDir(FScratch->path()).mkdir(u"into"_s));
     const TRun Result = Run(Arguments);
     QCOMPARE(Result.Err, QByteArray());
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(Result.Status, 0);
-    QCOMPARE(Read(Output == u"f.bin.joined"_s ? u"f.bin"_s : Output), Expected);
+    QCOMPARE(Read(Output), Expected);
 }
 
 void tst_CommandLine::verify_data()
