@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build directory, unpacks it into a scratch root,
-# checks what it installs, validates the launcher entry and the AppStream file, and starts the
+# checks what it installs, validates the launcher entry, the AppStream file, the file types, the
+# service menus and the manual page, runs a command without a display, and starts the
 # installed program on a virtual display to see its window appear and close cleanly.
 #   test-package.sh BUILD_DIR
 set -euo pipefail
@@ -26,13 +27,63 @@ app=org.example.parvane
 for f in usr/bin/parvane usr/share/parvane/Parvane.chm \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
-         usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png; do
+         usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \
+         usr/share/man/man1/parvane.1 usr/share/mime/packages/$app.xml \
+         usr/share/kio/servicemenus/$app.split.desktop usr/share/kio/servicemenus/$app.join.desktop; do
     [ -s "$scratch/root/$f" ] || fail "the package does not install $f"
 done
 
 desktop-file-validate "$scratch/root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net --no-color "$scratch/root/usr/share/metainfo/$app.metainfo.xml" >"$scratch/as.log" \
     || { cat "$scratch/as.log" >&2; fail "AppStream validation failed"; }
+
+# The file types: the description must load without a complaint next to the shared database,
+# give pieces and checksum files Parvane's types by name (as a file manager asks, through GIO)
+# and leave the types that own such names by their own patterns alone.
+mime="$scratch/data/mime"
+mkdir -p "$mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$scratch/root/usr/share/mime/packages/$app.xml" "$mime/packages/"
+if ! XDG_DATA_DIRS="$scratch/data" update-mime-database "$mime" 2>"$scratch/mime.log" || [ -s "$scratch/mime.log" ]; then
+    cat "$scratch/mime.log" >&2
+    fail "the shared-mime-info description does not load cleanly"
+fi
+mkdir "$scratch/files"
+for entry in holiday.mkv.001=application/x-parvane-piece holiday.mkv.0012=application/x-parvane-piece \
+             holiday.mkv.xxh128=text/x-xxh128-checksums budget.123=application/vnd.lotus-1-2-3 \
+             archive.7z.001=application/x-7z-compressed; do
+    name=${entry%%=*}
+    echo content >"$scratch/files/$name"
+    type=$(XDG_DATA_DIRS="$scratch/data" XDG_DATA_HOME="$scratch/none" \
+           gio info -a standard::fast-content-type "$scratch/files/$name" | sed -n 's/.*fast-content-type: //p')
+    [ "$type" = "${entry#*=}" ] || fail "$name has the type '$type', not ${entry#*=}"
+done
+grep -q '^MimeType=application/x-parvane-piece;text/x-xxh128-checksums;$' \
+    "$scratch/root/usr/share/applications/$app.desktop" || fail "the launcher entry does not take the file types"
+
+# Dolphin's service menus are not application entries, which desktop-file-validate insists on:
+# check what Dolphin reads of them.
+for menu in "$scratch/root/usr/share/kio/servicemenus/"*.desktop; do
+    python3 - "$menu" <<'PYTHON' || fail "$(basename "$menu") is not a service menu Dolphin can use"
+import configparser, sys
+entry = configparser.ConfigParser(interpolation=None, strict=True)
+entry.optionxform = str
+entry.read(sys.argv[1], encoding="utf-8")
+main = entry["Desktop Entry"]
+assert main["Type"] == "Service" and main["MimeType"].endswith(";"), "Type or MimeType"
+actions = [a for a in main["Actions"].split(";") if a]
+assert actions, "no action"
+for action in actions:
+    group = entry["Desktop Action " + action]
+    assert group["Name"] and group["Exec"].split()[0] == "parvane", action
+PYTHON
+done
+
+# The manual page reads as one, and the commands run where there is no display.
+manual=$(man -l "$scratch/root/usr/share/man/man1/parvane.1" 2>&1)
+grep -q 'parvane split FILE' <<<"$manual" || fail "the manual page does not show the command line"
+shown=$(unset DISPLAY WAYLAND_DISPLAY; "$scratch/root/usr/bin/parvane" --version) \
+    || fail "parvane --version does not run without a display"
+[ "$shown" = "parvane (Parvane) $version" ] || fail "parvane --version shows '$shown'"
 
 # The installed program, as a person starts it: its window must appear with its icon and close
 # on request.

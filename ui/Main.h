@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCloseEvent;
@@ -34,6 +35,10 @@ public:
 
     // The start-up step of each page, in order; run once by the constructor.
     void FormCreate();
+    // Files handed over at start-up (`parvane FILE...`, a file manager): a piece of a set or a
+    // checksum file opens the Join page with its set, any other single file is chosen on the
+    // Split page, and several files are listed on the Join page in their order.
+    void OpenFiles(const QStringList& Files);
     // The close guard: refuses to close while an operation runs.
     void FormCloseQuery(bool& CanClose);
     // The page lock, attached to pcMain only while an operation runs.

@@ -1,10 +1,13 @@
-// Parvane's start-up: the application, its one window and the message loop.
+// Parvane's start-up: a command of the command line, or the application with its one window
+// and the message loop.
 
 #include <csignal>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 
+#include "CommandLine.h"
 #include "Main.h"
 
 int main(int argc, char* argv[])
@@ -14,12 +17,20 @@ int main(int argc, char* argv[])
     // reports ("File too large"), not end the program in the middle of an operation.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // The commands need no display and create no window.
+    if (IsCommand(argc, argv)) {
+        const QCoreApplication Application(argc, argv);
+        return RunCommand(ProgramArguments(argc, argv));
+    }
     QApplication Application(argc, argv);
+    if (HasOption(argc, argv))
+        return RunCommand(ProgramArguments(argc, argv));
     QApplication::setApplicationName(QStringLiteral("Parvane"));
     // The launcher entry the desktop matches the running window to, and the icon it shows.
     QApplication::setDesktopFileName(QStringLiteral(PARVANE_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/parvane.svg")));
     TfrmMain frmMain;
+    frmMain.OpenFiles(WindowFiles(argc, argv));
     frmMain.show();
     return QApplication::exec();
 }

@@ -1,0 +1,533 @@
+// The command line through the real program, started the way a shell starts it: with no display
+// and standard error not a terminal.
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 FileSize = 10'000;
+const QString Hint = u"Try 'parvane --help' for more information.\n"_s;
+
+struct TRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+// Bytes that differ from offset to offset, so that a piece out of place shows.
+QByteArray Pattern(qint64 Size, int Seed)
+{
+    QByteArray Bytes(Size, Qt::Uninitialized);
+    for (qint64 I = 0; I < Size; ++I)
+        Bytes[I] = static_cast<char>((I * 7 + I / 251 + Seed) & 0xff);
+    return Bytes;
+}
+
+// Without a display: were a command to make a window or even a GUI application, it would fail.
+QProcessEnvironment NoDisplay()
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& Name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        Environment.remove(Name);
+    Environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    return Environment;
+}
+
+enum class TDamage { None, FlipByte, Remove };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TDamage)
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void split_data();
+    void split();
+    void removesStalePieces();
+    void join_data();
+    void join();
+    void verify_data();
+    void verify();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void usageErrors_data();
+    void usageErrors();
+    void failures_data();
+    void failures();
+    void interruptLeavesWrittenPieces_data();
+    void interruptLeavesWrittenPieces();
+    void fileNamesAreBytes();
+    void progressOnATerminal();
+
+private:
+    // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
+    TRun Run(const QStringList& Arguments, bool Window = false);
+    void Start(QProcess& Process, const QStringList& Arguments, bool Window = false);
+    QString Path(const QString& Name) const { return FScratch->filePath(Name); }
+    QByteArray Read(const QString& Name) const;
+    void Write(const QString& Name, const QByteArray& Bytes) const;
+    // The pieces the program splits f.bin into for joins and checks: 4096, 4096, 1808 bytes.
+    void SplitIntoOut();
+
+    std::unique_ptr<QTemporaryDir> FScratch;
+};
+
+void tst_CommandLine::init()
+{
+    FScratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(FScratch->isValid());
+    Write(u"f.bin"_s, Pattern(FileSize, 0));
+    Write(u"a.part"_s, Pattern(300, 1));
+    Write(u"b.part"_s, Pattern(500, 2));
+    QVERIFY(QDir(FScratch->path()).mkdir(u"out"_s));
+}
+
+void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, bool Window)
+{
+    Process.setProgram(QStringLiteral(PARVANE_PROGRAM));
+    Process.setArguments(Arguments);
+    Process.setWorkingDirectory(FScratch->path());
+    QProcessEnvironment Environment = NoDisplay();
+    if (Window)
+        Environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    Process.setProcessEnvironment(Environment);
+    Process.start();
+}
+
+TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window)
+{
+    QProcess Process;
+    Start(Process, Arguments, Window);
+    TRun Result;
+    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
+        return Result;
+    Result.Status = Process.exitCode();
+    Result.Out = Process.readAllStandardOutput();
+    Result.Err = Process.readAllStandardError();
+    return Result;
+}
+
+QByteArray tst_CommandLine::Read(const QString& Name) const
+{
+    QFile File(Path(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void tst_CommandLine::Write(const QString& Name, const QByteArray& Bytes) const
+{
+    QFile File(Path(Name));
+    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(File.write(Bytes), Bytes.size());
+}
+
+void tst_CommandLine::SplitIntoOut()
+{
+    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=4KB"_s, u"--output=out"_s});
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Status, 0);
+}
+
+void tst_CommandLine::split_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Dir"); // where the pieces go
+    QTest::addColumn<QList<qint64>>("Sizes");
+    QTest::addColumn<bool>("Checksums");
+
+    QTest::newRow("KB, beside the file") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"4KB"_s}
+                                         << QString() << QList<qint64>{4096, 4096, 1808} << true;
+    QTest::newRow("a fraction, in lower case, given with =")
+        << QStringList{u"split"_s, u"f.bin"_s, u"--size=1.5kb"_s} << QString()
+        << QList<qint64>{1536, 1536, 1536, 1536, 1536, 1536, 784} << true;
+    QTest::newRow("bytes without a unit, into a folder, no checksum file")
+        << QStringList{u"split"_s, u"--no-checksum"_s, u"f.bin"_s, u"--size"_s, u"3000"_s,
+                       u"--output"_s, u"out"_s}
+        << u"out/"_s << QList<qint64>{3000, 3000, 3000, 1000} << false;
+    QTest::newRow("B, options before the file")
+        << QStringList{u"split"_s, u"--output=out/"_s, u"--size=5000B"_s, u"--"_s, u"f.bin"_s}
+        << u"out/"_s << QList<qint64>{5000, 5000} << true;
+}
+
+void tst_CommandLine::split()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Dir);
+    QFETCH(QList<qint64>, Sizes);
+    QFETCH(bool, Checksums);
+
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Result.Out, QByteArray());
+    QCOMPARE(Result.Status, 0);
+
+    QByteArray Joined;
+    for (qsizetype I = 0; I < Sizes.size(); ++I) {
+        const QString Piece = Dir + u"f.bin.%1"_s.arg(I + 1, 3, 10, QChar(u'0'));
+        QCOMPARE(QFileInfo(Path(Piece)).size(), Sizes[I]);
+        Joined += Read(Piece);
+    }
+    QVERIFY(!QFileInfo::exists(Path(Dir + u"f.bin.%1"_s.arg(Sizes.size() + 1, 3, 10, QChar(u'0')))));
+    QCOMPARE(Joined, Pattern(FileSize, 0));
+
+    const QString ChecksumFile = Path(Dir + u"f.bin.xxh128"_s);
+    QCOMPARE(QFileInfo::exists(ChecksumFile), Checksums);
+    if (Checksums) {
+        // Anyone with the pieces checks them with the standard tool.
+        const QString Xxhsum = QStandardPaths::findExecutable(u"xxhsum"_s);
+        if (Xxhsum.isEmpty())
+            QSKIP("xxhsum is not installed");
+        QProcess Check;
+        Check.setWorkingDirectory(QFileInfo(ChecksumFile).path());
+        Check.start(Xxhsum, {u"-c"_s, u"f.bin.xxh128"_s});
+        QVERIFY(Check.waitForFinished(-1));
+        QCOMPARE(Check.exitCode(), 0);
+    }
+}
+
+void tst_CommandLine::removesStalePieces()
+{
+    // 1000-byte pieces leave f.bin.001 to .010; a split at 4 KB makes three of them again.
+    QCOMPARE(Run({u"split"_s, u"f.bin"_s, u"--size=1000"_s}).Status, 0);
+    const TRun Result = Run({u"split"_s, u"f.bin"_s, u"--size=4KB"_s});
+    QCOMPARE(Result.Status, 0);
+    const QList<QByteArray> Lines = Result.Err.split('\n');
+    QCOMPARE(Lines.size(), 8); // seven and the end of the last line
+    for (int Number = 4; Number <= 10; ++Number) {
+        const QString Name = u"f.bin.%1"_s.arg(Number, 3, 10, QChar(u'0'));
+        QVERIFY2(!QFileInfo::exists(Path(Name)), qPrintable(Name));
+        QVERIFY2(Lines[Number - 4].startsWith("parvane: ") && Lines[Number - 4].contains(Name.toUtf8()),
+                 Lines[Number - 4].constData());
+    }
+    QCOMPARE(QFileInfo(Path(u"f.bin.003"_s)).size(), 1808);
+}
+
+void tst_CommandLine::join_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Output");
+    QTest::addColumn<QByteArray>("Expected");
+
+    const QByteArray Whole = Pattern(FileSize, 0);
+    QTest::newRow("the set of a first piece, beside it")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s} << u"out/f.bin"_s << Whole;
+    QTest::newRow("the set of a checksum file, into a folder")
+        << QStringList{u"join"_s, u"out/f.bin.xxh128"_s, u"--output"_s, u"into"_s} << u"into/f.bin"_s
+        << Whole;
+    QTest::newRow("every piece named, to a file, replacing it")
+        << QStringList{u"join"_s, u"--force"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s,
+                       u"out/f.bin.003"_s, u"--output=a.part"_s}
+        << u"a.part"_s << Whole;
+    QTest::newRow("any files in the order given")
+        << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s} << u"b"_s
+        << Pattern(500, 2) + Pattern(300, 1);
+}
+
+void tst_CommandLine::join()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Output);
+    QFETCH(QByteArray, Expected);
+
+    SplitIntoOut();
+    QVERIFY(QDir(FScratch->path()).mkdir(u"into"_s));
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Result.Out, QByteArray());
+    QCOMPARE(Result.Status, 0);
+    QCOMPARE(Read(Output), Expected);
+}
+
+void tst_CommandLine::verify_data()
+{
+    QTest::addColumn<TDamage>("Damage");
+    QTest::addColumn<QByteArray>("Out");
+    QTest::addColumn<int>("Status");
+
+    QTest::newRow("a whole set") << TDamage::None
+                                 << QByteArray("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n") << 0;
+    QTest::newRow("a damaged piece") << TDamage::FlipByte
+                                     << QByteArray("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n") << 1;
+    QTest::newRow("a missing piece") << TDamage::Remove
+                                     << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+}
+
+void tst_CommandLine::verify()
+{
+    QFETCH(TDamage, Damage);
+    QFETCH(QByteArray, Out);
+    QFETCH(int, Status);
+
+    SplitIntoOut();
+    const QString Piece = u"out/f.bin.002"_s;
+    if (Damage == TDamage::FlipByte) {
+        QByteArray Bytes = Read(Piece);
+        Bytes[100] = static_cast<char>(~Bytes[100]);
+        Write(Piece, Bytes);
+    } else if (Damage == TDamage::Remove) {
+        QVERIFY(QFile::remove(Path(Piece)));
+    }
+    const TRun Result = Run({u"verify"_s, u"out/f.bin.xxh128"_s});
+    QCOMPARE(Result.Out, Out);
+    QCOMPARE(Result.Status, Status);
+    if (Status == 0)
+        QCOMPARE(Result.Err, QByteArray());
+    else
+        QVERIFY2(Result.Err.startsWith("parvane: "), Result.Err.constData());
+}
+
+void tst_CommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QByteArray>("Start");
+
+    QTest::newRow("--help") << QStringList{u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("--help after a command")
+        << QStringList{u"split"_s, u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("--version after a file") << QStringList{u"f.bin"_s, u"--version"_s}
+                                            << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
+    QTest::newRow("--version") << QStringList{u"--version"_s}
+                               << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
+}
+
+void tst_CommandLine::helpAndVersion()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QByteArray, Start);
+
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Status, 0);
+    QCOMPARE(Result.Err, QByteArray());
+    QVERIFY2(Result.Out.startsWith(Start), Result.Out.constData());
+}
+
+void tst_CommandLine::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Message");
+    QTest::addColumn<bool>("Window");
+
+    const auto Split = [](const QString& Size) {
+        return QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, Size};
+    };
+    QTest::newRow("an unknown option") << Split(u"4KB"_s) + QStringList{u"--bogus"_s}
+                                       << u"unrecognized option '--bogus'"_s << false;
+    QTest::newRow("a short option") << Split(u"4KB"_s) + QStringList{u"-x"_s}
+                                    << u"unrecognized option '-x'"_s << false;
+    QTest::newRow("an unknown option without a command") << QStringList{u"--bogus"_s}
+                                                        << u"unrecognized option '--bogus'"_s << false;
+    QTest::newRow("no --size") << QStringList{u"split"_s, u"f.bin"_s}
+                               << u"option '--size' is required for split"_s << false;
+    QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
+                                              << u"option '--size' requires an argument"_s << false;
+    const QString BadSize = u"invalid size '%1': give a positive number of bytes, optionally with B, KB, MB or GB"_s;
+    for (const QString& Size : {u"abc"_s, u"0"_s, u"0.4B"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s,
+                                u"1,5MB"_s, u"1.2.3"_s, u"MB"_s, u""_s, u"9999999999GB"_s})
+        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << BadSize.arg(Size) << false;
+    QTest::newRow("split with no FILE") << QStringList{u"split"_s, u"--size=4KB"_s}
+                                        << u"missing FILE after 'split'"_s << false;
+    QTest::newRow("join with no FILE") << QStringList{u"join"_s} << u"missing FILE after 'join'"_s << false;
+    QTest::newRow("verify with no FILE") << QStringList{u"verify"_s} << u"missing FILE after 'verify'"_s << false;
+    QTest::newRow("two files to split") << Split(u"4KB"_s) + QStringList{u"a.part"_s}
+                                        << u"extra operand 'a.part'"_s << false;
+    QTest::newRow("two files to verify") << QStringList{u"verify"_s, u"a.xxh128"_s, u"b.xxh128"_s}
+                                         << u"extra operand 'b.xxh128'"_s << false;
+    QTest::newRow("an option of another command")
+        << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--size=4KB"_s}
+        << u"option '--size' does not go with join"_s << false;
+    QTest::newRow("a value for a switch") << Split(u"4KB"_s) + QStringList{u"--no-checksum=yes"_s}
+                                          << u"option '--no-checksum' doesn't allow an argument"_s << false;
+    QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
+                                                 << u"option '--output' needs a command: split, join or verify"_s << false;
+    QTest::newRow("an option the window's toolkit does not take")
+        << QStringList{u"a.part"_s, u"-x"_s} << u"unrecognized option '-x'"_s << true;
+}
+
+void tst_CommandLine::usageErrors()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Message);
+    QFETCH(bool, Window);
+
+    const QStringList Before = QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const TRun Result = Run(Arguments, Window);
+    QCOMPARE(Result.Status, 2);
+    const QString Expected = u"parvane: "_s + Message + u"\n"_s + Hint;
+    // Qt may have a word of its own to say when it starts for the window.
+    if (Window)
+        QVERIFY2(QString::fromUtf8(Result.Err).endsWith(Expected), Result.Err.constData());
+    else
+        QCOMPARE(QString::fromUtf8(Result.Err), Expected);
+    QCOMPARE(Result.Out, QByteArray());
+    QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
+}
+
+void tst_CommandLine::failures_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Message");
+
+    QTest::newRow("a missing file to split")
+        << QStringList{u"split"_s, u"missing.bin"_s, u"--size=4KB"_s}
+        << u"Input file 'missing.bin' does not exist."_s;
+    QTest::newRow("a file not larger than a piece")
+        << QStringList{u"split"_s, u"f.bin"_s, u"--size=100MB"_s}
+        << u"Input file 'f.bin' is smaller than output size"_s;
+    QTest::newRow("a missing output folder for a split")
+        << QStringList{u"split"_s, u"f.bin"_s, u"--size=4KB"_s, u"--output=nowhere"_s}
+        << u"Output directory 'nowhere' does not exist"_s;
+    QTest::newRow("a missing output folder for a join")
+        << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--output=nowhere/joined"_s}
+        << u"Output directory 'nowhere/' does not exist"_s;
+    QTest::newRow("an output that exists")
+        << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--output=f.bin"_s}
+        << u"Output file 'f.bin' already exists; add --force to replace it."_s;
+    QTest::newRow("a missing file to join")
+        << QStringList{u"join"_s, u"a.part"_s, u"missing.part"_s}
+        << u"Input file 'missing.part' does not exist."_s;
+    QTest::newRow("a missing checksum file")
+        << QStringList{u"verify"_s, u"missing.xxh128"_s}
+        << u"Cannot open file \"missing.xxh128\". No such file or directory"_s;
+}
+
+void tst_CommandLine::failures()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Message);
+
+    const TRun Result = Run(Arguments);
+    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: "_s + Message + u"\n"_s);
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, QByteArray());
+    QCOMPARE(Read(u"f.bin"_s), Pattern(FileSize, 0));
+}
+
+void tst_CommandLine::interruptLeavesWrittenPieces_data()
+{
+    QTest::addColumn<int>("Signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+// The second piece's name is a pipe that this test reads: the split is held in the middle of
+// that piece, the first one whole on disk, until the test has sent its signal.
+void tst_CommandLine::interruptLeavesWrittenPieces()
+{
+    QFETCH(int, Signal);
+
+    constexpr qint64 PieceSize = 1'048'576;
+    Write(u"big.bin"_s, Pattern(3 * PieceSize, 3));
+    const QByteArray Pipe = QFile::encodeName(Path(u"out/big.bin.002"_s));
+    QCOMPARE(::mkfifo(Pipe.constData(), 0600), 0);
+    // Opened before the split, so that the split's open for writing finds a reader.
+    const int Reader = ::open(Pipe.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(Reader >= 0);
+    const auto CloseReader = qScopeGuard([Reader] { ::close(Reader); });
+
+    QProcess Process;
+    Start(Process, {u"split"_s, u"big.bin"_s, u"--size=1MB"_s, u"--output=out"_s});
+    QVERIFY(Process.waitForStarted(-1));
+    // Data in the pipe: the first piece is written, the second is being written and stays
+    // so while the pipe is full.
+    pollfd Ready{Reader, POLLIN, 0};
+    QCOMPARE(::poll(&Ready, 1, -1), 1);
+    QCOMPARE(::kill(static_cast<pid_t>(Process.processId()), Signal), 0);
+    QCOMPARE(::fcntl(Reader, F_SETFL, 0), 0);
+    char Buffer[65536];
+    while (::read(Reader, Buffer, sizeof Buffer) > 0) {
+    }
+
+    QVERIFY(Process.waitForFinished(-1));
+    QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Process.readAllStandardError(), QByteArray());
+    QCOMPARE(Process.exitCode(), 130);
+    QCOMPARE(Read(u"out/big.bin.001"_s), Pattern(3 * PieceSize, 3).left(PieceSize));
+    QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.003"_s)));
+    QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+}
+
+// A name that is not UTF-8 reaches the files byte for byte: split, verify and join through a
+// shell, which passes the bytes on as they are.
+void tst_CommandLine::fileNamesAreBytes()
+{
+    const QByteArray Name = QFile::encodeName(FScratch->path()) + "/caf\xe9.bin";
+    // Qt cannot name these files to remove them with the scratch folder.
+    const auto RemoveFiles = qScopeGuard([&Name] {
+        for (const char* Suffix : {"", ".001", ".002", ".003", ".xxh128"})
+            ::unlink(QByteArray(Name + Suffix).constData());
+    });
+    {
+        QFile File;
+        const int Descriptor = ::open(Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(Descriptor >= 0);
+        QVERIFY(File.open(Descriptor, QIODevice::WriteOnly, QFile::AutoCloseHandle));
+        QCOMPARE(File.write(Pattern(FileSize, 4)), FileSize);
+    }
+    QProcess Shell;
+    Shell.setWorkingDirectory(FScratch->path());
+    Shell.setProcessEnvironment(NoDisplay());
+    Shell.start(u"/bin/sh"_s,
+                {u"-c"_s, uR"(set -e
+                    name=$(printf 'caf\351.bin')
+                    "$0" split "$name" --size=4KB
+                    "$0" verify "$name.xxh128"
+                    mv "$name" original
+                    "$0" join "$name.001")"_s,
+                 QStringLiteral(PARVANE_PROGRAM)});
+    QVERIFY(Shell.waitForFinished(-1));
+    QCOMPARE(Shell.readAllStandardError(), QByteArray());
+    QCOMPARE(Shell.exitCode(), 0);
+    QCOMPARE(Shell.readAllStandardOutput(),
+             QByteArray("caf\xe9.bin.001: OK\ncaf\xe9.bin.002: OK\ncaf\xe9.bin.003: OK\n"));
+    struct stat Status;
+    const QByteArray Last = Name + ".003";
+    QCOMPARE(::stat(Last.constData(), &Status), 0);
+    QCOMPARE(Status.st_size, FileSize - 2 * 4096);
+    QFile Joined;
+    const int Descriptor = ::open(Name.constData(), O_RDONLY);
+    QVERIFY(Descriptor >= 0);
+    QVERIFY(Joined.open(Descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle));
+    QCOMPARE(Joined.readAll(), Pattern(FileSize, 4));
+}
+
+// Standard error a terminal, through script(1): the progress line, redrawn in place, ends with
+// the last piece whole.
+void tst_CommandLine::progressOnATerminal()
+{
+    const QString Script = QStandardPaths::findExecutable(u"script"_s);
+    if (Script.isEmpty())
+        QSKIP("script(1) is not installed");
+    QProcess Terminal;
+    Terminal.setWorkingDirectory(FScratch->path());
+    Terminal.setProcessEnvironment(NoDisplay());
+    Terminal.start(Script, {u"-qec"_s, QStringLiteral(PARVANE_PROGRAM) + u" split f.bin --size=4KB"_s,
+                            u"/dev/null"_s});
+    QVERIFY(Terminal.waitForFinished(-1));
+    QCOMPARE(Terminal.exitCode(), 0);
+    const QByteArray Shown = Terminal.readAllStandardOutput();
+    QVERIFY2(Shown.startsWith("\rCreating piece 1 of 3: ") &&
+                 Shown.trimmed().endsWith("\rCreating piece 3 of 3: 100%"),
+             Shown.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_CommandLine.moc"

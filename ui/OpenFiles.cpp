@@ -1,0 +1,22 @@
+// The files the window is started with.
+
+#include "Main.h"
+#include "PieceSet.h"
+#include "ui_Main.h"
+
+void TfrmMain::OpenFiles(const QStringList& Files)
+{
+    if (Files.isEmpty())
+        return;
+    if (Files.size() == 1) {
+        const std::string Name = Files.constFirst().toStdString();
+        if (!IsPieceName(Name) && !IsChecksumFileName(Name)) {
+            FUi->pcMain->setCurrentWidget(FUi->tsSplit);
+            ChooseSplitFile(Files.constFirst());
+            return;
+        }
+    }
+    // A single piece or checksum file brings its whole set, as when it is added by hand.
+    FUi->pcMain->setCurrentWidget(FUi->tsJoin);
+    AddJoinFiles(Files);
+}
