@@ -3,20 +3,26 @@
 # large file warm in the page cache; prints medians of interleaved runs, their ratios and the
 # peak memory of the engine and of the window.
 #
-#   bash bench/run.sh [--no-large] [RUNS]
+#   bash bench/run.sh [--no-large] [--no-cow] [RUNS]
 #
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) sets the file's size; PARVANE_BENCH_DIR (default
 # build-bench/tmp, on the same file system as the project) holds the files, which are removed
 # afterwards. Ratios above 1.00 mean the engine is faster. The peak memory is measured again on a
 # file four times as large (8 GiB by default), when the disk has room for it and its pieces;
-# --no-large leaves that out.
+# --no-large leaves that out. Last, split and join are timed on XFS and btrfs images
+# (bench/cow.sh), when run as root with their tools; --no-cow leaves that out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 large=1
-if [ "${1:-}" = --no-large ]; then
-    large=0
+cow=1
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-large) large=0 ;;
+    --no-cow) cow=0 ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 runs=${1:-5}
 size=${PARVANE_BENCH_SIZE:-$((2 * 1024 * 1024 * 1024))}
 piece=$((100 * 1024 * 1024))
@@ -89,17 +95,20 @@ time_run() {
 }
 
 engine_split() { "$engine" split "$src" "$pieces" "$piece"; }
+engine_split_sum() { "$engine" split --checksum "$src" "$pieces" "$piece"; }
 engine_split_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" split "$src" "$pieces" "$piece"; }
 # The window's "100 MB" preset is the same piece size.
 window_split() { "$window" split "$src" "$pieces"; }
-window_join() { "$window" join "$work/joined.bin" "$pieces"/source.bin.*; }
+window_join() { "$window" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
 gnu_split() { split -b 100M -d -a 3 --numeric-suffixes=1 "$src" "$pieces/source.bin."; }
-engine_join() { "$engine" join "$work/joined.bin" "$pieces"/source.bin.*; }
-engine_join_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" join "$work/joined.bin" "$pieces"/source.bin.*; }
-cat_join() { cat "$pieces"/source.bin.* >"$work/joined.bin"; }
+engine_join() { "$engine" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
+engine_join_verify() { "$engine" join --verify "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
+engine_join_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
+cat_join() { cat "$pieces"/source.bin.[0-9][0-9][0-9] >"$work/joined.bin"; }
 copy_whole() { cp "$src" "$work/copy.bin"; }
 keep() { :; }
 clear_pieces() { rm -f "$pieces"/*; }
+check_sums() { (cd "$pieces" && xxhsum -c source.bin.xxh128 >/dev/null) || { echo "the checksum file does not check" >&2; exit 1; }; }
 clear_outputs() { rm -f "$work/joined.bin" "$work/copy.bin"; }
 check() {
     cmp -s "$src" "$1" || { echo "$1 differs from the source" >&2; exit 1; }
@@ -110,19 +119,25 @@ for ((run = 0; run <= runs; run++)); do
     if [ "$run" = 0 ]; then echo "Warm-up round (not counted) ..."; else echo "Run $run of $runs ..."; fi
     counted=$((run > 0 ? 1 : 0))
     time_run split_new clear_pieces engine_split
+    time_run split_sum clear_pieces engine_split_sum
+    if [ "$run" = 0 ]; then check_sums; fi
     time_run window_split clear_pieces window_split
-    check <(cat "$pieces"/source.bin.*)
+    check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
     time_run gnu_new clear_pieces gnu_split
-    check <(cat "$pieces"/source.bin.*)
+    check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
     time_run split_new_rw clear_pieces engine_split_rw
     # From here on each split finds the pieces of the one before it in place.
     time_run split_existing keep engine_split
     time_run gnu_existing keep gnu_split
     time_run split_existing_rw keep engine_split_rw
-    check <(cat "$pieces"/source.bin.*)
+    check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
+    # The joins find the set's checksum file beside the pieces; only join_verify reads it.
+    engine_split_sum >/dev/null
     time_run cp clear_outputs copy_whole
     check "$work/copy.bin"
     time_run join clear_outputs engine_join
+    check "$work/joined.bin"
+    time_run join_verify clear_outputs engine_join_verify
     check "$work/joined.bin"
     time_run window_join clear_outputs window_join
     check "$work/joined.bin"
@@ -148,7 +163,7 @@ ratio() {
 echo
 echo "Medians of $runs interleaved runs, $((size >> 20)) MiB file, 100 MiB pieces:"
 printf '  %-18s %8s %8s   %s\n' "" "wall ms" "CPU ms" "(wall ms of each run)"
-for name in split_new split_existing gnu_new gnu_existing cp join cat split_new_rw split_existing_rw join_rw; do
+for name in split_new split_sum split_existing gnu_new gnu_existing cp join join_verify cat split_new_rw split_existing_rw join_rw; do
     printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median times "$name")" "$(median cpu "$name")" "${times[$name]% }"
 done
 echo
@@ -157,6 +172,9 @@ echo "  engine split vs split -b 100M, new pieces:      $(ratio gnu_new split_ne
 echo "  engine split vs split -b 100M, existing pieces: $(ratio gnu_existing split_existing)  (>= 2)"
 echo "  engine join vs cat:                             $(ratio cat join)  (>= 1)"
 echo "  engine split vs cp of the whole file:           $(ratio cp split_new)  (>= 0.8)"
+echo "  the checksum file's cost, speed with it over without:"
+echo "  split with the checksum file vs without:        $(ratio split_new split_sum)  (>= 0.9)"
+echo "  join verifying the pieces vs without:           $(ratio join join_verify)  (>= 0.9)"
 echo "  with the read-and-write path forced:"
 echo "  engine split vs split -b 100M, new pieces:      $(ratio gnu_new split_new_rw)"
 echo "  engine split vs split -b 100M, existing pieces: $(ratio gnu_existing split_existing_rw)"
@@ -173,18 +191,19 @@ overhead() {
 }
 
 echo
-echo "The window (offscreen, progress bars and event processing included) against the engine alone;"
+echo "The window (offscreen, progress bars and event processing included) against the engine alone,"
+echo "both writing the checksum file on split and verifying on join, as the window does by default;"
 echo "medians of the operation's own time, from the press of the button (the engine's call) to its end:"
 printf '  %-18s %8s %8s   %s\n' "" "wall ms" "CPU ms" "(wall ms of each run)"
-for name in split_new window_split join window_join; do
+for name in split_sum window_split join_verify window_join; do
     printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median op_times "$name")" "$(median op_cpu "$name")" \
         "${op_times[$name]% }"
 done
 echo "  whole programs, start-up included: window split $(median times window_split) ms," \
     "window join $(median times window_join) ms"
 echo "Window's time over the engine's (target <= 1.05):"
-echo "  split, new pieces:  $(overhead split_new window_split)"
-echo "  join:               $(overhead join window_join)"
+echo "  split, new pieces:  $(overhead split_sum window_split)"
+echo "  join:               $(overhead join_verify window_join)"
 
 # Peak memory of a whole run, in KiB, as the kernel counts it.
 peak_rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
@@ -244,3 +263,7 @@ for name in engine engine_rw window; do
         printf '  %-24s %12s\n' "$title" "$(mib "${rss[${name}_small]}")"
     fi
 done
+
+if [ "$cow" = 1 ]; then
+    bash "$root/bench/cow.sh" "$engine" "$src" "$(( runs < 3 ? runs : 3 ))" "$work"
+fi

@@ -34,9 +34,12 @@ if(NOT TARGET parvane_options)
             message(FATAL_ERROR "PARVANE_SANITIZE needs GCC or Clang")
         endif()
         # Every finding stops the program, so that a test that meets one fails.
+        # Beyond UBSan's default set: a float converted to an integer that cannot hold it (a
+        # percentage past 100 turned into 16 bits), and a float divided by zero.
+        set(parvane_sanitizers address,undefined,float-cast-overflow,float-divide-by-zero)
         target_compile_options(parvane_options INTERFACE
-            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-        target_link_options(parvane_options INTERFACE -fsanitize=address,undefined)
+            -fsanitize=${parvane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(parvane_options INTERFACE -fsanitize=${parvane_sanitizers})
     endif()
 endif()
 

@@ -58,7 +58,10 @@ File::File(Handle H, std::string Path, bool Writing)
 
 File::File(File&& Other) noexcept
     : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
-      FWriting(Other.FWriting)
+      FWriting(Other.FWriting), FWriteThrough(Other.FWriteThrough),
+      FStagedPath(std::exchange(Other.FStagedPath, {})),
+      FReplaced(std::exchange(Other.FReplaced, -1)), FPendingOffset(Other.FPendingOffset),
+      FPendingCount(Other.FPendingCount)
 {
 }
 
@@ -70,6 +73,11 @@ File& File::operator=(File&& Other) noexcept
         FHandle = std::exchange(Other.FHandle, -1);
         FPath = std::move(Other.FPath);
         FWriting = Other.FWriting;
+        FWriteThrough = Other.FWriteThrough;
+        FStagedPath = std::exchange(Other.FStagedPath, {});
+        FReplaced = std::exchange(Other.FReplaced, -1);
+        FPendingOffset = Other.FPendingOffset;
+        FPendingCount = Other.FPendingCount;
     }
     return *this;
 }
@@ -82,6 +90,32 @@ bool KernelCopyEnabled()
 void SetKernelCopyEnabled(bool Enabled)
 {
     KernelCopySwitch() = Enabled;
+}
+
+namespace detail {
+
+std::function<bool(const std::string& Dir)>& RemovableCheck()
+{
+    static std::function<bool(const std::string& Dir)> Check;
+    return Check;
+}
+
+std::function<int(const std::string& Path)>& FlushObserver()
+{
+    static std::function<int(const std::string& Path)> Observer;
+    return Observer;
+}
+
+} // namespace detail
+
+void SetRemovableCheck(std::function<bool(const std::string& Dir)> Check)
+{
+    detail::RemovableCheck() = std::move(Check);
+}
+
+void SetFlushObserver(std::function<int(const std::string& Path)> Observer)
+{
+    detail::FlushObserver() = std::move(Observer);
 }
 
 } // namespace parvane::fs

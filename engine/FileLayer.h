@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace parvane::fs {
 
@@ -61,8 +63,12 @@ public:
 
     // Opens an existing file for reading only.
     static File OpenRead(const std::string& Path);
-    // Creates a file for writing, replacing any existing regular file of that name (which is
-    // removed and made anew, never truncated in place and never written through a link).
+    // Creates a file for writing, replacing any existing regular file of that name. The new
+    // file is written under a temporary name in the same folder and moved into place when it is
+    // closed (by Close(), or quietly by the destructor however its owner ends), so nothing at
+    // Path, not even a file that another name of the same folder reaches, is touched before the
+    // new file is whole. A replaced file is never truncated in place and a link is never written
+    // through; a held file is refused and left as it was. A device is written as it is.
     static File Create(const std::string& Path);
 
     // Reads up to Count bytes; 0 only at the end of the file. Retries interrupted calls and
@@ -72,8 +78,20 @@ public:
     void Write(const void* Buffer, std::size_t Count);
     std::int64_t Length() const;
     std::int64_t Position() const;
+    void Seek(std::int64_t Offset);
+    // Reads up to Count bytes at Offset without moving the position; safe beside Read and
+    // Write on another thread. 0 only at the end of the file; raises EReadError on failure.
+    std::size_t ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const;
+    // Whether Path still names the file this open holds (it was not replaced or removed).
+    bool IsStillAt(const std::string& Path) const;
+    // An output whose folder is on removable media is written through to the device: Written
+    // tells it that Count bytes at Offset have just been stored, and it starts their writeback
+    // and waits for the previous range's, so the copy keeps the device's pace. Elsewhere nothing.
+    void Written(std::int64_t Offset, std::int64_t Count);
+    bool WritesThrough() const { return FWriteThrough; }
     // Closes the file and raises EWriteError (for a file opened for writing) when the system
-    // reports a failure at close.
+    // reports a failure at close or, for a file written through, at the flush to the device.
+    // A new file is moved into place first, so what was written stays under its name.
     void Close();
 
     bool IsOpen() const { return FHandle != -1; }
@@ -82,10 +100,17 @@ public:
 
 private:
     File(Handle H, std::string Path, bool Writing);
+    // Moves a new file from its temporary name into place; the error number, or 0.
+    int MoveIntoPlace();
 
     Handle FHandle = -1;
     std::string FPath;
     bool FWriting = false;
+    bool FWriteThrough = false;
+    std::string FStagedPath;  // the temporary name while a new file is written; else empty
+    Handle FReplaced = -1;    // the file being replaced, held until the new one takes its name
+    std::int64_t FPendingOffset = 0; // the range whose writeback was started last
+    std::int64_t FPendingCount = 0;
 };
 
 // Moves up to Count bytes from Source's position to Target's position inside the operating
@@ -96,6 +121,16 @@ private:
 // file's name. A system without such a copy simply returns -1.
 std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count);
 
+// Makes Count bytes at TargetOffset in Target share the storage of the bytes at SourceOffset in
+// Source, on file systems that can share blocks (copy on write), in one call whatever the
+// length. Both offsets must be multiples of the file system's block size, and Count too unless
+// it reaches the end of Source. Moves neither position. False, having changed nothing, where
+// the system cannot do it; the caller then copies.
+bool CloneRange(File& Source, std::int64_t SourceOffset, File& Target, std::int64_t TargetOffset,
+                std::int64_t Count);
+// The block size that CloneRange needs offsets to be multiples of for this file.
+std::int64_t CloneAlignment(const File& Target);
+
 // Whether copies may use KernelCopy: on, unless the environment variable PARVANE_NO_KERNEL_COPY
 // is 1 when first asked. Tests and benchmarks switch it to exercise the read-and-write path.
 bool KernelCopyEnabled();
@@ -105,9 +140,25 @@ void SetKernelCopyEnabled(bool Enabled);
 bool FileExists(const std::string& Path);
 // True when Path names an existing directory.
 bool DirectoryExists(const std::string& Path);
+// True when Path names an existing regular file (following links), not a device or a pipe.
+bool IsRegularFile(const std::string& Path);
+// The names (not paths) of the entries of the folder Dir, in no particular order; empty when it
+// cannot be read.
+std::vector<std::string> ListFolder(const std::string& Dir);
+// Removes the file Path; raises EFCreateError "Cannot delete file "PATH". REASON" on failure.
+void RemoveFile(const std::string& Path);
 // True when both paths name the same file: the same path, or one file reached through a hard
 // or symbolic link. Paths that do not exist are compared by their text.
 bool SameFile(const std::string& A, const std::string& B);
+
+// Whether the folder lies on removable media: a disk the kernel marks removable, or one that
+// hangs off a USB bus. Outputs there are written through to the device.
+bool IsRemovableLocation(const std::string& Dir);
+// Seams for tests: which folders count as removable, and every flush to a device, which the
+// observer sees before it happens and can fail by returning an error number (0 lets it go on).
+// Empty functions restore the system's own answers.
+void SetRemovableCheck(std::function<bool(const std::string& Dir)> Check);
+void SetFlushObserver(std::function<int(const std::string& Path)> Observer);
 
 // The separator the program appends and looks for: '/' on POSIX, '\\' on Windows.
 extern const char PathDelim;
@@ -118,5 +169,11 @@ std::string ExtractFileName(const std::string& Path);
 std::string ExtractFilePath(const std::string& Path);
 // Path with a separator appended unless it already ends with one.
 std::string IncludeTrailingPathDelimiter(const std::string& Path);
+
+namespace detail {
+// The seams' current settings, shared by the systems' implementations.
+std::function<bool(const std::string& Dir)>& RemovableCheck();
+std::function<int(const std::string& Path)>& FlushObserver();
+} // namespace detail
 
 } // namespace parvane::fs

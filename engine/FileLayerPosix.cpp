@@ -4,14 +4,23 @@
 #error "The engine's file layer is plain C++ and must not see Qt"
 #endif
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 namespace parvane::fs {
 
@@ -58,12 +67,49 @@ bool TryLock(int Fd)
     }
 }
 
+// A temporary name beside Path for a new file: hidden, unique in this process, and short enough
+// for any file system whatever the length of Path's own name.
+std::string StagingName(const std::string& Path)
+{
+    static std::atomic<unsigned> Counter{0};
+    constexpr std::size_t KeptNameBytes = 200;
+    return ExtractFilePath(Path) + "." + ExtractFileName(Path).substr(0, KeptNameBytes) + "." +
+           std::to_string(::getpid()) + "-" + std::to_string(Counter++) + ".part";
+}
+
+// Makes a rename in Folder last on the device. Best effort: the data itself is flushed already.
+void SyncFolder(const std::string& Folder)
+{
+    const int Fd = OpenRetrying(Folder.empty() ? "." : Folder, O_RDONLY | O_DIRECTORY);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
+}
+
 } // namespace
 
 File::~File()
 {
     if (IsOpen())
-        ::close(Descriptor(FHandle));
+        ::close(Descriptor(std::exchange(FHandle, -1)));
+    MoveIntoPlace();
+}
+
+int File::MoveIntoPlace()
+{
+    int Error = 0;
+    if (!FStagedPath.empty()) {
+        // A new file that cannot take its name keeps the temporary one: its bytes are not lost.
+        if (::rename(FStagedPath.c_str(), FPath.c_str()) != 0)
+            Error = errno;
+        else if (FWriteThrough)
+            SyncFolder(ExtractFilePath(FPath));
+        FStagedPath.clear();
+    }
+    if (FReplaced != -1)
+        ::close(Descriptor(std::exchange(FReplaced, -1)));
+    return Error;
 }
 
 File File::OpenRead(const std::string& Path)
@@ -90,8 +136,8 @@ File File::OpenRead(const std::string& Path)
 
 File File::Create(const std::string& Path)
 {
-    // The old file stays open and locked until its replacement exists, so no other open by
-    // Parvane can take it in between.
+    // The old file stays open and locked until its replacement takes its name, so no other
+    // open by Parvane can take it in between.
     File Old;
     struct stat St {};
     if (::lstat(Path.c_str(), &St) == 0) {
@@ -108,24 +154,31 @@ File File::Create(const std::string& Path)
             if (::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0)
                 RaiseCreateError(Path, Reason(errno));
         } else if (!S_ISLNK(St.st_mode)) {
-            // A device, pipe or socket is written as it is and never removed.
+            // A device, pipe or socket is written as it is and never replaced.
             const int Fd = OpenRetrying(Path, O_WRONLY | O_NONBLOCK);
             if (Fd < 0)
                 RaiseCreateError(Path, Reason(errno));
             ClearNonBlocking(Fd);
             return File(Fd, Path, true);
         }
-        // A regular file is removed rather than truncated: a truncated and rewritten file is
-        // forced to disk at close on some file systems, and a link is never written through.
-        if (::unlink(Path.c_str()) != 0 && errno != ENOENT)
-            RaiseCreateError(Path, Reason(errno));
     }
-    const int Fd = OpenRetrying(Path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    // The new file is made under a name of its own and takes Path's name when it is closed.
+    // That replaces a regular file or a link rather than truncating or writing through it.
+    std::string Staged;
+    int Fd = -1;
+    do {
+        Staged = StagingName(Path);
+        Fd = OpenRetrying(Staged, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    } while (Fd < 0 && errno == EEXIST);
     if (Fd < 0)
         RaiseCreateError(Path, Reason(errno));
     File Result(Fd, Path, true);
+    Result.FStagedPath = Staged;
+    Result.FReplaced = std::exchange(Old.FHandle, -1);
     if (!TryLock(Fd))
         RaiseCreateError(Path, InUseReason);
+    const std::string Folder = ExtractFilePath(Path);
+    Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
     return Result;
 }
 
@@ -173,15 +226,77 @@ std::int64_t File::Position() const
     return At;
 }
 
+void File::Seek(std::int64_t Offset)
+{
+    if (::lseek(Descriptor(FHandle), Offset, SEEK_SET) < 0) {
+        if (FWriting)
+            RaiseWriteError(FPath, Reason(errno));
+        RaiseReadError(FPath, Reason(errno));
+    }
+}
+
+std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
+{
+    for (;;) {
+        const ssize_t Got = ::pread(Descriptor(FHandle), Buffer, Count, Offset);
+        if (Got >= 0)
+            return static_cast<std::size_t>(Got);
+        if (errno != EINTR)
+            RaiseReadError(FPath, Reason(errno));
+    }
+}
+
+bool File::IsStillAt(const std::string& Path) const
+{
+    struct stat Named {};
+    struct stat Held {};
+    return ::stat(Path.c_str(), &Named) == 0 && ::fstat(Descriptor(FHandle), &Held) == 0 &&
+           Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino;
+}
+
+void File::Written(std::int64_t Offset, std::int64_t Count)
+{
+    if (!FWriteThrough || Count <= 0)
+        return;
+#ifdef __linux__
+    const int Fd = Descriptor(FHandle);
+    if (::sync_file_range(Fd, Offset, Count, SYNC_FILE_RANGE_WRITE) != 0)
+        RaiseWriteError(FPath, Reason(errno));
+    if (FPendingCount > 0 &&
+        ::sync_file_range(Fd, FPendingOffset, FPendingCount,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+        RaiseWriteError(FPath, Reason(errno));
+#endif
+    FPendingOffset = Offset;
+    FPendingCount = Count;
+}
+
 void File::Close()
 {
     if (!IsOpen())
         return;
+    int FlushError = 0;
+    if (FWriteThrough) {
+        if (const auto& Observer = detail::FlushObserver())
+            FlushError = Observer(FPath);
+        if (FlushError == 0 && ::fsync(Descriptor(FHandle)) != 0)
+            FlushError = errno;
+    }
     const int Fd = Descriptor(std::exchange(FHandle, -1));
     // Delayed write errors surface at close. After EINTR the descriptor is gone on Linux and
     // must not be closed again.
-    if (::close(Fd) != 0 && errno != EINTR && FWriting)
-        RaiseWriteError(FPath, Reason(errno));
+    const int CloseError = ::close(Fd) != 0 && errno != EINTR ? errno : 0;
+    // What was written keeps its name even when the file failed at the end.
+    const int MoveError = MoveIntoPlace();
+    if (!FWriting)
+        return;
+    if (FlushError != 0)
+        RaiseWriteError(FPath, Reason(FlushError));
+    if (CloseError != 0)
+        RaiseWriteError(FPath, Reason(CloseError));
+    if (MoveError != 0)
+        RaiseCreateError(FPath, Reason(MoveError));
 }
 
 std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)
@@ -198,6 +313,65 @@ std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)
     }
 }
 
+bool CloneRange(File& Source, std::int64_t SourceOffset, File& Target, std::int64_t TargetOffset,
+                std::int64_t Count)
+{
+#ifdef FICLONERANGE
+    file_clone_range Range{};
+    Range.src_fd = Descriptor(Source.NativeHandle());
+    Range.src_offset = static_cast<std::uint64_t>(SourceOffset);
+    Range.src_length = static_cast<std::uint64_t>(Count);
+    Range.dest_offset = static_cast<std::uint64_t>(TargetOffset);
+    for (;;) {
+        if (::ioctl(Descriptor(Target.NativeHandle()), FICLONERANGE, &Range) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+#else
+    (void)Source, (void)SourceOffset, (void)Target, (void)TargetOffset, (void)Count;
+    return false;
+#endif
+}
+
+std::int64_t CloneAlignment(const File& Target)
+{
+    struct stat St {};
+    if (::fstat(Descriptor(Target.NativeHandle()), &St) == 0 && St.st_blksize > 0)
+        return St.st_blksize;
+    return 4096;
+}
+
+bool IsRemovableLocation(const std::string& Dir)
+{
+    if (const auto& Check = detail::RemovableCheck())
+        return Check(Dir);
+#ifdef __linux__
+    struct stat St {};
+    if (::stat(Dir.c_str(), &St) != 0)
+        return false;
+    const std::string Link = "/sys/dev/block/" + std::to_string(major(St.st_dev)) + ":" +
+                             std::to_string(minor(St.st_dev));
+    char Real[PATH_MAX];
+    if (::realpath(Link.c_str(), Real) == nullptr)
+        return false; // not a block device: memory, network and FUSE file systems
+    std::string Device = Real;
+    if (Device.find("/usb") != std::string::npos)
+        return true;
+    // A partition carries no flag of its own; its disk, further up, does.
+    for (; Device.size() > sizeof "/sys/devices"; Device.erase(Device.rfind('/'))) {
+        const int Fd = OpenRetrying(Device + "/removable", O_RDONLY);
+        if (Fd < 0)
+            continue;
+        char Flag = '0';
+        const bool Read = ::read(Fd, &Flag, 1) == 1;
+        ::close(Fd);
+        return Read && Flag == '1';
+    }
+#endif
+    return false;
+}
+
 bool FileExists(const std::string& Path)
 {
     struct stat St {};
@@ -208,6 +382,33 @@ bool DirectoryExists(const std::string& Path)
 {
     struct stat St {};
     return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool IsRegularFile(const std::string& Path)
+{
+    struct stat St {};
+    return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+std::vector<std::string> ListFolder(const std::string& Dir)
+{
+    std::vector<std::string> Names;
+    DIR* Folder = ::opendir(Dir.empty() ? "." : Dir.c_str());
+    if (Folder == nullptr)
+        return Names;
+    while (const dirent* Entry = ::readdir(Folder)) {
+        const std::string Name = Entry->d_name;
+        if (Name != "." && Name != "..")
+            Names.push_back(Name);
+    }
+    ::closedir(Folder);
+    return Names;
+}
+
+void RemoveFile(const std::string& Path)
+{
+    if (::unlink(Path.c_str()) != 0)
+        throw EFCreateError("Cannot delete file \"" + Path + "\". " + Reason(errno));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

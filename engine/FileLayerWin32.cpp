@@ -205,6 +205,13 @@ File::~File()
         CloseHandle(ToHandle(FHandle));
 }
 
+// Outputs on Windows are made under their own name (the name is held without sharing from the
+// start), so there is nothing to move.
+int File::MoveIntoPlace()
+{
+    return 0;
+}
+
 File File::OpenRead(const std::string& Path)
 {
     const std::optional<std::wstring> Wide = ToWide(Path);
@@ -227,8 +234,12 @@ File File::Create(const std::string& Path)
     for (bool Removed = false;; Removed = true) {
         const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (H != INVALID_HANDLE_VALUE)
-            return File(reinterpret_cast<Handle>(H), Path, true);
+        if (H != INVALID_HANDLE_VALUE) {
+            File Result(reinterpret_cast<Handle>(H), Path, true);
+            const std::string Folder = ExtractFilePath(Path);
+            Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
+            return Result;
+        }
         const DWORD Code = GetLastError();
         if (Removed || (Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS))
             RaiseCreateError(Path, Code);
@@ -286,13 +297,59 @@ std::int64_t File::Position() const
     return Position.QuadPart;
 }
 
+void File::Seek(std::int64_t Offset)
+{
+    LARGE_INTEGER To{};
+    To.QuadPart = Offset;
+    if (!SetFilePointerEx(ToHandle(FHandle), To, nullptr, FILE_BEGIN))
+        RaiseAccessError(FPath, FWriting, GetLastError());
+}
+
+// Windows moves a synchronous handle's position even for a read at an offset, so the position
+// is put back; the engine calls this from the copying thread only on Windows.
+std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
+{
+    const std::int64_t Was = Position();
+    LARGE_INTEGER To{};
+    To.QuadPart = Offset;
+    if (!SetFilePointerEx(ToHandle(FHandle), To, nullptr, FILE_BEGIN))
+        RaiseReadError(FPath, GetLastError());
+    const std::size_t Got = const_cast<File*>(this)->Read(Buffer, Count);
+    To.QuadPart = Was;
+    if (!SetFilePointerEx(ToHandle(FHandle), To, nullptr, FILE_BEGIN))
+        RaiseReadError(FPath, GetLastError());
+    return Got;
+}
+
+bool File::IsStillAt(const std::string& Path) const
+{
+    BY_HANDLE_FILE_INFORMATION Info{};
+    if (!GetFileInformationByHandle(ToHandle(FHandle), &Info))
+        return false;
+    return IdentityOf(Path) ==
+           FileIdentity{Info.dwVolumeSerialNumber, Info.nFileIndexHigh, Info.nFileIndexLow};
+}
+
+void File::Written(std::int64_t, std::int64_t)
+{
+}
+
 void File::Close()
 {
     if (!IsOpen())
         return;
+    DWORD FlushError = 0;
+    if (FWriteThrough) {
+        if (const auto& Observer = detail::FlushObserver())
+            FlushError = static_cast<DWORD>(Observer(FPath));
+        if (FlushError == 0 && !FlushFileBuffers(ToHandle(FHandle)))
+            FlushError = GetLastError();
+    }
     const HANDLE H = ToHandle(std::exchange(FHandle, -1));
     if (!CloseHandle(H) && FWriting)
         RaiseWriteError(FPath, GetLastError());
+    if (FlushError != 0 && FWriting)
+        RaiseWriteError(FPath, FlushError);
 }
 
 // Win32 has no general call that copies a range from one open file to another: the engine
@@ -300,6 +357,26 @@ void File::Close()
 std::int64_t KernelCopy(File&, File&, std::size_t)
 {
     return -1;
+}
+
+bool CloneRange(File&, std::int64_t, File&, std::int64_t, std::int64_t)
+{
+    return false;
+}
+
+std::int64_t CloneAlignment(const File&)
+{
+    return 4096;
+}
+
+bool IsRemovableLocation(const std::string& Dir)
+{
+    if (const auto& Check = detail::RemovableCheck())
+        return Check(Dir);
+    const std::optional<std::wstring> Full = FullPath(Dir);
+    if (!Full || Full->size() < 3)
+        return false;
+    return GetDriveTypeW(Full->substr(0, 3).c_str()) == DRIVE_REMOVABLE;
 }
 
 bool FileExists(const std::string& Path)
@@ -312,6 +389,39 @@ bool DirectoryExists(const std::string& Path)
 {
     const DWORD Found = Attributes(Path);
     return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsRegularFile(const std::string& Path)
+{
+    const DWORD Found = Attributes(Path);
+    return Found != INVALID_FILE_ATTRIBUTES &&
+           (Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& Dir)
+{
+    std::vector<std::string> Names;
+    const std::optional<std::wstring> Wide = ToWide(IncludeTrailingPathDelimiter(Dir.empty() ? "." : Dir) + "*");
+    if (!Wide)
+        return Names;
+    WIN32_FIND_DATAW Found{};
+    const HANDLE Search = FindFirstFileW(Wide->c_str(), &Found);
+    if (Search == INVALID_HANDLE_VALUE)
+        return Names;
+    do {
+        const std::string Name = ToUtf8(Found.cFileName, wcslen(Found.cFileName));
+        if (!Name.empty() && Name != "." && Name != "..")
+            Names.push_back(Name);
+    } while (FindNextFileW(Search, &Found));
+    FindClose(Search);
+    return Names;
+}
+
+void RemoveFile(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    if (!Wide || !DeleteFileW(Wide->c_str()))
+        throw EFCreateError("Cannot delete file \"" + Path + "\". " + SystemReason(GetLastError()));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

@@ -9,20 +9,22 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "FileLayer.h"
+#include "Hasher.h"
+#include "Messages.h"
+#include "PieceSet.h"
 #include "SizeTables.h"
 
 namespace fs = parvane::fs;
+using parvane::ChangedInputMessage;
+using parvane::MissingInputMessage;
+using parvane::TTrailingHasher;
 
 namespace {
 
 constexpr std::int32_t MinPieceDigits = 3;
-
-std::string MissingInputMessage(const std::string& Name)
-{
-    return "Input file '" + Name + "' does not exist.";
-}
 
 // An output opened over one of the inputs would destroy that input before it is read.
 std::string SameFileMessage(const std::string& Output, const std::string& Input)
@@ -43,9 +45,11 @@ std::unique_ptr<char[]> AllocateBuffer(std::int32_t BufferSize)
 }
 
 // round(Done / Expected * 100) with halves going to the even neighbour, which is what
-// nearbyint does under the default rounding mode.
+// nearbyint does under the default rounding mode; never past 100.
 std::uint16_t Percent(std::int64_t Done, std::int64_t Expected)
 {
+    if (Done >= Expected)
+        return 100;
     const long double Share = static_cast<long double>(Done) / static_cast<long double>(Expected);
     return static_cast<std::uint16_t>(std::nearbyint(Share * 100.0L));
 }
@@ -64,9 +68,11 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
     return Name.substr(0, Name.rfind('.')) + PieceExtension(Number, Width);
 }
 
-// Moves one step of bytes from an input to an output: inside the kernel where the system can,
-// otherwise through the operation's one buffer. Either way a step is exactly what one read of
-// the buffer loop would bring, so events, cancel points and position checks do not change.
+// Moves the bytes of one output's share of an input: a whole aligned range at once where the
+// file system can share blocks, then in steps inside the kernel where the system can, otherwise
+// through the operation's one buffer. A step is exactly what one read of the buffer loop would
+// bring, so events, cancel points and checks do not change with the way the bytes travel. The
+// positions in both files are kept here rather than asked of the system at every step.
 class TCopier
 {
 public:
@@ -75,14 +81,55 @@ public:
     {
     }
 
-    // Copies Count bytes, fewer only at the end of Input, and returns how many.
-    std::size_t Step(fs::File& Input, fs::File& Output, std::int64_t Count)
+    // The next bytes come from Input at InputOffset and go to Output at OutputOffset, which
+    // must be both files' positions; Hasher, when set, hears every byte placed.
+    void Begin(fs::File& Input, std::int64_t InputOffset, fs::File& Output,
+               std::int64_t OutputOffset, TTrailingHasher* Hasher)
+    {
+        FInput = &Input;
+        FOutput = &Output;
+        FInputAt = InputOffset;
+        FOutputAt = OutputOffset;
+        FHasher = Hasher;
+        FCloned = 0;
+    }
+
+    // Puts as much of the next Count bytes in place in one call as the file system can share
+    // (all of them when ReachesEnd says they run to the input's end, else whole blocks). The
+    // steps that follow report those bytes without moving them again.
+    void Clone(std::int64_t Count, bool ReachesEnd)
+    {
+        if (!FKernelCopy || !FCloneable || Count <= 0)
+            return;
+        const std::int64_t Block = fs::CloneAlignment(*FOutput);
+        if (FInputAt % Block != 0 || FOutputAt % Block != 0)
+            return;
+        const std::int64_t Whole = ReachesEnd ? Count : Count - Count % Block;
+        if (Whole <= 0)
+            return;
+        if (!fs::CloneRange(*FInput, FInputAt, *FOutput, FOutputAt, Whole)) {
+            // Not on this file system, or not between these files: no use asking again.
+            FCloneable = false;
+            return;
+        }
+        FInput->Seek(FInputAt + Whole);
+        FOutput->Seek(FOutputAt + Whole);
+        if (FHasher)
+            FHasher->AddRange(FInputAt, Whole);
+        FInputAt += Whole;
+        FOutputAt += Whole;
+        FCloned = Whole;
+    }
+
+    // Copies Count bytes, fewer only at the end of the input, and returns how many.
+    std::size_t Step(std::int64_t Count)
     {
         const auto Wanted = static_cast<std::size_t>(Count);
-        std::size_t Done = 0;
+        std::size_t Done = static_cast<std::size_t>(std::min(FCloned, Count));
+        FCloned -= static_cast<std::int64_t>(Done);
         bool EndClaimed = false;
         while (FKernelCopy && Done < Wanted) {
-            const std::int64_t Moved = fs::KernelCopy(Input, Output, Wanted - Done);
+            const std::int64_t Moved = fs::KernelCopy(*FInput, *FOutput, Wanted - Done);
             if (Moved < 0) {
                 // Not possible between these files, or failing: the rest of the operation
                 // reads and writes, which also reports a real failure with its file's name.
@@ -91,24 +138,59 @@ public:
                 EndClaimed = true;
                 break;
             } else {
+                Placed(Moved, nullptr);
                 Done += static_cast<std::size_t>(Moved);
             }
         }
         if (Done < Wanted) {
-            const std::size_t Got = Input.Read(FBuffer.get(), Wanted - Done);
-            Output.Write(FBuffer.get(), Got);
+            const std::size_t Got = FInput->Read(FBuffer.get(), Wanted - Done);
+            FOutput->Write(FBuffer.get(), Got);
             // Some files claim an early end to the kernel's copy but not to a read.
             if (EndClaimed && Got > 0)
                 FKernelCopy = false;
+            Placed(static_cast<std::int64_t>(Got), FBuffer.get());
             Done += Got;
         }
         return Done;
     }
 
+    // Where the next byte goes in the output.
+    std::int64_t OutputAt() const { return FOutputAt; }
+
 private:
+    // Count bytes have just been stored, from the buffer (Bytes) or inside the kernel.
+    void Placed(std::int64_t Count, const char* Bytes)
+    {
+        if (Count <= 0)
+            return;
+        if (FHasher) {
+            if (Bytes)
+                FHasher->AddBytes(Bytes, static_cast<std::size_t>(Count));
+            else
+                FHasher->AddRange(FInputAt, Count);
+        }
+        FOutput->Written(FOutputAt, Count);
+        FInputAt += Count;
+        FOutputAt += Count;
+    }
+
     std::unique_ptr<char[]> FBuffer;
     bool FKernelCopy;
+    bool FCloneable = true;
+    fs::File* FInput = nullptr;
+    fs::File* FOutput = nullptr;
+    std::int64_t FInputAt = 0;
+    std::int64_t FOutputAt = 0;
+    std::int64_t FCloned = 0;
+    TTrailingHasher* FHasher = nullptr;
 };
+
+// A checksum file left by an earlier split is wrong as soon as its pieces are overwritten.
+void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
+{
+    if (fs::IsRegularFile(Path) && !fs::SameFile(Path, Input))
+        fs::RemoveFile(Path);
+}
 
 } // namespace
 
@@ -137,8 +219,8 @@ void TFileSplitter::Split()
     if (!fs::FileExists(FileName))
         throw EFileError(MissingInputMessage(FileName));
 
-    // Declared first so that it runs last: the piece, the buffer and the input are released
-    // (in that order, by the destructors below) before the flags are cleared.
+    // Declared first so that it runs last: the piece, the hashing, the buffer and the input are
+    // released (in that order, by the destructors below) before the flags are cleared.
     struct TFlagsGuard
     {
         TFileSplitter& Owner;
@@ -151,6 +233,9 @@ void TFileSplitter::Split()
 
     RequirePositiveBufferSize(BufferSize);
     fs::File Input = fs::File::OpenRead(FileName);
+    std::optional<TTrailingHasher> Hasher;
+    if (WriteChecksums)
+        Hasher.emplace();
     TCopier Copier(BufferSize);
     fs::File Piece;
 
@@ -175,6 +260,10 @@ void TFileSplitter::Split()
     if (Size <= PieceSize)
         throw EFileError("Input file '" + FileName + "' is smaller than output size");
 
+    const std::string ChecksumFile = ChecksumFileFor(OutputDir, FileName);
+    RemoveOldChecksumFile(ChecksumFile, FileName);
+    std::vector<TChecksumEntry> Checksums;
+
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
         if (OnPiece)
             OnPiece(*this, Number, Count, PieceName);
@@ -182,25 +271,41 @@ void TFileSplitter::Split()
             throw EFileError(SameFileMessage(PieceName, FileName));
         Piece = fs::File::Create(PieceName);
 
+        const std::int64_t PieceStart = (Number - 1) * PieceSize;
         const std::int64_t Expected = Number == Count && Last != 0 ? Last : PieceSize;
+        Copier.Begin(Input, PieceStart, Piece, 0, Hasher ? &*Hasher : nullptr);
+        if (Hasher)
+            Hasher->Start(Input);
+        Copier.Clone(Expected, Number == Count);
+
         std::int64_t Written = 0;
         std::int64_t Chunk = std::min<std::int64_t>(BufferSize, PieceSize);
         while (Written < PieceSize) {
-            // The last read of a piece asks for exactly what the piece still lacks.
+            // The last read of a piece asks for exactly what the piece still lacks, and no
+            // step asks for more than the input has left.
             Chunk = std::min(Chunk, PieceSize - Written);
-            const std::size_t Got = Copier.Step(Input, Piece, Chunk);
+            const std::int64_t Left = Size - PieceStart - Written;
+            const std::size_t Got = Left > 0 ? Copier.Step(std::min(Chunk, Left)) : 0;
             Written += static_cast<std::int64_t>(Got);
             if (OnProgress)
                 OnProgress(*this, Percent(Written, Expected));
-            if (Input.Position() >= Input.Length())
+            if (PieceStart + Written >= Size)
                 break;
             if (Cancelled)
                 break;
-            // An input that shrank under us ends the piece instead of spinning on empty reads.
             if (Got == 0)
                 break;
         }
+        std::string Digest;
+        if (Hasher && !Cancelled)
+            Digest = Hasher->Finish();
         Piece.Close();
+        // An input that grew, shrank, was replaced or holds less than it claims would make
+        // pieces that do not join back into it.
+        if (!Cancelled &&
+            (Written < Expected || Input.Length() != Size || !Input.IsStillAt(FileName)))
+            throw EFileError(ChangedInputMessage(FileName, "split"));
+        Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
 
         // The name after the last piece would never be used.
         if (Number < Count)
@@ -208,6 +313,8 @@ void TFileSplitter::Split()
         if (Cancelled)
             break;
     }
+    if (WriteChecksums && !Cancelled)
+        WriteChecksumFile(ChecksumFile, Checksums);
 }
 
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)
@@ -224,6 +331,12 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (fs::SameFile(OutputFile, Name))
             throw EFileError(SameFileMessage(OutputFile, Name));
     RequirePositiveBufferSize(BufferSize);
+    // The set's checksum file, when there is one, is read and the list checked against it
+    // before anything is created.
+    const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files) : TJoinChecks{};
+    std::optional<TTrailingHasher> Hasher;
+    if (!Checks.ChecksumFile.empty())
+        Hasher.emplace();
 
     fs::File Output = fs::File::Create(OutputFile);
     TCopier Copier(BufferSize);
@@ -238,19 +351,34 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
 
         fs::File Input = fs::File::OpenRead(Name);
         const std::int64_t Length = Input.Length();
+        const std::string& Expected =
+            Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
+        TTrailingHasher* Checking = Expected.empty() ? nullptr : &*Hasher;
+        Copier.Begin(Input, 0, Output, Copier.OutputAt(), Checking);
+        if (Checking)
+            Checking->Start(Input);
+        Copier.Clone(Length, true);
+
         std::int64_t Copied = 0;
-        while (Input.Position() < Length) {
-            const std::size_t Got = Copier.Step(Input, Output, BufferSize);
+        while (Copied < Length) {
+            const std::size_t Got = Copier.Step(std::min<std::int64_t>(BufferSize, Length - Copied));
             Copied += static_cast<std::int64_t>(Got);
             if (OnProgress)
                 OnProgress(*this, Percent(Copied, Length));
             if (Cancelled)
                 break;
-            // An input that shrank under us ends here instead of spinning on empty reads.
             if (Got == 0)
                 break;
         }
+        const std::string Digest = Checking && !Cancelled ? Checking->Finish() : std::string();
+        const bool Changed = !Cancelled && (Copied < Length || Input.Length() != Length ||
+                                            !Input.IsStillAt(Name));
         Input.Close();
+        if (Changed)
+            throw EFileError(ChangedInputMessage(Name, "joined"));
+        if (Digest != Expected && !Cancelled)
+            throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Name),
+                                                          fs::ExtractFileName(Checks.ChecksumFile)));
         if (Cancelled)
             break;
     }

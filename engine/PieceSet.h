@@ -33,6 +33,9 @@ std::string ChecksumFileFor(const std::string& OutputDir, const std::string& Fil
 // not "<digest>  <name>"; the platform's open error when it cannot be opened.
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 
+// Writes a checksum file: one "<digest>  <name>" line per entry, in order.
+void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry>& Entries);
+
 // True when Path's name ends in a piece extension (a dot and three or more digits).
 bool IsPieceName(const std::string& Path);
 // True when Path's name ends in the checksum file's extension.
@@ -46,17 +49,28 @@ struct TPieceSet
     std::string ChecksumFile;
 };
 
-// Gathers the set that Path starts: Path is the first piece (NAME.001, any width) or the set's
-// checksum file. With a checksum file the set is exactly the pieces it lists; without one it is
-// every consecutive NAME.002, NAME.003, ... of the same width beside Path. Raises EFileError
-// naming the first missing piece when the set has a gap or a listed piece is absent
-// ("Piece 'holiday.mkv.003' is missing."), and when Path is neither kind of file.
+// Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
+// the set's checksum file. When the checksum file NAME.xxh128 is there the set is exactly the
+// pieces it lists; without one it is NAME.001 up to the highest number of the same width beside
+// Path. Raises EFileError naming the first missing piece when the set has a gap or a listed piece
+// is absent ("Piece 'holiday.mkv.003' is missing."), and when Path is neither kind of file.
 TPieceSet GatherPieceSet(const std::string& Path);
 
 // The checksum file that belongs to a join of Files: the output's default name (the first
 // file's name without its last extension) + ".xxh128", beside the first file. Empty when Files
 // is empty or there is no such file.
 std::string ChecksumFileForJoin(const std::vector<std::string>& Files);
+
+// What a join of Files checks against the set's checksum file (ChecksumFileForJoin): for each
+// file the digest it must have, empty for a file the checksum file does not name. Raises
+// EFileError, before anything is created, when the list leaves out a piece of the set or does
+// not list its pieces in the set's order. Nothing to check when there is no checksum file.
+struct TJoinChecks
+{
+    std::string ChecksumFile;
+    std::vector<std::string> Digests;
+};
+TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files);
 
 // The window's and the command line's check before a join creates anything: every file exists
 // and is a readable regular file. Raises EFileError with "Input file '…' does not exist." for a

@@ -1,0 +1,239 @@
+// Inputs that change while they are read, outputs that appear under their names only when they
+// are whole, and outputs on removable media written through to the device.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "EngineTestSupport.h"
+#include "FileLayer.h"
+#include "FileSplitter.h"
+
+using namespace parvane::test;
+namespace fs = parvane::fs;
+
+namespace {
+
+constexpr std::int64_t Piece = 64 * 1024;
+constexpr std::int32_t Buffer = 16 * 1024;
+
+enum class TChange { Grow, Shrink, Replace };
+
+struct TChangeCase
+{
+    const char* Name;
+    TChange Change;
+    bool Join;
+};
+
+void PrintTo(const TChangeCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class ChangingInputTest : public testing::TestWithParam<std::tuple<TChangeCase, bool>>
+{
+};
+
+// Another program changes the input at the first progress event: the operation ends with an
+// error instead of a success, every percentage stays within 0 to 100, and what was written
+// stays under its name.
+TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
+{
+    const auto& [Case, KernelCopy] = GetParam();
+    const TKernelCopyScope CopyPath(KernelCopy);
+    TTempDir Dir;
+    const std::string Input = Dir / "input.bin";
+    WriteFile(Input, PatternBytes(3 * Piece + 100));
+
+    std::vector<int> Percents;
+    bool Changed = false;
+    TFileSplitter Splitter;
+    Splitter.BufferSize = Buffer;
+    Splitter.OnProgress = [&](TFileSplitter&, std::uint16_t Percent) {
+        Percents.push_back(Percent);
+        if (Changed)
+            return;
+        Changed = true;
+        switch (Case.Change) {
+        case TChange::Grow:
+            WriteFile(Input, PatternBytes(5 * Piece));
+            break;
+        case TChange::Shrink:
+            WriteFile(Input, PatternBytes(Piece / 2));
+            break;
+        case TChange::Replace:
+            fs::RemoveFile(Input);
+            WriteFile(Input, PatternBytes(3 * Piece + 100, 9));
+            break;
+        }
+    };
+    std::string Message;
+    if (Case.Join) {
+        const std::string Other = Dir / "other.bin";
+        WriteFile(Other, "tail");
+        Message = MessageOf([&] { Splitter.Join(Dir / "out.bin", {Input, Other}); });
+        EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being joined.");
+        EXPECT_TRUE(Exists(Dir / "out.bin"));
+    } else {
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Message = MessageOf([&] { Splitter.Split(); });
+        EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being split.");
+        EXPECT_TRUE(Exists(Dir / "input.bin.001"));
+    }
+    for (const int Percent : Percents)
+        EXPECT_LE(Percent, 100);
+}
+
+const TChangeCase ChangeCases[] = {
+    {"GrownSplit", TChange::Grow, false},     {"ShrunkSplit", TChange::Shrink, false},
+    {"ReplacedSplit", TChange::Replace, false}, {"GrownJoin", TChange::Grow, true},
+    {"ShrunkJoin", TChange::Shrink, true},    {"ReplacedJoin", TChange::Replace, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangingInputTest,
+                         testing::Combine(testing::ValuesIn(ChangeCases), testing::Bool()),
+                         [](const auto& Info) {
+                             return std::string(std::get<0>(Info.param).Name) + "_" +
+                                    CopyPathName(std::get<1>(Info.param));
+                         });
+
+#ifdef __linux__
+// A file of the kernel's that claims 4,096 bytes and holds a few is not cut into hundreds of
+// empty pieces.
+TEST(ChangingInputTest, AFileThatHoldsLessThanItClaimsIsNotSplit)
+{
+    const std::string Claimer = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat St {};
+    if (::stat(Claimer.c_str(), &St) != 0 || St.st_size <= 100)
+        GTEST_SKIP() << "no sysfs file here that claims more than it holds";
+    TTempDir Dir;
+    TFileSplitter Splitter;
+    Splitter.FileName = Claimer;
+    Splitter.PieceSize = 10;
+    Splitter.SetOutputDir(Dir.Path());
+    EXPECT_EQ(MessageOf([&] { Splitter.Split(); }),
+              "Input file '" + Claimer + "' changed while it was being split.");
+    EXPECT_LE(ListDir(Dir.Path()).size(), 4u);
+}
+#endif
+
+// While an output is written, nothing is at its name; it takes its name when it is whole, and
+// a cancelled join's output keeps what was written under its name. No temporary file stays.
+TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
+{
+    TTempDir Dir;
+    const std::string A = Dir / "a.bin";
+    const std::string B = Dir / "b.bin";
+    const std::string Output = Dir / "out.bin";
+    WriteFile(A, PatternBytes(2 * Buffer));
+    WriteFile(B, PatternBytes(2 * Buffer, 3));
+    WriteFile(Output, "an older file");
+    std::vector<std::string> Seen;
+    TFileSplitter Splitter;
+    Splitter.BufferSize = Buffer;
+    Splitter.OnProgress = [&](TFileSplitter& Sender, std::uint16_t) {
+        Seen.push_back(ReadFile(Output));
+        if (Seen.size() == 3)
+            Sender.Cancelled = true;
+    };
+    Splitter.Join(Output, {A, B});
+    EXPECT_EQ(Seen, std::vector<std::string>(3, "an older file"));
+    EXPECT_EQ(ReadFile(Output), ReadFile(A) + ReadFile(B).substr(0, Buffer));
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "b.bin", "out.bin"}));
+}
+
+#ifndef _WIN32
+// Through a FUSE view of a folder an output can be one of the inputs under another device and
+// inode, which no same-file check can see. The input is read whole before the output takes its
+// name, so the join gives the right bytes.
+TEST(StagedOutputTest, AnInputReachedThroughAnotherMountIsReadBeforeItIsReplaced)
+{
+    if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null 2>&1") != 0 ||
+        ::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "needs root, bindfs and /dev/fuse for a FUSE view of a folder";
+    TTempDir Dir;
+    const std::string Source = Dir / "src";
+    const std::string View = Dir / "view";
+    MakeDirectory(Source);
+    MakeDirectory(View);
+    if (std::system(("bindfs '" + Source + "' '" + View + "'").c_str()) != 0)
+        GTEST_SKIP() << "bindfs could not mount a view here";
+    const std::string First = PatternBytes(3 * Buffer, 1);
+    const std::string Second = PatternBytes(2 * Buffer + 7, 2);
+    WriteFile(Source + "/a.001", First);
+    WriteFile(Source + "/a.002", Second);
+    TFileSplitter Splitter;
+    Splitter.BufferSize = Buffer;
+    const std::string Message = MessageOf(
+        [&] { Splitter.Join(View + "/a.002", {Source + "/a.001", Source + "/a.002"}); });
+    const std::string Joined = ReadFile(Source + "/a.002");
+    std::system(("umount '" + View + "'").c_str());
+    EXPECT_EQ(Message, "(returned normally)");
+    EXPECT_EQ(Joined, First + Second);
+}
+#endif
+
+// Outputs in a folder on removable media are flushed to the device, one flush each, and a
+// failing flush is a write error that leaves the piece under its name.
+TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
+{
+    TTempDir Dir;
+    const std::string Stick = Dir / "stick";
+    MakeDirectory(Stick);
+    const std::string Input = Dir / "in.bin";
+    WriteFile(Input, PatternBytes(3 * Piece));
+    std::vector<std::string> Flushed;
+    int FailWith = 0;
+    fs::SetRemovableCheck([&](const std::string& Folder) {
+        return fs::SameFile(Folder, Stick);
+    });
+    fs::SetFlushObserver([&](const std::string& Path) {
+        Flushed.push_back(fs::ExtractFileName(Path));
+        return FailWith;
+    });
+    struct TReset
+    {
+        ~TReset()
+        {
+            fs::SetRemovableCheck({});
+            fs::SetFlushObserver({});
+        }
+    } Reset;
+
+    TFileSplitter Splitter;
+    Splitter.FileName = Input;
+    Splitter.PieceSize = Piece;
+    Splitter.BufferSize = Buffer;
+    Splitter.WriteChecksums = true;
+    Splitter.SetOutputDir(Stick);
+    Splitter.Split();
+    EXPECT_EQ(Flushed, (std::vector<std::string>{"in.bin.001", "in.bin.002", "in.bin.003",
+                                                 "in.bin.xxh128"}));
+
+    // Elsewhere nothing is flushed.
+    Flushed.clear();
+    TFileSplitter Local;
+    Local.Join(Dir / "joined.bin", {Input});
+    EXPECT_TRUE(Flushed.empty());
+
+    FailWith = EIO;
+    TFileSplitter Failing;
+    Failing.BufferSize = Buffer;
+    EXPECT_EQ(MessageOf([&] { Failing.Join(Stick + "/joined.bin", {Input}); }),
+              "Cannot write to file \"" + Stick + "/joined.bin\". Input/output error");
+    EXPECT_EQ(FileSize(Stick + "/joined.bin"), 3 * Piece);
+}
+
+} // namespace
