@@ -65,7 +65,7 @@ void TfrmMain::SetUpJoinPage()
                      return FUi->lvJoinFiles->topLevelItemCount() > 1 &&
                             !FUi->edtOutputFile->text().isEmpty();
                  },
-                 u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3 written"_s};
+                 u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3% done"_s};
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
 

@@ -30,6 +30,8 @@ namespace {
 
 // The smallest type size the window falls back to when the desktop's font is wide.
 constexpr qreal MinimumPointSize = 6.0;
+// Between the status line and the tabs, and the window's edge.
+constexpr int StatusMargin = 6;
 
 // Input on the tab bar that would change the page: every click, turn of the wheel and key,
 // except the keys that move the focus on, so that the keyboard can leave the tab bar.
@@ -63,6 +65,15 @@ public:
 
 private:
     std::function<bool()> FAllowed;
+};
+
+// The line that tells how the last operation ended: it takes the room beside the page tabs that
+// it is given, whatever its text, and shortens a longer text (showing it whole as its tip).
+class TStatusLine : public TElidedLabel
+{
+public:
+    using TElidedLabel::TElidedLabel;
+    QSize sizeHint() const override { return {minimumWidth(), TElidedLabel::sizeHint().height()}; }
 };
 
 // Enter and keypad Enter press the push button that has the focus, as Space does. (Qt does so
@@ -99,12 +110,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     ChooseFont();
     // How the last operation ended, in the tab bar's free end, so that no page's layout changes;
     // in the window's regular type, not the tabs' bold.
-    FStatus = new TElidedLabel(FUi->pcMain);
+    FStatus = new TStatusLine(FUi->pcMain);
     FStatus->setObjectName(u"lblStatus"_s);
     FStatus->setAccessibleName(u"Last Operation"_s);
-    FStatus->setFont(font());
+    QFont Regular = font();
+    Regular.setBold(false);
+    FStatus->setFont(Regular);
     FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FStatus->setContentsMargins(0, 0, 4, 0);
+    FStatus->setContentsMargins(StatusMargin, 0, StatusMargin, 0);
+    FStatus->setMinimumWidth(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width());
     FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
     connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
     SetUpSplitPage();
@@ -318,7 +332,8 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     try {
         Operation(*FSplitter);
         UserAway = !isActiveWindow();
-        if (FSplitter->Cancelled && FMeter.Done() < FMeter.Total())
+        // Returning short of the end is being cancelled (the engine clears its flag on return).
+        if (FMeter.Done() < FMeter.Total())
             Outcome = TOutcome::Cancelled;
     } catch (const std::exception& Error) {
         UserAway = !isActiveWindow();
@@ -361,7 +376,7 @@ void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const Q
         Headline = View.Name + u" cancelled"_s;
         Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
                                        Locale.toString(FMeter.PieceCount()),
-                                       ShortByteSize(FMeter.Done()));
+                                       Locale.toString(FMeter.Share()));
         break;
     case TOutcome::Failed:
         Headline = View.Name + u" failed"_s;

@@ -123,7 +123,7 @@ private:
         std::function<bool()> CanStart; // whether Start is enabled once the page is idle
         QString Name;                 // the operation, as its ending is told: "Split"
         QString DoneText;             // %1 pieces or files, %2 bytes, %3 time taken
-        QString StoppedText;          // %1 of %2, %3 bytes written
+        QString StoppedText;          // %1 of %2, %3 percent of the whole done
     };
     enum class TOutcome { Done, Cancelled, Failed };
 

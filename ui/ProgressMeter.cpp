@@ -37,12 +37,14 @@ void TProgressMeter::Progress(std::uint16_t Percent)
     FDone = FSpan.Start + static_cast<std::int64_t>(static_cast<long double>(FSpan.Length) * Percent / 100);
 }
 
+std::int64_t TProgressMeter::Share() const
+{
+    return FTotal > 0 ? static_cast<std::int64_t>(static_cast<long double>(FDone) * 100 / FTotal) : 0;
+}
+
 QString TProgressMeter::ProgressText() const
 {
-    const std::int64_t Share = FTotal > 0 ? static_cast<std::int64_t>(
-                                                static_cast<long double>(FDone) * 100 / FTotal)
-                                          : 0;
-    QString Text = QLocale().toString(Share) + u'%';
+    QString Text = QLocale().toString(Share()) + u'%';
     const qint64 Elapsed = ElapsedMs();
     if (Elapsed < SpeedSettledMs || FDone <= 0)
         return Text;

@@ -33,6 +33,8 @@ public:
     std::int32_t PieceNumber() const { return FNumber; }
     std::int32_t PieceCount() const { return FCount; }
     qint64 ElapsedMs() const { return FClock.isValid() ? FClock.elapsed() : 0; }
+    // The whole percent of the bytes done.
+    std::int64_t Share() const;
 
     // "42% · 1.3 GB/s · 3 s left"; only the share while the speed is not known yet.
     QString ProgressText() const;

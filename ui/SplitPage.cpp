@@ -75,7 +75,7 @@ void TfrmMain::SetUpSplitPage()
                   U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
                   u"Creating file "_s, u"Creating piece %1 of %2"_s,
                   [this] { return FSplitFileChosen && CustomSizeUsable(); },
-                  u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3 written"_s};
+                  u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
 
     connect(U.btnSelectFile, &QPushButton::clicked, this, &TfrmMain::btnSelectFileClick);
     connect(U.OpenDialog, &QDialog::accepted, this, [this] {

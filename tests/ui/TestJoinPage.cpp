@@ -1,5 +1,6 @@
 // The Join page, driven like a user drives it.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -479,10 +480,8 @@ void TestJoinPage::defaultsFollowNewFirstFile()
     const QString Other = MakeFile(u"other/show.mkv.001"_s, 10);
     Add(Movie);
     QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"movie.avi"_s);
-    List()->setFocus();
-    QTRY_VERIFY(List()->hasFocus());
     Answers << QMessageBox::Yes;
-    QTest::keyClick(List(), Qt::Key_D, Qt::ControlModifier);
+    Find<QAction>("miRemoveAll")->trigger();
     QCOMPARE(List()->topLevelItemCount(), 0);
     Add({Other});
     QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"show.mkv"_s);
@@ -490,10 +489,8 @@ void TestJoinPage::defaultsFollowNewFirstFile()
 
     // A name of the user's own stays.
     Find<QLineEdit>("edtOutputFile")->setText(u"mine"_s);
-    List()->setFocus();
-    QTRY_VERIFY(List()->hasFocus());
     Answers << QMessageBox::Yes;
-    QTest::keyClick(List(), Qt::Key_D, Qt::ControlModifier);
+    Find<QAction>("miRemoveAll")->trigger();
     Add(Movie);
     QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"mine"_s);
     QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), ScratchPath(u"other"_s) + QDir::separator());

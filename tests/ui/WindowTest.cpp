@@ -53,6 +53,9 @@ void TFileDialogAnswer::Answer(QFileDialog& Dialog)
 
 void TWindowTest::initTestCase()
 {
+    // An operation that ends while the window is not the active one tells the desktop; the
+    // tests keep that from whatever session bus the machine has.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parvane-tests");
     FLocale = QLocale();
     FFont = QApplication::font();
 }
@@ -102,6 +105,21 @@ QString TWindowTest::ScratchPath(const QString& Name) const
 QString TWindowTest::ScratchDir() const
 {
     return QDir::toNativeSeparators(Scratch->path()) + QDir::separator();
+}
+
+void TWindowTest::ChooseSplitFile(const QString& Path)
+{
+    TFileDialogAnswer Answer({Path});
+    QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
+    QTRY_VERIFY(Answer.Answered);
+    QCOMPARE(Find<QLineEdit>("edtSplitFile")->text(), Path);
+}
+
+void TWindowTest::AddJoinFiles(const QStringList& Paths)
+{
+    TFileDialogAnswer Answer(Paths);
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QTRY_VERIFY(Answer.Answered);
 }
 
 void TWindowTest::DuringOperation(std::function<void()> Action)
