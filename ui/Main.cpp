@@ -153,7 +153,8 @@ void TfrmMain::SetUpKeys()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
             &QWidget::close);
     FEnterKeys = std::make_unique<TEnterPressesButton>();
-    for (QPushButton* Button : findChildren<QPushButton*>())
+    // The pages' buttons; the file dialogs keep their own ways with Enter.
+    for (QPushButton* Button : FUi->pcMain->findChildren<QPushButton*>())
         Button->installEventFilter(FEnterKeys.get());
 }
 
