@@ -162,6 +162,8 @@ File File::Create(const std::string& Path)
             return File(Fd, Path, true);
         }
     }
+    if (ExtractFileName(Path).empty())
+        RaiseCreateError(Path, Reason(ENOENT));
     // The new file is made under a name of its own and takes Path's name when it is closed.
     // That replaces a regular file or a link rather than truncating or writing through it.
     std::string Staged;
@@ -172,11 +174,14 @@ File File::Create(const std::string& Path)
     } while (Fd < 0 && errno == EEXIST);
     if (Fd < 0)
         RaiseCreateError(Path, Reason(errno));
+    if (!TryLock(Fd)) {
+        ::close(Fd);
+        ::unlink(Staged.c_str());
+        RaiseCreateError(Path, InUseReason);
+    }
     File Result(Fd, Path, true);
     Result.FStagedPath = Staged;
     Result.FReplaced = std::exchange(Old.FHandle, -1);
-    if (!TryLock(Fd))
-        RaiseCreateError(Path, InUseReason);
     const std::string Folder = ExtractFilePath(Path);
     Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
     return Result;

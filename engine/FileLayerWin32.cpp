@@ -118,19 +118,6 @@ std::string SystemReason(DWORD Code)
     RaiseReadError(Path, Code);
 }
 
-// Removes the file or link of that name, unless another open holds it. Opening it exclusively
-// for deletion fails while anyone else has it open; the system then removes the name when our
-// handle, the only one, is closed. A link goes, never what it points to; a directory, a
-// read-only file and a held file are refused and stay as they are.
-void RemoveExisting(const std::string& Path, const std::wstring& Wide)
-{
-    const HANDLE H = CreateFileW(Wide.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (H == INVALID_HANDLE_VALUE)
-        RaiseCreateError(Path, GetLastError());
-    CloseHandle(H);
-}
-
 // What identifies a file whatever name reaches it: its volume and its index on the volume.
 using FileIdentity = std::tuple<DWORD, DWORD, DWORD>;
 
@@ -202,13 +189,25 @@ std::size_t NameStart(const std::string& Path)
 File::~File()
 {
     if (IsOpen())
-        CloseHandle(ToHandle(FHandle));
+        CloseHandle(ToHandle(std::exchange(FHandle, -1)));
+    MoveIntoPlace();
 }
 
-// Outputs on Windows are made under their own name (the name is held without sharing from the
-// start), so there is nothing to move.
 int File::MoveIntoPlace()
 {
+    // The replaced file is let go first: a name held open cannot be replaced.
+    if (FReplaced != -1)
+        CloseHandle(ToHandle(std::exchange(FReplaced, -1)));
+    if (FStagedPath.empty())
+        return 0;
+    const std::string Staged = std::exchange(FStagedPath, {});
+    const std::optional<std::wstring> From = ToWide(Staged);
+    const std::optional<std::wstring> To = ToWide(FPath);
+    // A new file that cannot take its name keeps the temporary one: its bytes are not lost.
+    if (!From || !To ||
+        !MoveFileExW(From->c_str(), To->c_str(),
+                     MOVEFILE_REPLACE_EXISTING | (FWriteThrough ? MOVEFILE_WRITE_THROUGH : 0)))
+        return static_cast<int>(GetLastError());
     return 0;
 }
 
@@ -229,21 +228,44 @@ File File::Create(const std::string& Path)
     const std::optional<std::wstring> Wide = ToWide(Path);
     if (!Wide)
         RaiseCreateError(Path, GetLastError());
-    // An existing file is removed and made anew rather than emptied in place: emptying a file
-    // would empty every hard link to it as well.
-    for (bool Removed = false;; Removed = true) {
-        const HANDLE H = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ExtractFileName(Path).empty())
+        RaiseCreateError(Path, ERROR_PATH_NOT_FOUND);
+    // An existing file is held, with no sharing but its removal, until the new file takes its
+    // name; a file that anyone else holds, a read-only file and a directory are refused as they
+    // are. Replacing rather than emptying it leaves every hard link to it as it was.
+    HANDLE Replaced = INVALID_HANDLE_VALUE;
+    const DWORD Found = GetFileAttributesW(Wide->c_str());
+    if (Found != INVALID_FILE_ATTRIBUTES) {
+        if ((Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+            RaiseCreateError(Path, ERROR_ACCESS_DENIED);
+        Replaced = CreateFileW(Wide->c_str(), DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (Replaced == INVALID_HANDLE_VALUE)
+            RaiseCreateError(Path, GetLastError());
+    }
+    static unsigned Counter = 0;
+    for (;;) {
+        const std::string Staged = ExtractFilePath(Path) + "." + ExtractFileName(Path).substr(0, 200) +
+                                   "." + std::to_string(GetCurrentProcessId()) + "-" +
+                                   std::to_string(Counter++) + ".part";
+        const std::optional<std::wstring> WideStaged = ToWide(Staged);
+        const HANDLE H = WideStaged ? CreateFileW(WideStaged->c_str(), GENERIC_WRITE, 0, nullptr,
+                                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                    : INVALID_HANDLE_VALUE;
         if (H != INVALID_HANDLE_VALUE) {
             File Result(reinterpret_cast<Handle>(H), Path, true);
+            Result.FStagedPath = Staged;
+            Result.FReplaced = reinterpret_cast<Handle>(Replaced);
             const std::string Folder = ExtractFilePath(Path);
             Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
             return Result;
         }
         const DWORD Code = GetLastError();
-        if (Removed || (Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS))
+        if (Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS) {
+            if (Replaced != INVALID_HANDLE_VALUE)
+                CloseHandle(Replaced);
             RaiseCreateError(Path, Code);
-        RemoveExisting(Path, *Wide);
+        }
     }
 }
 
@@ -346,10 +368,17 @@ void File::Close()
             FlushError = GetLastError();
     }
     const HANDLE H = ToHandle(std::exchange(FHandle, -1));
-    if (!CloseHandle(H) && FWriting)
-        RaiseWriteError(FPath, GetLastError());
-    if (FlushError != 0 && FWriting)
+    const DWORD CloseError = CloseHandle(H) ? 0 : GetLastError();
+    // What was written keeps its name even when the file failed at the end.
+    const auto MoveError = static_cast<DWORD>(MoveIntoPlace());
+    if (!FWriting)
+        return;
+    if (FlushError != 0)
         RaiseWriteError(FPath, FlushError);
+    if (CloseError != 0)
+        RaiseWriteError(FPath, CloseError);
+    if (MoveError != 0)
+        RaiseCreateError(FPath, MoveError);
 }
 
 // Win32 has no general call that copies a range from one open file to another: the engine

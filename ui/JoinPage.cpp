@@ -1,5 +1,6 @@
 // The Join page of the main window.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 #include "FileDrops.h"
 #include "FileLayer.h"
@@ -51,6 +53,37 @@ QString WithoutLastExtension(const QString& Name)
 {
     const qsizetype Dot = Name.lastIndexOf(u'.');
     return Dot < 0 ? Name : Name.left(Dot);
+}
+
+// Whether Path is a file a set of pieces can be gathered from: the set's first piece
+// (NAME.001, or .0001 and so on for a long set) or its checksum file.
+bool StartsPieceSet(const QString& Path)
+{
+    static const QRegularExpression FirstNumber(u"\\.0*1$"_s);
+    const std::string Name = Path.toStdString();
+    return IsChecksumFileName(Name) || (IsPieceName(Name) && FirstNumber.match(Path).hasMatch());
+}
+
+// The pieces of the set that Path starts, in order; nothing when the set cannot be gathered,
+// after telling the user why (a piece missing from the run, most often).
+QStringList GatheredSet(const QString& Path)
+{
+    QStringList Pieces;
+    try {
+        for (const std::string& Piece : GatherPieceSet(Path.toStdString()).Pieces)
+            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+    } catch (const std::exception& Error) {
+        CenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning, QMessageBox::Ok, 0);
+        return {};
+    }
+    return Pieces;
+}
+
+QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
+{
+    const QStringList Listed = ListItemCaptions(List);
+    Pieces.removeIf([&Listed](const QString& Piece) { return Listed.contains(Piece); });
+    return Pieces;
 }
 
 } // namespace
@@ -102,18 +135,23 @@ void TfrmMain::btnAddClick()
     ShowModal(*FUi->OpenMultipleDialog);
 }
 
-// Files chosen with Add or dropped on the page, appended in their order. The output is named
-// afterwards even when no file came, as when Add's dialog is cancelled.
+// Files chosen with Add, dropped on the page or named on the command line, appended in their
+// order; a single file that starts a set brings the set's pieces not listed yet instead. The
+// output is named afterwards even when no file came, as when Add's dialog is cancelled.
 void TfrmMain::AddJoinFiles(const QStringList& Files)
 {
+    QStringList Paths;
+    for (const QString& File : Files)
+        Paths << QDir::toNativeSeparators(File);
+    if (Paths.size() == 1 && StartsPieceSet(Paths.constFirst()))
+        Paths = PiecesNotListed(GatheredSet(Paths.constFirst()), FUi->lvJoinFiles);
+
     QTreeWidget* List = FUi->lvJoinFiles;
     const bool WasEmpty = List->topLevelItemCount() == 0;
     {
         const TRepaintSuspended Suspended(List);
-        for (const QString& File : Files) {
-            const QString Path = QDir::toNativeSeparators(File);
+        for (const QString& Path : Paths)
             List->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
-        }
     }
 
     // The first file names the output until the user names it; a new first file in an emptied
@@ -228,6 +266,7 @@ void TfrmMain::btnJoinClick()
         [&](TFileSplitter& Splitter) {
             Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
             Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
+            Splitter.VerifyChecksums = true;
             std::vector<TByteSpan> Spans;
             std::int64_t Total = 0;
             for (const std::string& File : Files) {

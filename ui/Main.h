@@ -167,7 +167,12 @@ private:
     // What the Split page's "..." and the Join page's Add do with the files the user chose;
     // files dropped on the pages take the same way.
     void ChooseSplitFile(const QString& File);
+    // One file that starts a set of pieces (its first piece or its checksum file) brings the
+    // whole set; several files are appended as they come.
     void AddJoinFiles(const QStringList& Files);
+    // Asks whether the pieces an earlier split left beyond the new set's end are to go, and
+    // removes them on Yes; asks nothing when there are none.
+    void OfferToRemoveStalePieces(const TFileSplitter& Splitter);
     void AskRemoveSelected();
     void MoveJoinFile(int From, int InsertAt);
     // Whether the custom size, when it is the chosen one, is a size Split can use.

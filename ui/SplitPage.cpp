@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
+#include "PieceSet.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -230,17 +233,44 @@ void TfrmMain::btnSplitClick()
     RunOperation(FSplitView, FUi->edtSplitDir->text(), {}, [this](TFileSplitter& Splitter) {
         Splitter.FileName = FUi->edtSplitFile->text().toStdString();
         Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
+        Splitter.SetOutputDir(FUi->edtSplitDir->text().toStdString());
+        Splitter.OnPiece = std::bind_front(&TfrmMain::SplitPiece, this);
+        Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
+        Splitter.WriteChecksums = FUi->cbChecksum->isChecked();
+        OfferToRemoveStalePieces(Splitter);
         const std::int64_t FileSize = QFileInfo(FUi->edtSplitFile->text()).size();
         const std::int64_t PieceSize = Splitter.PieceSize;
         FMeter.Start(FileSize, [FileSize, PieceSize](std::int32_t Number) {
             const std::int64_t Start = (Number - 1) * PieceSize;
             return TByteSpan{Start, std::min(PieceSize, FileSize - Start)};
         });
-        Splitter.SetOutputDir(FUi->edtSplitDir->text().toStdString());
-        Splitter.OnPiece = std::bind_front(&TfrmMain::SplitPiece, this);
-        Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
         Splitter.Split();
     });
+}
+
+// Pieces that an earlier, longer split of the same file left in the folder would be taken for
+// part of the new set by whoever joins it later; the user decides whether they go.
+void TfrmMain::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
+{
+    const std::vector<std::string> Stale =
+        FindStalePieces(Splitter.FileName, Splitter.OutputDir, Splitter.PieceSize);
+    if (Stale.empty())
+        return;
+    const std::int64_t NewCount =
+        CeilDiv(parvane::fs::File::OpenRead(Splitter.FileName).Length(), Splitter.PieceSize);
+    const auto Name = [](const std::string& Path) {
+        return QFileInfo(QString::fromStdString(Path)).fileName();
+    };
+    const QString Question =
+        Stale.size() == 1
+            ? u"1 piece of an earlier split is in the output folder beyond the new %1 pieces "
+              u"(%2). Remove it?"_s.arg(NewCount).arg(Name(Stale.front()))
+            : u"%1 pieces of an earlier split are in the output folder beyond the new %2 pieces "
+              u"(%3 to %4). Remove them?"_s.arg(Stale.size())
+                  .arg(NewCount)
+                  .arg(Name(Stale.front()), Name(Stale.back()));
+    if (ConfirmDlg(Question))
+        RemoveFiles(Stale);
 }
 
 void TfrmMain::btnCancelSplitClick()

@@ -27,6 +27,9 @@ namespace {
 constexpr std::int64_t Piece = 64 * 1024;
 constexpr std::int32_t Buffer = 16 * 1024;
 
+#ifndef _WIN32
+// On Windows no other program can change or replace a file that Parvane holds, and outputs are
+// made under their own names; these tests are for the systems where both happen.
 enum class TChange { Grow, Shrink, Replace };
 
 struct TChangeCase
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangingInputTest,
                                     CopyPathName(std::get<1>(Info.param));
                          });
 
+#endif
+
 #ifdef __linux__
 // A file of the kernel's that claims 4,096 bytes and holds a few is not cut into hundreds of
 // empty pieces.
@@ -129,6 +134,7 @@ TEST(ChangingInputTest, AFileThatHoldsLessThanItClaimsIsNotSplit)
 }
 #endif
 
+#ifndef _WIN32
 // While an output is written, nothing is at its name; it takes its name when it is whole, and
 // a cancelled join's output keeps what was written under its name. No temporary file stays.
 TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
@@ -154,7 +160,6 @@ TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
     EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "b.bin", "out.bin"}));
 }
 
-#ifndef _WIN32
 // Through a FUSE view of a folder an output can be one of the inputs under another device and
 // inode, which no same-file check can see. The input is read whole before the output takes its
 // name, so the join gives the right bytes.
@@ -231,8 +236,9 @@ TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
     FailWith = EIO;
     TFileSplitter Failing;
     Failing.BufferSize = Buffer;
-    EXPECT_EQ(MessageOf([&] { Failing.Join(Stick + "/joined.bin", {Input}); }),
-              "Cannot write to file \"" + Stick + "/joined.bin\". Input/output error");
+    EXPECT_TRUE(MessageIs("Cannot write to file \"" + Stick + "/joined.bin\". " +
+                              PARVANE_SYSTEM_REASON("Input/output error"),
+                          MessageOf([&] { Failing.Join(Stick + "/joined.bin", {Input}); })));
     EXPECT_EQ(FileSize(Stick + "/joined.bin"), 3 * Piece);
 }
 

@@ -227,7 +227,8 @@ void TestDropAndKeyboard::dropWhileRunning_data()
 
     QTest::newRow("Split") << u"Split"_s << u"lblFileSize"_s << QStringList{u"a.bin"_s}
                            << QStringList{u"a.bin 1457665"_s, u"a.bin.001 1457664"_s,
-                                          u"a.bin.002 1"_s, u"c.bin 1000"_s};
+                                          u"a.bin.002 1"_s, u"a.bin.xxh128 88"_s,
+                                          u"c.bin 1000"_s};
     QTest::newRow("Join") << u"Join"_s << u"lvJoinFiles"_s << QStringList{u"a.bin"_s, u"b.bin"_s}
                           << QStringList{u"a 2915330"_s, u"a.bin 1457665"_s,
                                          u"b.bin 1457665"_s, u"c.bin 1000"_s};
@@ -271,7 +272,8 @@ void TestDropAndKeyboard::tabOrder_data()
                                           u"edtSplitDir"_s,    u"btnSelectSplitDir"_s,
                                           u"cbSize"_s,         u"btnSplit"_s,
                                           u"btnCancelSplit"_s, u"edtCustomSize"_s,
-                                          u"cbByteSize"_s,     Tabs};
+                                          u"cbByteSize"_s,     u"cbChecksum"_s,
+                                          Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,   u"btnJoin"_s,
                                          u"btnCancelJoin"_s, u"btnMoveUp"_s,
                                          u"btnMoveDown"_s,   u"edtOutputFile"_s,

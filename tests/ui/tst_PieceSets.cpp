@@ -1,0 +1,325 @@
+// Sets of pieces in the window: the Split page's checksum file, gathering a set on the Join
+// page, the question about pieces an earlier split left behind, and a damaged piece stopping
+// a join.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "FileSplitter.h"
+#include "SizeTables.h"
+#include "Utils.h"
+#include "WindowTest.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int CustomIndex = 9;
+constexpr qint64 PieceSize = 1000;
+// Four pieces: three full ones and a short last one.
+constexpr qint64 SetSize = 3 * PieceSize + 500;
+const QString Movie = u"holiday.mkv"_s;
+const QString ChecksumName = u"holiday.mkv.xxh128"_s;
+
+QString PieceName(int Number)
+{
+    return Movie + u".%1"_s.arg(Number, 3, 10, QChar(u'0'));
+}
+
+QStringList PieceNames(int First, int Last)
+{
+    QStringList Names;
+    for (int Number = First; Number <= Last; ++Number)
+        Names << PieceName(Number);
+    return Names;
+}
+
+} // namespace
+
+class TestPieceSets : public TWindowTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void checksumFileSwitch_data();
+    void checksumFileSwitch();
+    void gathersSet_data();
+    void gathersSet();
+    void gapAddsNothing_data();
+    void gapAddsNothing();
+    void stalePieces_data();
+    void stalePieces();
+    void damagedPieceStopsJoin();
+
+private:
+    // Splits a file of Size bytes named Movie into pieces of PieceSize with the engine alone.
+    void MakeSet(qint64 Size, bool Checksums);
+    // Splits Input through the Split page at PieceSize.
+    void SplitThroughWindow(const QString& Input);
+    // Adds scratch files on the Join page with Add's dialog, or drops them on the page.
+    void AddToJoin(const QStringList& Names, bool Dropped);
+    QStringList Listed() const;
+    QStringList Paths(const QStringList& Names) const;
+};
+
+void TestPieceSets::MakeSet(qint64 Size, bool Checksums)
+{
+    TFileSplitter Splitter;
+    Splitter.FileName = MakeFile(Movie, Size).toStdString();
+    Splitter.PieceSize = PieceSize;
+    Splitter.SetOutputDir(ScratchDir().toStdString());
+    Splitter.WriteChecksums = Checksums;
+    Splitter.Split();
+}
+
+void TestPieceSets::SplitThroughWindow(const QString& Input)
+{
+    TFileDialogAnswer Answer({Input});
+    QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
+    QTRY_VERIFY(Answer.Answered);
+    // The custom size in bytes, as the page reads it.
+    Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
+    Find<QLineEdit>("edtCustomSize")->setText(QString::number(PieceSize));
+    Find<QComboBox>("cbByteSize")->setCurrentIndex(0);
+    QCOMPARE(PieceSizes[CustomIndex], PieceSize);
+    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnSplit")->isEnabled());
+}
+
+void TestPieceSets::AddToJoin(const QStringList& Names, bool Dropped)
+{
+    Find<QTabWidget>("pcMain")->setCurrentIndex(1);
+    if (!Dropped) {
+        TFileDialogAnswer Answer(Paths(Names));
+        QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+        QTRY_VERIFY(Answer.Answered);
+        return;
+    }
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const QString& Path : Paths(Names))
+        Urls << QUrl::fromLocalFile(Path);
+    Data.setUrls(Urls);
+    auto* Page = Find<QWidget>("tsJoin");
+    const QPoint Pos = Page->rect().center();
+    QDragEnterEvent Enter(Pos, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Page, &Enter);
+    QDropEvent Drop(Pos, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Page, &Drop);
+    QVERIFY(Drop.isAccepted());
+}
+
+QStringList TestPieceSets::Listed() const
+{
+    return ListItemCaptions(Find<QTreeWidget>("lvJoinFiles"));
+}
+
+QStringList TestPieceSets::Paths(const QStringList& Names) const
+{
+    QStringList Result;
+    for (const QString& Name : Names)
+        Result << ScratchPath(Name);
+    return Result;
+}
+
+void TestPieceSets::checksumFileSwitch_data()
+{
+    QTest::addColumn<bool>("Checked");
+    QTest::newRow("on, as it starts") << true;
+    QTest::newRow("turned off") << false;
+}
+
+// The checksum file is written unless the user turns it off, and what the window writes checks
+// with the xxhsum tool in the pieces' folder.
+void TestPieceSets::checksumFileSwitch()
+{
+    QFETCH(bool, Checked);
+    auto* Switch = Find<QCheckBox>("cbChecksum");
+    QVERIFY(Switch->isChecked());
+    QVERIFY(Switch->sizeHint().width() <= Switch->width());
+    QVERIFY(Switch->sizeHint().height() <= Switch->height());
+    if (!Checked) // on the box itself: the rest of the row beyond the caption takes no click
+        QTest::mouseClick(Switch, Qt::LeftButton, {}, QPoint(6, Switch->height() / 2));
+    QCOMPARE(Switch->isChecked(), Checked);
+
+    SplitThroughWindow(MakeFile(Movie, SetSize));
+    QCOMPARE(MessageTexts(), QStringList());
+    QVERIFY(QFileInfo::exists(ScratchPath(PieceName(4))));
+    QCOMPARE(QFileInfo::exists(ScratchPath(ChecksumName)), Checked);
+    if (Checked) {
+        QProcess Check;
+        Check.setWorkingDirectory(Scratch->path());
+        Check.start(u"xxhsum"_s, {u"-c"_s, ChecksumName});
+        QVERIFY(Check.waitForFinished());
+        QCOMPARE(Check.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Check.exitCode(), 0);
+    }
+}
+
+void TestPieceSets::gathersSet_data()
+{
+    QTest::addColumn<bool>("Checksums");
+    QTest::addColumn<QStringList>("Strays");  // further files beside the set
+    QTest::addColumn<QStringList>("Before");  // listed before the add
+    QTest::addColumn<QStringList>("Added");
+    QTest::addColumn<bool>("Dropped");
+    QTest::addColumn<QStringList>("Expected");
+
+    const QStringList Set = PieceNames(1, 4);
+    QTest::newRow("first piece") << true << QStringList() << QStringList() << QStringList{PieceName(1)}
+                                 << false << Set;
+    QTest::newRow("first piece dropped") << true << QStringList() << QStringList()
+                                         << QStringList{PieceName(1)} << true << Set;
+    QTest::newRow("checksum file") << true << QStringList() << QStringList() << QStringList{ChecksumName}
+                                   << false << Set;
+    QTest::newRow("without a checksum file") << false << QStringList() << QStringList()
+                                             << QStringList{PieceName(1)} << false << Set;
+    QTest::newRow("leftovers beyond the checksum file's set")
+        << true << QStringList{PieceName(5), PieceName(6)} << QStringList() << QStringList{PieceName(1)}
+        << false << Set;
+    QTest::newRow("rows already listed stay once")
+        << true << QStringList{u"other.bin"_s} << QStringList{PieceName(3), u"other.bin"_s}
+        << QStringList{PieceName(1)} << false
+        << QStringList{PieceName(3), u"other.bin"_s, PieceName(1), PieceName(2), PieceName(4)};
+    QTest::newRow("four-digit numbers")
+        << false << QStringList{u"long.bin.0001"_s, u"long.bin.0002"_s, u"long.bin.0003"_s}
+        << QStringList() << QStringList{u"long.bin.0001"_s} << false
+        << QStringList{u"long.bin.0001"_s, u"long.bin.0002"_s, u"long.bin.0003"_s};
+    QTest::newRow("a later piece alone") << true << QStringList() << QStringList()
+                                         << QStringList{PieceName(2)} << false
+                                         << QStringList{PieceName(2)};
+    QTest::newRow("several files as they come")
+        << true << QStringList() << QStringList() << QStringList{PieceName(3), PieceName(1)} << true
+        << QStringList{PieceName(3), PieceName(1)};
+}
+
+// A single file that starts a set lists the set in order, leaving out what is listed already;
+// anything else is listed as it comes.
+void TestPieceSets::gathersSet()
+{
+    QFETCH(bool, Checksums);
+    QFETCH(QStringList, Strays);
+    QFETCH(QStringList, Before);
+    QFETCH(QStringList, Added);
+    QFETCH(bool, Dropped);
+    QFETCH(QStringList, Expected);
+    MakeSet(SetSize, Checksums);
+    for (const QString& Stray : Strays)
+        MakeFile(Stray, 10);
+    if (!Before.isEmpty())
+        AddToJoin(Before, true);
+    QCOMPARE(Listed(), Paths(Before));
+
+    AddToJoin(Added, Dropped);
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(Listed(), Paths(Expected));
+}
+
+void TestPieceSets::gapAddsNothing_data()
+{
+    QTest::addColumn<bool>("Checksums");
+    QTest::addColumn<QString>("Removed");
+    QTest::addColumn<QString>("Added");
+    QTest::newRow("a gap in the numbers") << false << PieceName(3) << PieceName(1);
+    // Without the checksum file, the set would simply end at .003.
+    QTest::newRow("the checksum file's last piece") << true << PieceName(4) << ChecksumName;
+}
+
+void TestPieceSets::gapAddsNothing()
+{
+    QFETCH(bool, Checksums);
+    QFETCH(QString, Removed);
+    QFETCH(QString, Added);
+    MakeSet(SetSize, Checksums);
+    QVERIFY(QFile::remove(ScratchPath(Removed)));
+
+    AddToJoin({Added}, false);
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages.constFirst().Text, u"Piece '%1' is missing."_s.arg(Removed));
+    QCOMPARE(Messages.constFirst().Kind, QMessageBox::Warning);
+    QCOMPARE(Listed(), QStringList());
+    QVERIFY(!Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+void TestPieceSets::stalePieces_data()
+{
+    QTest::addColumn<QList<int>>("Stale"); // numbers of the earlier split's pieces left over
+    QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::addColumn<QString>("Question");
+
+    const QString Several = u"3 pieces of an earlier split are in the output folder beyond the new 4 "
+                            u"pieces (holiday.mkv.005 to holiday.mkv.007). Remove them?"_s;
+    QTest::newRow("Yes removes them") << QList<int>{5, 6, 7} << QMessageBox::Yes << Several;
+    QTest::newRow("No keeps them") << QList<int>{5, 6, 7} << QMessageBox::No << Several;
+    QTest::newRow("one, after a gap")
+        << QList<int>{6} << QMessageBox::Yes
+        << u"1 piece of an earlier split is in the output folder beyond the new 4 pieces "
+           u"(holiday.mkv.006). Remove it?"_s;
+    QTest::newRow("none") << QList<int>() << QMessageBox::Yes << QString();
+}
+
+void TestPieceSets::stalePieces()
+{
+    QFETCH(QList<int>, Stale);
+    QFETCH(QMessageBox::StandardButton, Answer);
+    QFETCH(QString, Question);
+    for (const int Number : Stale)
+        MakeFile(PieceName(Number), 10);
+    Answers << Answer;
+
+    const QString Input = MakeFile(Movie, SetSize);
+    SplitThroughWindow(Input);
+    if (Question.isEmpty()) {
+        QCOMPARE(MessageTexts(), QStringList());
+    } else {
+        QCOMPARE(MessageTexts(), QStringList{Question});
+        QCOMPARE(Messages.constFirst().Kind, QMessageBox::Question);
+    }
+    // The split went on either way.
+    const QByteArray Whole = Pattern(SetSize);
+    for (int Number = 1; Number <= 4; ++Number)
+        QCOMPARE(ReadAll(ScratchPath(PieceName(Number))), Whole.mid((Number - 1) * PieceSize, PieceSize));
+    for (const int Number : Stale)
+        QCOMPARE(QFileInfo::exists(ScratchPath(PieceName(Number))), Answer == QMessageBox::No);
+}
+
+// The join stops at the damaged piece and says which it is.
+void TestPieceSets::damagedPieceStopsJoin()
+{
+    MakeSet(SetSize, true);
+    {
+        QFile Piece(ScratchPath(PieceName(2)));
+        QVERIFY(Piece.open(QIODevice::ReadWrite));
+        QVERIFY(Piece.seek(PieceSize / 2));
+        char Byte = 0;
+        QVERIFY(Piece.getChar(&Byte));
+        QVERIFY(Piece.seek(PieceSize / 2));
+        QVERIFY(Piece.putChar(char(Byte ^ 0x01)));
+    }
+    AddToJoin({PieceName(1)}, false);
+    QCOMPARE(Listed(), Paths(PieceNames(1, 4)));
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined.mkv"_s);
+
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+    QCOMPARE(Messages.size(), 1);
+    QCOMPARE(Messages.constFirst().Text,
+             u"Error: Piece 'holiday.mkv.002' is damaged: its checksum does not match "
+             u"'holiday.mkv.xxh128'."_s);
+    QCOMPARE(Messages.constFirst().Kind, QMessageBox::Critical);
+}
+
+QTEST_MAIN(TestPieceSets)
+#include "tst_PieceSets.moc"
