@@ -88,10 +88,10 @@ QString tst_RunningOperation::Focused() const
 void tst_RunningOperation::keys_data()
 {
     QTest::addColumn<QString>("Operation");
-    // Keys pressed, in order, where the focus is, before Escape; "Tabs" first puts the focus
-    // on the page tabs.
+    // Where the focus is put first (nowhere: it stays where the start put it), and the keys
+    // pressed, in order, where the focus is, before Escape.
+    QTest::addColumn<QString>("FocusOn");
     QTest::addColumn<QList<int>>("Keys"); // QKeyCombination::toCombined()
-    QTest::addColumn<bool>("OnTabs");
     using Keys = QList<int>;
     const Keys None;
     Keys PageKeys;
@@ -102,13 +102,16 @@ void tst_RunningOperation::keys_data()
         PageKeys << Key.toCombined();
     const Keys Round(12, QKeyCombination(Qt::Key_Tab).toCombined());
     const Keys BackRound(12, (Qt::SHIFT | Qt::Key_Backtab).toCombined());
+    const QString Tabs = u"qt_tabwidget_tabbar"_s;
     for (const QString& Operation : {u"Split"_s, u"Join"_s}) {
         const QByteArray Name = Operation.toUtf8();
-        QTest::addRow("%s: Escape at once", Name.constData()) << Operation << None << false;
-        QTest::addRow("%s: Tab round the page", Name.constData()) << Operation << Round << false;
-        QTest::addRow("%s: Shift+Tab round the page", Name.constData()) << Operation << BackRound << false;
-        QTest::addRow("%s: page keys on the tabs", Name.constData()) << Operation << PageKeys << true;
-        QTest::addRow("%s: page keys on Cancel", Name.constData()) << Operation << PageKeys << false;
+        const QString Edit = Operation == u"Split"_s ? u"edtSplitFile"_s : u"edtOutputFile"_s;
+        QTest::addRow("%s: Escape at once", Name.constData()) << Operation << QString() << None;
+        QTest::addRow("%s: Tab round the page", Name.constData()) << Operation << QString() << Round;
+        QTest::addRow("%s: Shift+Tab round the page", Name.constData()) << Operation << QString() << BackRound;
+        QTest::addRow("%s: page keys on the tabs", Name.constData()) << Operation << Tabs << PageKeys;
+        QTest::addRow("%s: page keys on Cancel", Name.constData()) << Operation << QString() << PageKeys;
+        QTest::addRow("%s: Escape in an edit", Name.constData()) << Operation << Edit << None;
     }
 }
 
@@ -117,8 +120,8 @@ void tst_RunningOperation::keys_data()
 void tst_RunningOperation::keys()
 {
     QFETCH(QString, Operation);
+    QFETCH(QString, FocusOn);
     QFETCH(QList<int>, Keys);
-    QFETCH(bool, OnTabs);
     QPushButton* Start = Ready(Operation);
     QVERIFY(Start);
     const QString Cancel = u"btnCancel"_s + Operation;
@@ -130,8 +133,8 @@ void tst_RunningOperation::keys()
     QList<int> PagesSeen;
     DuringOperation([&] {
         FocusAtStart = Focused();
-        if (OnTabs)
-            Pages->tabBar()->setFocus(Qt::TabFocusReason);
+        if (!FocusOn.isEmpty())
+            Window->findChild<QWidget*>(FocusOn)->setFocus(Qt::TabFocusReason);
         for (const int Combined : Keys) {
             const QKeyCombination Key = QKeyCombination::fromCombined(Combined);
             QTest::keyClick(QApplication::focusWidget(), Key.key(), Key.keyboardModifiers());
@@ -154,7 +157,7 @@ void tst_RunningOperation::keys()
     QCOMPARE(MessageTexts(), QStringList());
     QVERIFY(Find<QLabel>("lblStatus")->text().startsWith(Operation + u" cancelled"_s));
     VerifyIdle(Operation);
-    if (Keys.isEmpty()) // the focus goes from Cancel back to the start button
+    if (Keys.isEmpty() && FocusOn.isEmpty()) // from Cancel back to the start button
         QCOMPARE(Focused(), Start->objectName());
 }
 
