@@ -1,5 +1,6 @@
 #include "ChmFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -10,6 +11,22 @@ namespace {
 // No object of a help file comes near this; a larger length means a damaged file, and reading
 // it would only exhaust memory.
 constexpr LONGUINT64 MaxObjectSize = 64 * 1024 * 1024;
+
+// Every compiled help file starts with these four bytes.
+constexpr char Signature[] = "ITSF";
+
+TChmFile::TOpenResult CheckHelpFile(const QString& Path)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly) || File.read(4) != Signature)
+        return TChmFile::TOpenResult::NotHelp;
+    if (File.size() != BuiltHelpFileFingerprint.Size || !File.seek(0))
+        return TChmFile::TOpenResult::Damaged;
+    QCryptographicHash Hash(QCryptographicHash::Sha256);
+    if (!Hash.addData(&File) || Hash.result().toHex() != BuiltHelpFileFingerprint.Sha256)
+        return TChmFile::TOpenResult::Damaged;
+    return TChmFile::TOpenResult::Opened;
+}
 
 QByteArray ObjectPath(const QString& Path)
 {
@@ -59,14 +76,16 @@ TChmFile::~TChmFile()
     Close();
 }
 
-bool TChmFile::Open(const QString& Path)
+TChmFile::TOpenResult TChmFile::Open(const QString& Path)
 {
     Close();
+    if (const TOpenResult Check = CheckHelpFile(Path); Check != TOpenResult::Opened)
+        return Check;
     FHandle = chm_open(QFile::encodeName(Path).constData());
     if (!FHandle)
-        return false;
+        return TOpenResult::NotHelp;
     ReadSystemRecord();
-    return true;
+    return TOpenResult::Opened;
 }
 
 void TChmFile::Close()

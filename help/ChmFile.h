@@ -2,12 +2,25 @@
 
 // Read access to a compiled HTML Help file (.chm) through chmlib: the objects stored inside it,
 // and the few facts of its #SYSTEM record that a viewer needs.
+//
+// chmlib is old and believes the lengths and offsets it reads: a damaged file can make it
+// divide by zero, read past its buffers or loop for good. So it is only ever given the help file
+// this program was built with, checked byte for byte against the size and SHA-256 the build
+// recorded; any other file is refused before chmlib sees it.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 struct chmFile;
+
+struct THelpFileFingerprint
+{
+    qint64 Size;
+    const char* Sha256; // in lower-case hexadecimal
+};
+// The help file compiled with this program (written by the build).
+extern const THelpFileFingerprint BuiltHelpFileFingerprint;
 
 class TChmFile
 {
@@ -17,8 +30,14 @@ public:
     TChmFile& operator=(const TChmFile&) = delete;
     ~TChmFile();
 
-    // Opens Path; false when it is not a file chmlib can read as compiled help.
-    bool Open(const QString& Path);
+    enum class TOpenResult
+    {
+        Opened,
+        NotHelp, // not compiled help at all (or not readable)
+        Damaged, // compiled help, but not the file built with this program: damaged or foreign
+    };
+    // Opens Path when it is the help file built with this program.
+    TOpenResult Open(const QString& Path);
     void Close();
     bool IsOpen() const { return FHandle != nullptr; }
 

@@ -188,16 +188,27 @@ bool THelpWindow::Load()
         return false;
     }
     Probe.close();
-    if (!FFile->Open(FHelpFile)) {
+    switch (FFile->Open(FHelpFile)) {
+    case TChmFile::TOpenResult::Opened:
+        break;
+    case TChmFile::TOpenResult::NotHelp:
         ShowMessage(QStringLiteral("This is not a help file"),
                     NativePath(FHelpFile) + u" is not a compiled HTML Help file (.chm).");
+        return false;
+    case TChmFile::TOpenResult::Damaged:
+        ShowMessage(QStringLiteral("The help file is damaged"),
+                    NativePath(FHelpFile)
+                        + u" is damaged, or it is not the help file of this version of Parvane. "
+                          u"Installing Parvane again puts the right one in place.");
         return false;
     }
 
     if (!FFile->Title().isEmpty())
         setWindowTitle(FFile->Title());
     if (!FFile->ContentsFile().isEmpty())
-        AddEntries(nullptr, ParseSitemap(DecodeHelpText(FFile->Read(FFile->ContentsFile()))));
+        AddEntries(nullptr, ParseSitemap(DecodeHelpText(FFile->Read(FFile->ContentsFile()))),
+                   {style()->standardIcon(QStyle::SP_DirIcon),
+                    style()->standardIcon(QStyle::SP_FileIcon)});
     FContents->expandAll();
     FitContents();
 
@@ -219,15 +230,16 @@ bool THelpWindow::Load()
     return true;
 }
 
-void THelpWindow::AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemapEntry>& Entries)
+// The parser keeps the tree shallow (MaxSitemapDepth), so the recursion stays short.
+void THelpWindow::AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemapEntry>& Entries,
+                             const TEntryIcons& Icons)
 {
     for (const TSitemapEntry& Entry : Entries) {
         auto* Item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FContents);
         Item->setText(0, Entry.Name.isEmpty() ? Entry.Local : Entry.Name);
         Item->setData(0, TopicRole, SitemapTopicPath(Entry.Local));
-        Item->setIcon(0, style()->standardIcon(Entry.Children.empty() ? QStyle::SP_FileIcon
-                                                                      : QStyle::SP_DirIcon));
-        AddEntries(Item, Entry.Children);
+        Item->setIcon(0, Entry.Children.empty() ? Icons.Topic : Icons.Book);
+        AddEntries(Item, Entry.Children, Icons);
     }
 }
 

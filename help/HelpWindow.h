@@ -3,8 +3,10 @@
 // Parvane's help viewer: a window of its own (owned by whichever widget creates it) with the
 // table of contents of a compiled help file (.chm) on the left and the chosen topic on the right.
 // Pages, images and style sheets come from inside the file; links between topics are followed.
-// When the file is missing or is not a help file, the page area says so.
+// When the file is missing, is not a help file or is not the one built with the program, the page
+// area says so.
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -42,7 +44,14 @@ public:
 
 private:
     bool Load();
-    void AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemapEntry>& Entries);
+    // Looked up once for the whole tree, not once per entry.
+    struct TEntryIcons
+    {
+        QIcon Book;  // an entry with entries below it
+        QIcon Topic; // an entry without
+    };
+    void AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemapEntry>& Entries,
+                    const TEntryIcons& Icons);
     void FitContents();
     void ShowMessage(const QString& Heading, const QString& Text);
     void ContentsItemChanged(QTreeWidgetItem* Current);

@@ -77,6 +77,7 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& Html)
     std::vector<std::vector<TSitemapEntry>*> Open;
     TSitemapEntry Entry;
     bool InEntry = false;
+    std::size_t Count = 0;
 
     auto Current = [&]() { return Open.empty() ? &Root : Open.back(); };
 
@@ -93,6 +94,8 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& Html)
                     Open.pop_back();
             } else if (Open.empty()) {
                 Open.push_back(&Root);
+            } else if (Open.size() >= MaxSitemapDepth) {
+                Open.push_back(Open.back());
             } else {
                 std::vector<TSitemapEntry>* List = Open.back();
                 // A list nested in an entry holds that entry's children; a stray one adds to its parent.
@@ -104,8 +107,11 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& Html)
                 Entry = {};
             } else if (InEntry) {
                 InEntry = false;
-                if (!Entry.Name.isEmpty() || !Entry.Local.isEmpty())
+                if (!Entry.Name.isEmpty() || !Entry.Local.isEmpty()) {
                     Current()->push_back(std::move(Entry));
+                    if (++Count == MaxSitemapEntries)
+                        break;
+                }
                 Entry = {};
             }
         } else if (Name == u"param" && InEntry) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 struct TSitemapEntry
@@ -14,6 +15,13 @@ struct TSitemapEntry
     QString Local; // the topic inside the help file, as written ("splitting.html#sizes"); may be empty
     std::vector<TSitemapEntry> Children;
 };
+
+// A table of contents is cut short where it goes deeper or longer than any real one: lists nested
+// deeper than MaxSitemapDepth add to the deepest level, and entries after the first
+// MaxSitemapEntries are left out. So a hostile file can neither exhaust the stack of whatever
+// walks the tree nor keep the window busy for minutes.
+inline constexpr std::size_t MaxSitemapDepth = 32;
+inline constexpr std::size_t MaxSitemapEntries = 10000;
 
 std::vector<TSitemapEntry> ParseSitemap(const QString& Html);
 

@@ -257,9 +257,10 @@ void TfrmMain::btnSelectOuputDirClick()
 
 void TfrmMain::btnJoinClick()
 {
+    const QStringList Captions = ListItemCaptions(FUi->lvJoinFiles);
     std::vector<std::string> Files;
-    for (const QString& Caption : ListItemCaptions(FUi->lvJoinFiles))
-        Files.push_back(Caption.toStdString());
+    for (const QString& Caption : Captions)
+        Files.push_back(NativePath(Caption));
     const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
     RunOperation(
         FJoinView, FUi->edtOutputDir->text(), [&] { return MayJoin(Output, Files); },
@@ -269,15 +270,15 @@ void TfrmMain::btnJoinClick()
             Splitter.VerifyChecksums = true;
             std::vector<TByteSpan> Spans;
             std::int64_t Total = 0;
-            for (const std::string& File : Files) {
-                const std::int64_t Size = QFileInfo(QString::fromStdString(File)).size();
+            for (const QString& File : Captions) {
+                const std::int64_t Size = QFileInfo(File).size();
                 Spans.push_back({Total, Size});
                 Total += Size;
             }
             FMeter.Start(Total, [Spans = std::move(Spans)](std::int32_t Number) {
                 return Spans.at(std::size_t(Number - 1));
             });
-            Splitter.Join(Output.toStdString(), Files);
+            Splitter.Join(NativePath(Output), Files);
         });
 }
 
@@ -297,7 +298,7 @@ bool TfrmMain::MayJoin(const QString& Output, const std::vector<std::string>& Fi
     if ((!Existing.exists() && !Existing.isSymLink()) || Existing.isDir())
         return true;
     for (const std::string& File : Files)
-        if (parvane::fs::SameFile(Output.toStdString(), File))
+        if (parvane::fs::SameFile(NativePath(Output), File))
             return true;
     return ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
 }

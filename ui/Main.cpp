@@ -105,6 +105,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       FUi(std::make_unique<Ui::TfrmMain>())
 {
+    KeepNoSettings(); // before the file dialogs of the layout are made
     FUi->setupUi(this);
     FTitle = windowTitle();
     ChooseFont();
@@ -305,7 +306,8 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     if (FSplitter)
         return;
     if (!QFileInfo(OutputDir).isDir()) {
-        CenteredMessageDlg(u"Output directory '"_s + OutputDir + u"' does not exist"_s,
+        const QString Missing = u"Output directory '"_s + OutputDir + u"' does not exist"_s;
+        CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
                            QMessageBox::Warning, QMessageBox::Ok, 0);
         return;
     }

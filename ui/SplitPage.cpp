@@ -30,6 +30,8 @@ namespace {
 constexpr int CustomSizeIndex = 9;
 constexpr int CustomUnitIndex = 2; // MB, to go with the initial "10"
 
+const QString NotRegularFileText = u"Not a regular file, so it cannot be split"_s;
+
 // Gives an edit or a drop-down list the background of the palette's Role, whatever its state.
 void SetBackground(QWidget* Control, QPalette::ColorRole Role)
 {
@@ -131,17 +133,31 @@ void TfrmMain::UpdateSplitEnabled()
     FUi->btnSplit->setEnabled(!FSplitter && FSplitView.CanStart());
 }
 
+// Runs on every key typed into the file edit, so it only asks for the file's status and never
+// opens it: opening a FIFO would take its data from the program writing to it (or wait for one),
+// and opening a device can have effects of its own.
 void TfrmMain::UpdateFileInfo(const QString& Path)
 {
-    const std::string FileName = Path.toStdString();
-    if (!parvane::fs::FileExists(FileName)) {
-        FUi->lblNumPieces->clear();
-        FUi->lblFileSize->clear();
+    FUi->lblNumPieces->clear();
+    FUi->lblFileSize->clear();
+    const QFileInfo Info(Path);
+    if (Path.isEmpty() || Info.isDir())
+        return;
+    if (!Info.exists()) {
+        if (NonUtf8Name(Path))
+            FUi->lblFileSize->setText(NonUtf8NameText(Path));
+        return;
+    }
+    if (!Info.isFile()) {
+        FUi->lblFileSize->setText(NotRegularFileText);
         return;
     }
     try {
-        // Opened like the engine opens it, so a file that a split holds reports that here.
-        const std::int64_t Length = parvane::fs::File::OpenRead(FileName).Length();
+        // The split this window runs holds its input; the page says so, as the engine would.
+        if (FSplitter && !FSplitter->FileName.empty()
+            && parvane::fs::SameFile(FSplitter->FileName, NativePath(Path)))
+            parvane::fs::RaiseOpenError(NativePath(Path), parvane::fs::InUseReason);
+        const std::int64_t Length = Info.size();
         FUi->lblFileSize->setText(FormatByteSize(Length));
         const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
         FUi->lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
@@ -231,9 +247,9 @@ void TfrmMain::cbByteSizeChange()
 void TfrmMain::btnSplitClick()
 {
     RunOperation(FSplitView, FUi->edtSplitDir->text(), {}, [this](TFileSplitter& Splitter) {
-        Splitter.FileName = FUi->edtSplitFile->text().toStdString();
+        Splitter.FileName = NativePath(FUi->edtSplitFile->text());
         Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
-        Splitter.SetOutputDir(FUi->edtSplitDir->text().toStdString());
+        Splitter.SetOutputDir(NativePath(FUi->edtSplitDir->text()));
         Splitter.OnPiece = std::bind_front(&TfrmMain::SplitPiece, this);
         Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
         Splitter.WriteChecksums = FUi->cbChecksum->isChecked();

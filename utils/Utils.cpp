@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -10,7 +15,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
+#include <QStringDecoder>
 #include <QTreeWidget>
 
 namespace {
@@ -144,6 +151,26 @@ QWidget* WindowToCentreOver()
     }
     return nullptr;
 }
+
+#ifdef Q_OS_UNIX
+// The entry of folder Dir (bytes) whose name is not valid UTF-8 and reads as Wanted.
+std::optional<QByteArray> NonUtf8Entry(const QByteArray& Dir, const QString& Wanted)
+{
+    std::optional<QByteArray> Found;
+    DIR* Entries = ::opendir(Dir.constData());
+    if (!Entries)
+        return Found;
+    while (const dirent* Entry = ::readdir(Entries)) {
+        const QByteArray Name(Entry->d_name);
+        if (!PathFromNative(Name) && QString::fromUtf8(Name) == Wanted) {
+            Found = Name;
+            break;
+        }
+    }
+    ::closedir(Entries);
+    return Found;
+}
+#endif
 
 void SetCaption(QMessageBox& Box, QMessageBox::StandardButton Which, const QString& Caption)
 {
@@ -293,4 +320,68 @@ QStringList ListItemCaptions(const QTreeWidget* View)
 void SetMessageDlgHook(MessageDlgHook Hook)
 {
     ActiveMessageDlgHook() = std::move(Hook);
+}
+
+std::string NativePath(const QString& Path)
+{
+    if (NonUtf8Name(Path))
+        throw ENonUtf8Name(NonUtf8NameText(QDir::toNativeSeparators(Path)).toStdString());
+    return Path.toStdString();
+}
+
+std::optional<QString> PathFromNative(const QByteArray& Native)
+{
+    QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString Text = Utf8(Native);
+    if (Utf8.hasError())
+        return std::nullopt;
+    return Text;
+}
+
+QString NonUtf8NameText(const QString& Shown)
+{
+    return QStringLiteral("The path '") + Shown
+           + QStringLiteral("' holds a name that is not valid UTF-8 text, which Parvane cannot use. "
+                            "Rename that file or folder and try again.");
+}
+
+bool NonUtf8Name(const QString& Path)
+{
+#ifdef Q_OS_UNIX
+    if (!Path.contains(QChar::ReplacementCharacter))
+        return false;
+    // Walked from the root one name at a time: any of them may be the one that is not UTF-8.
+    QByteArray OnDisk;
+    bool Replaced = false;
+    const QString Absolute = QDir::cleanPath(QDir::current().absoluteFilePath(Path));
+    for (const QString& Name : Absolute.split(u'/', Qt::SkipEmptyParts)) {
+        QByteArray Next = OnDisk + '/' + Name.toUtf8();
+        struct stat Status {};
+        if (::lstat(Next.constData(), &Status) != 0) {
+            if (!Name.contains(QChar::ReplacementCharacter))
+                return false;
+            const std::optional<QByteArray> Entry = NonUtf8Entry(OnDisk.isEmpty() ? "/" : OnDisk, Name);
+            if (!Entry)
+                return false;
+            Next = OnDisk + '/' + *Entry;
+            Replaced = true;
+        }
+        OnDisk = Next;
+    }
+    return Replaced;
+#else
+    // Windows names are UTF-16, which Qt reads whole.
+    Q_UNUSED(Path);
+    return false;
+#endif
+}
+
+void KeepNoSettings()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Settings files sit in folders, and no folder can be made inside a device file: QSettings
+    // finds nothing there and writes nothing.
+    for (const QSettings::Format Format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(Format, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
 }

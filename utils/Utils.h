@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -45,6 +49,34 @@ void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes);
 QString JoinPath(const QString& FileName, const QString& Dir);
 // The caption of every item of View, top to bottom.
 QStringList ListItemCaptions(const QTreeWidget* View);
+
+// File names. The engine takes a path as the system's own bytes (UTF-8 on Windows); the window
+// holds it as a QString, which Qt reads from UTF-8. A Linux name is any bytes, and one that is not
+// valid UTF-8 (the Latin-1 "caf\xE9.bin") does not survive the trip: Qt's file dialogs leave it
+// out, and a dropped or pasted one comes with U+FFFD for each stray byte and names no file. Such a
+// name is refused with NonUtf8NameText, never reported missing.
+
+// Raised by NativePath for a path that stands for a name that is not valid UTF-8.
+class ENonUtf8Name : public std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+// Path as the engine takes it. Raises ENonUtf8Name, with NonUtf8NameText, when Path names no file
+// but stands for one whose name is not valid UTF-8 (see NonUtf8Name).
+std::string NativePath(const QString& Path);
+// A path the system gave as bytes (a command-line argument, a dropped address) as text; nothing
+// when the bytes are not valid UTF-8, as no QString would give them back.
+std::optional<QString> PathFromNative(const QByteArray& Native);
+// "The path '…' holds a name that is not valid UTF-8 text, ...", the path shown as far as it reads.
+QString NonUtf8NameText(const QString& Shown);
+// Whether Path names no file as it is written but, read with each U+FFFD standing for bytes that
+// are not UTF-8, names an existing file or folder on disk. Looks only at paths that hold U+FFFD.
+bool NonUtf8Name(const QString& Path);
+
+// Parvane keeps no settings, but Qt's file dialogs save their history and layout into the user's
+// settings (QtProject.conf) when they are destroyed. Points the user's settings where nothing can
+// be created, so that nothing is written there; call before any file dialog is made.
+void KeepNoSettings();
 
 // Test seam: while a hook is set, CenteredMessageDlg shows no box and returns what the hook
 // returns for the message it would have shown. Pass an empty function to show boxes again.

@@ -275,7 +275,7 @@ TEST(PieceSetsStaleTest, FindsThePiecesOfAnEarlierSplitBeyondTheNewCount)
 }
 
 // The check before a join creates anything: a missing file with the usual message, and a file
-// that is no regular file.
+// that is no regular file. A split refuses such a file too, before opening it.
 TEST(PieceSetsJoinInputsTest, MissingOrIrregularInputsAreFoundBeforeTheJoin)
 {
     TTempDir Dir;
@@ -286,6 +286,10 @@ TEST(PieceSetsJoinInputsTest, MissingOrIrregularInputsAreFoundBeforeTheJoin)
 #ifndef _WIN32
     EXPECT_EQ(MessageOf([&] { CheckJoinInputs({Dir / "a", "/dev/null"}); }),
               "Input file '/dev/null' is not a regular file.");
+    TFileSplitter Splitter;
+    Splitter.FileName = "/dev/zero";
+    EXPECT_EQ(MessageOf([&] { Splitter.Split(); }),
+              "Input file '/dev/zero' is not a regular file, so it cannot be split.");
 #endif
 }
 

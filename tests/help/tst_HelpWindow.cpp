@@ -221,7 +221,16 @@ void TestHelpWindow::saysWhenTheFileIsNoHelp_data()
     QTest::newRow("text") << u"Parvane.chm"_s << QByteArray("<html>not compiled</html>\n")
                           << u"This is not a help file"_s;
     QTest::newRow("empty") << u"Parvane.chm"_s << QByteArray("") << u"This is not a help file"_s;
-    QTest::newRow("only the first bytes") << u"Parvane.chm"_s << Help.left(200) << u"This is not a help file"_s;
+    // A file that is not the one built with the program never reaches the help library, which
+    // crashes or hangs on many damaged files.
+    const QString Damaged = u"The help file is damaged"_s;
+    QTest::newRow("only the first bytes") << u"Parvane.chm"_s << Help.left(200) << Damaged;
+    QTest::newRow("the last byte missing") << u"Parvane.chm"_s << Help.chopped(1) << Damaged;
+    for (const qsizetype At : {qsizetype(0x40), Help.size() / 2, Help.size() - 1}) {
+        QByteArray Flipped = Help;
+        Flipped[At] = char(Flipped[At] ^ 0x10);
+        QTest::addRow("one bit flipped at %lld", qlonglong(At)) << u"Parvane.chm"_s << Flipped << Damaged;
+    }
 }
 
 void TestHelpWindow::saysWhenTheFileIsNoHelp()

@@ -28,6 +28,31 @@ QString Item(const QString& Name, const QString& Local)
         .arg(Name, Local);
 }
 
+std::size_t Depth(const std::vector<TSitemapEntry>& Entries)
+{
+    std::size_t Deepest = 0;
+    for (const TSitemapEntry& Entry : Entries)
+        Deepest = std::max(Deepest, 1 + Depth(Entry.Children));
+    return Deepest;
+}
+
+std::size_t Count(const std::vector<TSitemapEntry>& Entries)
+{
+    std::size_t Total = Entries.size();
+    for (const TSitemapEntry& Entry : Entries)
+        Total += Count(Entry.Children);
+    return Total;
+}
+
+// Levels lists, one inside the other, each holding one entry.
+QString NestedLists(int Levels)
+{
+    QString Html;
+    for (int Level = 0; Level < Levels; ++Level)
+        Html += u"<UL>" + Item(u"L"_s + QString::number(Level), u"l.html"_s);
+    return Html;
+}
+
 } // namespace
 
 class TestSitemap : public QObject
@@ -37,6 +62,8 @@ class TestSitemap : public QObject
 private slots:
     void parse_data();
     void parse();
+    void cutsShortHostileContents_data();
+    void cutsShortHostileContents();
     void topicPath_data();
     void topicPath();
 };
@@ -82,6 +109,32 @@ void TestSitemap::parse()
     QFETCH(QString, Html);
     QFETCH(QString, Expected);
     QCOMPARE(Outline(ParseSitemap(Html)), Expected);
+}
+
+void TestSitemap::cutsShortHostileContents_data()
+{
+    QTest::addColumn<QString>("Html");
+    QTest::addColumn<std::size_t>("ExpectedDepth");
+    QTest::addColumn<std::size_t>("ExpectedCount");
+    const auto Levels = static_cast<int>(MaxSitemapDepth);
+    QTest::newRow("as deep as allowed") << NestedLists(Levels) << MaxSitemapDepth << MaxSitemapDepth;
+    QTest::newRow("one level deeper adds to the deepest")
+        << NestedLists(Levels + 1) << MaxSitemapDepth << MaxSitemapDepth + 1;
+    QTest::newRow("50,000 nested lists") << NestedLists(50'000) << MaxSitemapDepth << MaxSitemapEntries;
+    QString Long = u"<UL>"_s;
+    for (int I = 0; I < 200'000; ++I)
+        Long += Item(u"E"_s, u"e.html"_s);
+    QTest::newRow("200,000 entries") << Long << std::size_t{1} << MaxSitemapEntries;
+}
+
+void TestSitemap::cutsShortHostileContents()
+{
+    QFETCH(QString, Html);
+    QFETCH(std::size_t, ExpectedDepth);
+    QFETCH(std::size_t, ExpectedCount);
+    const std::vector<TSitemapEntry> Entries = ParseSitemap(Html);
+    QCOMPARE(Depth(Entries), ExpectedDepth);
+    QCOMPARE(Count(Entries), ExpectedCount);
 }
 
 void TestSitemap::topicPath_data()

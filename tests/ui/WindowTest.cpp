@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "SizeTables.h"
@@ -56,6 +57,11 @@ void TWindowTest::initTestCase()
     // An operation that ends while the window is not the active one tells the desktop; the
     // tests keep that from whatever session bus the machine has.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parvane-tests");
+    // Whatever Qt keeps for the user goes to scratch places, never into the developer's own
+    // configuration.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(FConfigHome.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FConfigHome.path()));
     FLocale = QLocale();
     FFont = QApplication::font();
 }

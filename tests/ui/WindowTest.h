@@ -86,6 +86,7 @@ protected:
 private:
     QLocale FLocale;
     QFont FFont;
+    QTemporaryDir FConfigHome; // the tests' XDG_CONFIG_HOME
 };
 
 QByteArray Pattern(qint64 Size, int Seed = 0);
