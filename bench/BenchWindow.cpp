@@ -110,7 +110,10 @@ bool Split(TfrmMain& Window, const QString& File, const QString& Dir)
     Sizes->setCurrentIndex(Sizes->findText(u"100 MB"_s));
     AnswerFileDialog({File});
     QTest::mouseClick(Find<QPushButton>(Window, "btnSelectFile"), Qt::LeftButton);
-    if (Find<QLineEdit>(Window, "edtSplitFile")->text() != QDir::toNativeSeparators(File))
+    // The dialog is answered once it is up; the window hears the file when it closes.
+    if (!QTest::qWaitFor([&] {
+            return Find<QLineEdit>(Window, "edtSplitFile")->text() == QDir::toNativeSeparators(File);
+        }))
         return Fail("the file dialog did not choose the file");
     Find<QLineEdit>(Window, "edtSplitDir")->setText(QDir::toNativeSeparators(Dir));
     return TimeOperation(Window, Find<QPushButton>(Window, "btnSplit"), "Split");
@@ -124,7 +127,8 @@ bool Join(TfrmMain& Window, const QString& Output, const QStringList& Files)
     QStringList Native;
     for (const QString& File : Files)
         Native << QDir::toNativeSeparators(QFileInfo(File).absoluteFilePath());
-    if (ListItemCaptions(Find<QTreeWidget>(Window, "lvJoinFiles")) != Native)
+    if (!QTest::qWaitFor(
+            [&] { return ListItemCaptions(Find<QTreeWidget>(Window, "lvJoinFiles")) == Native; }))
         return Fail("the file dialog did not list the files in order");
     const QFileInfo Target(Output);
     Find<QLineEdit>(Window, "edtOutputDir")->setText(QDir::toNativeSeparators(Target.absolutePath()));

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStringConverter>
 #include <QStyle>
@@ -121,6 +123,10 @@ THelpWindow::THelpWindow(QWidget* parent)
     Layout->setContentsMargins(4, 4, 4, 4);
     Layout->addWidget(FSplitter);
     resize(800, 560);
+
+    // The keys that close a document window.
+    for (const QKeySequence& Keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(Keys, this), &QShortcut::activated, this, &QWidget::close);
 
     connect(FContents, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) { ContentsItemChanged(Current); });

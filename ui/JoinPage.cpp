@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <exception>
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
+#include "FileDrops.h"
+#include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
 #include "PieceSet.h"
@@ -18,6 +23,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The list's first column; the second takes the rest.
+constexpr int FilenameColumnWidth = 375;
 
 // Holds a widget's repainting back for a scope, so a batch of list changes shows at once.
 class TRepaintSuspended
@@ -80,12 +88,51 @@ QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
 
 } // namespace
 
+void TfrmMain::SetUpJoinPage()
+{
+    const Ui::TfrmMain& U = *FUi;
+    FJoinView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
+                 U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
+                 u"Processing file "_s, u"Joining piece %1 of %2"_s,
+                 [this] {
+                     return FUi->lvJoinFiles->topLevelItemCount() > 1 &&
+                            !FUi->edtOutputFile->text().isEmpty();
+                 },
+                 u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3% done"_s};
+    U.lvJoinFiles->header()->setSectionsClickable(false);
+    U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
+
+    connect(U.btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
+    // Whether the dialog was accepted or not, the output is named afterwards.
+    connect(U.OpenMultipleDialog, &QDialog::finished, this, [this](int Result) {
+        AddJoinFiles(Result == QDialog::Accepted ? FUi->OpenMultipleDialog->selectedFiles()
+                                                 : QStringList());
+    });
+    connect(U.btnRemove, &QPushButton::clicked, this, &TfrmMain::btnRemoveClick);
+    connect(U.btnMoveUp, &QPushButton::clicked, this, &TfrmMain::btnMoveUpClick);
+    connect(U.btnMoveDown, &QPushButton::clicked, this, &TfrmMain::btnMoveDownClick);
+    connect(U.miSelectAll, &QAction::triggered, this, &TfrmMain::miSelectAllClick);
+    connect(U.miRemoveAll, &QAction::triggered, this, &TfrmMain::miRemoveAllClick);
+    connect(U.btnSelectOuputDir, &QPushButton::clicked, this, &TfrmMain::btnSelectOuputDirClick);
+    connect(U.edtOutputFile, &QLineEdit::textChanged, this, &TfrmMain::UpdateJoinEnabled);
+    connect(U.btnJoin, &QPushButton::clicked, this, &TfrmMain::btnJoinClick);
+    connect(U.btnCancelJoin, &QPushButton::clicked, this, &TfrmMain::btnCancelJoinClick);
+    connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsInserted, this,
+            &TfrmMain::lvJoinFilesInsert);
+    connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            &TfrmMain::lvJoinFilesDeletion);
+    connect(U.lvJoinFiles, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
+        FUi->pmJoinFiles->popup(FUi->lvJoinFiles->viewport()->mapToGlobal(Pos));
+    });
+    U.lvJoinFiles->installEventFilter(this);
+    // The list's own dragging stays off: its order changes only by the Move buttons.
+    new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
+}
+
+// The dialog does not hold up a running join; the files arrive when it closes.
 void TfrmMain::btnAddClick()
 {
-    QStringList Files;
-    if (FUi->OpenMultipleDialog->exec() == QDialog::Accepted)
-        Files = FUi->OpenMultipleDialog->selectedFiles();
-    AddJoinFiles(Files);
+    ShowModal(*FUi->OpenMultipleDialog);
 }
 
 // Files chosen with Add, dropped on the page or named on the command line, appended in their
@@ -100,16 +147,21 @@ void TfrmMain::AddJoinFiles(const QStringList& Files)
         Paths = PiecesNotListed(GatheredSet(Paths.constFirst()), FUi->lvJoinFiles);
 
     QTreeWidget* List = FUi->lvJoinFiles;
+    const bool WasEmpty = List->topLevelItemCount() == 0;
     {
         const TRepaintSuspended Suspended(List);
         for (const QString& Path : Paths)
             List->addTopLevelItem(new QTreeWidgetItem({Path, FileSizeMBText(Path)}));
     }
 
-    // The first file names the output until the user names it.
-    if (List->topLevelItemCount() > 0 && FUi->edtOutputFile->text().isEmpty()) {
+    // The first file names the output until the user names it; a new first file in an emptied
+    // list names it again unless the user gave it a name of their own.
+    const QString Name = FUi->edtOutputFile->text();
+    if (List->topLevelItemCount() > 0 &&
+        (Name.isEmpty() || (WasEmpty && Name == FDefaultOutputName))) {
         const QFileInfo First(List->topLevelItem(0)->text(0));
-        FUi->edtOutputFile->setText(WithoutLastExtension(First.fileName()));
+        FDefaultOutputName = WithoutLastExtension(First.fileName());
+        FUi->edtOutputFile->setText(FDefaultOutputName);
         FUi->edtOutputDir->setText(JoinPath(QString(), QDir::toNativeSeparators(First.path())));
     }
 }
@@ -126,10 +178,11 @@ void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event)
         AskRemoveSelected();
 }
 
+// The questions of the list do not hold up a running join.
 void TfrmMain::AskRemoveSelected()
 {
-    if (ConfirmDlg(u"Are you sure you want to remove the selected item(s)?"_s))
-        qDeleteAll(FUi->lvJoinFiles->selectedItems());
+    OpenConfirmDlg(u"Are you sure you want to remove the selected item(s)?"_s,
+                   [this] { qDeleteAll(FUi->lvJoinFiles->selectedItems()); });
 }
 
 void TfrmMain::miSelectAllClick()
@@ -139,12 +192,12 @@ void TfrmMain::miSelectAllClick()
 
 void TfrmMain::miRemoveAllClick()
 {
-    if (!ConfirmDlg(u"Are you sure you want to remove all items?"_s))
-        return;
-    // Item by item, so that each removal is seen like any other.
-    QTreeWidget* List = FUi->lvJoinFiles;
-    while (List->topLevelItemCount() > 0)
-        delete List->topLevelItem(List->topLevelItemCount() - 1);
+    OpenConfirmDlg(u"Are you sure you want to remove all items?"_s, [this] {
+        // Item by item, so that each removal is seen like any other.
+        QTreeWidget* List = FUi->lvJoinFiles;
+        while (List->topLevelItemCount() > 0)
+            delete List->topLevelItem(List->topLevelItemCount() - 1);
+    });
 }
 
 // With several items selected, only the topmost moves.
@@ -179,8 +232,14 @@ void TfrmMain::MoveJoinFile(int From, int InsertAt)
 
 void TfrmMain::lvJoinFilesInsert(const QModelIndex&, int, int)
 {
-    if (!FSplitter && FUi->lvJoinFiles->topLevelItemCount() > 1)
+    if (!FSplitter && FJoinView.CanStart())
         FUi->btnJoin->setEnabled(true);
+}
+
+// Join waits for two files, an output name and the running join to end.
+void TfrmMain::UpdateJoinEnabled()
+{
+    FUi->btnJoin->setEnabled(!FSplitter && FJoinView.CanStart());
 }
 
 // Rows First..Last are still counted. Removed one by one, the last of them would see the
@@ -193,23 +252,55 @@ void TfrmMain::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
 
 void TfrmMain::btnSelectOuputDirClick()
 {
-    const QString Dir = BrowseForFolder();
-    if (!Dir.isEmpty())
-        FUi->edtOutputDir->setText(Dir);
+    BrowseForFolder([this](const QString& Dir) { FUi->edtOutputDir->setText(Dir); });
 }
 
 void TfrmMain::btnJoinClick()
 {
-    RunOperation(FJoinView, FUi->edtOutputDir->text(), [this](TFileSplitter& Splitter) {
-        Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
-        Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
-        Splitter.VerifyChecksums = true;
-        std::vector<std::string> Files;
-        for (const QString& Caption : ListItemCaptions(FUi->lvJoinFiles))
-            Files.push_back(NativePath(Caption));
-        const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
-        Splitter.Join(NativePath(Output), Files);
-    });
+    const QStringList Captions = ListItemCaptions(FUi->lvJoinFiles);
+    std::vector<std::string> Files;
+    for (const QString& Caption : Captions)
+        Files.push_back(NativePath(Caption));
+    const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
+    RunOperation(
+        FJoinView, FUi->edtOutputDir->text(), [&] { return MayJoin(Output, Files); },
+        [&](TFileSplitter& Splitter) {
+            Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
+            Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
+            Splitter.VerifyChecksums = true;
+            std::vector<TByteSpan> Spans;
+            std::int64_t Total = 0;
+            for (const QString& File : Captions) {
+                const std::int64_t Size = QFileInfo(File).size();
+                Spans.push_back({Total, Size});
+                Total += Size;
+            }
+            FMeter.Start(Total, [Spans = std::move(Spans)](std::int32_t Number) {
+                return Spans.at(std::size_t(Number - 1));
+            });
+            Splitter.Join(NativePath(Output), Files);
+        });
+}
+
+// Nothing is created until every input is found readable, and an existing file is replaced
+// only when the user says so. An output that is one of the inputs is left to the join, which
+// refuses it.
+bool TfrmMain::MayJoin(const QString& Output, const std::vector<std::string>& Files)
+{
+    try {
+        CheckJoinInputs(Files);
+    } catch (const std::exception& Error) {
+        CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
+                           QMessageBox::Ok, 0);
+        return false;
+    }
+    const QFileInfo Existing(Output);
+    if ((!Existing.exists() && !Existing.isSymLink()) || Existing.isDir())
+        return true;
+    for (const std::string& File : Files)
+        if (parvane::fs::SameFile(NativePath(Output), File))
+            return true;
+    return ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
 }
 
 void TfrmMain::btnCancelJoinClick()

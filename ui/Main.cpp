@@ -9,13 +9,16 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocale>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
-#include "FileDrops.h"
+#include "DesktopNotification.h"
+#include "ElidedLabel.h"
 #include "FileSplitter.h"
 #include "HelpWindow.h"
 #include "Utils.h"
@@ -27,22 +30,72 @@ namespace {
 
 // The smallest type size the window falls back to when the desktop's font is wide.
 constexpr qreal MinimumPointSize = 6.0;
-// The Join list's first column; the second takes the rest.
-constexpr int FilenameColumnWidth = 375;
+// Between the status line and the tabs, and the window's edge.
+constexpr int StatusMargin = 6;
 
-// Input on the tab bar that would change the page.
+// Input on the tab bar that would change the page: every click, turn of the wheel and key,
+// except the keys that move the focus on, so that the keyboard can leave the tab bar.
 bool IsPageChangeInput(const QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
         return true;
+    case QEvent::KeyPress: {
+        const int Key = static_cast<const QKeyEvent*>(Event)->key();
+        return Key != Qt::Key_Tab && Key != Qt::Key_Backtab;
+    }
     default:
         return false;
     }
 }
+
+// The page lock's hold on the tab bar: stops the input that would change the page while the
+// page change is refused.
+class TPageLockFilter : public QObject
+{
+public:
+    explicit TPageLockFilter(std::function<bool()> Allowed) : FAllowed(std::move(Allowed)) {}
+
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        return IsPageChangeInput(Event) && !FAllowed();
+    }
+
+private:
+    std::function<bool()> FAllowed;
+};
+
+// The line that tells how the last operation ended: it takes the room beside the page tabs that
+// it is given, whatever its text, and shortens a longer text (showing it whole as its tip).
+class TStatusLine : public TElidedLabel
+{
+public:
+    using TElidedLabel::TElidedLabel;
+    QSize sizeHint() const override { return {minimumWidth(), TElidedLabel::sizeHint().height()}; }
+};
+
+// Enter and keypad Enter press the push button that has the focus, as Space does. (Qt does so
+// only for the default buttons of dialogs.)
+class TEnterPressesButton : public QObject
+{
+public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto& Key = static_cast<const QKeyEvent&>(*Event);
+        const bool Enter = Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter;
+        const bool Plain = (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        auto* Button = qobject_cast<QPushButton*>(Watched);
+        if (!Enter || !Plain || !Button || !Button->isEnabled())
+            return false;
+        if (!Key.isAutoRepeat())
+            Button->click();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -54,19 +107,25 @@ TfrmMain::TfrmMain(QWidget* parent)
 {
     KeepNoSettings(); // before the file dialogs of the layout are made
     FUi->setupUi(this);
-    FSplitView = {FUi->btnSplit,      FUi->btnCancelSplit, FUi->lblSplitPart,
-                  FUi->pgsSplitPart,  FUi->lblSplitTotal,  FUi->pgsSplitTotal,
-                  u"Creating file "_s, u"Creating piece %1 of %2"_s,
-                  [] { return true; }};
-    FJoinView = {FUi->btnJoin,      FUi->btnCancelJoin, FUi->lblJoinPart,
-                 FUi->pgsJoinPart,  FUi->lblJoinTotal,  FUi->pgsJoinTotal,
-                 u"Processing file "_s, u"Joining piece %1 of %2"_s,
-                 [this] { return FUi->lvJoinFiles->topLevelItemCount() > 1; }};
-    FUi->lvJoinFiles->header()->setSectionsClickable(false);
-    FUi->lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
+    FTitle = windowTitle();
     ChooseFont();
-    ConnectEvents();
+    // How the last operation ended, in the tab bar's free end, so that no page's layout changes;
+    // in the window's regular type, not the tabs' bold.
+    FStatus = new TStatusLine(FUi->pcMain);
+    FStatus->setObjectName(u"lblStatus"_s);
+    FStatus->setAccessibleName(u"Last Operation"_s);
+    QFont Regular = font();
+    Regular.setBold(false);
+    FStatus->setFont(Regular);
+    FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FStatus->setContentsMargins(StatusMargin, 0, StatusMargin, 0);
+    FStatus->setMinimumWidth(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width());
+    FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
+    connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
+    SetUpSplitPage();
+    SetUpJoinPage();
     SetUpAboutPage();
+    SetUpKeys();
     FormCreate();
 }
 
@@ -80,47 +139,24 @@ TfrmMain::~TfrmMain()
     }
 }
 
-void TfrmMain::ConnectEvents()
+void TfrmMain::SetUpKeys()
 {
-    const Ui::TfrmMain& U = *FUi;
-    connect(U.pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
-
-    connect(U.btnSelectFile, &QPushButton::clicked, this, &TfrmMain::btnSelectFileClick);
-    connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TfrmMain::btnSelectSplitDirClick);
-    connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbSizeChange);
-    connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbByteSizeChange);
-    // Pasted text is checked like typed text; text set by the program is not an edit.
-    connect(U.edtCustomSize, &QLineEdit::textEdited, this, &TfrmMain::cbByteSizeChange);
-    connect(U.btnSplit, &QPushButton::clicked, this, &TfrmMain::btnSplitClick);
-    connect(U.btnCancelSplit, &QPushButton::clicked, this, &TfrmMain::btnCancelSplitClick);
-    U.edtSplitFile->installEventFilter(this);
-    U.edtCustomSize->installEventFilter(this);
-
-    connect(U.btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
-    connect(U.btnRemove, &QPushButton::clicked, this, &TfrmMain::btnRemoveClick);
-    connect(U.btnMoveUp, &QPushButton::clicked, this, &TfrmMain::btnMoveUpClick);
-    connect(U.btnMoveDown, &QPushButton::clicked, this, &TfrmMain::btnMoveDownClick);
-    connect(U.miSelectAll, &QAction::triggered, this, &TfrmMain::miSelectAllClick);
-    connect(U.miRemoveAll, &QAction::triggered, this, &TfrmMain::miRemoveAllClick);
-    connect(U.btnSelectOuputDir, &QPushButton::clicked, this, &TfrmMain::btnSelectOuputDirClick);
-    connect(U.btnJoin, &QPushButton::clicked, this, &TfrmMain::btnJoinClick);
-    connect(U.btnCancelJoin, &QPushButton::clicked, this, &TfrmMain::btnCancelJoinClick);
-    connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsInserted, this,
-            &TfrmMain::lvJoinFilesInsert);
-    connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &TfrmMain::lvJoinFilesDeletion);
-    connect(U.lvJoinFiles, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        FUi->pmJoinFiles->popup(FUi->lvJoinFiles->viewport()->mapToGlobal(Pos));
+    // Escape stands for the running operation's Cancel button.
+    FCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FCancelKey->setEnabled(false);
+    connect(FCancelKey, &QShortcut::activated, this, [this] {
+        if (FRunningView)
+            FRunningView->Cancel->click();
     });
-    U.lvJoinFiles->installEventFilter(this);
-
-    // Files dropped on a page. Only the first file is split when several are dropped, as the
-    // file dialog takes one. The list's own dragging stays off: its order changes only by the
-    // Move buttons.
-    new TFileDropArea(*U.tsSplit, [this](const QStringList& Files) {
-        ChooseSplitFile(Files.constFirst());
-    });
-    new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &TfrmMain::btnHelpClick);
+    // Closing by key passes the close guard like any other close.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
+    FEnterKeys = std::make_unique<TEnterPressesButton>();
+    // The pages' buttons; the file dialogs keep their own ways with Enter.
+    for (QPushButton* Button : FUi->pcMain->findChildren<QPushButton*>())
+        Button->installEventFilter(FEnterKeys.get());
 }
 
 // The layout's pixels were drawn for a narrow 8-point face. Keep the desktop's face and
@@ -183,9 +219,10 @@ void TfrmMain::FormCreate()
 void TfrmMain::FormCloseQuery(bool& CanClose)
 {
     CanClose = !(FSplitter && FSplitter->Busy);
-    if (!CanClose)
-        CenteredMessageDlg(u"Cannot exit while operation is in progress"_s, QMessageBox::Critical,
-                           QMessageBox::Ok, 0);
+    // The refusal comes up while the operation goes on, once however often the user tries.
+    if (!CanClose && !FCloseRefusal)
+        FCloseRefusal = OpenCenteredMessageDlg(u"Cannot exit while operation is in progress"_s,
+                                               QMessageBox::Critical, QMessageBox::Ok, this);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)
@@ -203,13 +240,15 @@ void TfrmMain::TabChanging(bool& AllowChange)
 void TfrmMain::AttachPageLock()
 {
     FOnTabChanging = [this](bool& AllowChange) { TabChanging(AllowChange); };
-    FUi->pcMain->tabBar()->installEventFilter(this);
+    if (!FPageLockFilter)
+        FPageLockFilter = std::make_unique<TPageLockFilter>([this] { return PageChangeAllowed(); });
+    FUi->pcMain->tabBar()->installEventFilter(FPageLockFilter.get());
 }
 
 void TfrmMain::DetachPageLock()
 {
     FOnTabChanging = nullptr;
-    FUi->pcMain->tabBar()->removeEventFilter(this);
+    FUi->pcMain->tabBar()->removeEventFilter(FPageLockFilter.get());
 }
 
 bool TfrmMain::PageChangeAllowed()
@@ -236,9 +275,6 @@ void TfrmMain::pcMainCurrentChanged(int Index)
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == FUi->pcMain->tabBar())
-        return IsPageChangeInput(Event) && !PageChangeAllowed();
-
     if (Event->type() == QEvent::KeyRelease) {
         const auto& Key = static_cast<const QKeyEvent&>(*Event);
         if (Watched == FUi->edtSplitFile)
@@ -263,6 +299,7 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 }
 
 void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir,
+                            const std::function<bool()>& MayStart,
                             const std::function<void(TFileSplitter&)>& Operation)
 {
     // One operation at a time: a start from inside a running one is refused.
@@ -274,37 +311,90 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
                            QMessageBox::Warning, QMessageBox::Ok, 0);
         return;
     }
+    if (MayStart && !MayStart())
+        return;
     AttachPageLock();
+    FStatus->clear();
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
+    // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
+    View.Cancel->setFocus(Qt::OtherFocusReason);
+    FRunningView = &View;
+    FCancelKey->setEnabled(true);
     for (QProgressBar* Bar : {View.PartBar, View.TotalBar}) {
         Bar->setValue(0);
         Bar->show();
     }
 
     FProgressDrawn.invalidate();
+    FMeter = TProgressMeter();
     FSplitter = std::make_unique<TFileSplitter>();
+    TOutcome Outcome = TOutcome::Done;
+    QString Failure;
+    bool UserAway = false;
     try {
         Operation(*FSplitter);
+        UserAway = !isActiveWindow();
+        // Returning short of the end is being cancelled (the engine clears its flag on return).
+        if (FMeter.Done() < FMeter.Total())
+            Outcome = TOutcome::Cancelled;
     } catch (const std::exception& Error) {
-        CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
-                           QMessageBox::Ok, 0);
+        UserAway = !isActiveWindow();
+        Outcome = TOutcome::Failed;
+        Failure = QString::fromUtf8(Error.what());
+        CenteredMessageDlg(u"Error: "_s + Failure, QMessageBox::Critical, QMessageBox::Ok, 0);
     }
     FSplitter.reset();
 
+    FCancelKey->setEnabled(false);
+    FRunningView = nullptr;
     View.TotalLabel->clear();
     View.PartLabel->clear();
     SetProgressUpdates(View, true);
     View.PartBar->hide();
     View.TotalBar->hide();
+    const bool CancelHadFocus = View.Cancel->hasFocus();
     View.Start->setEnabled(View.CanStart());
     View.Cancel->setEnabled(false);
+    if (CancelHadFocus && View.Start->isEnabled())
+        View.Start->setFocus(Qt::OtherFocusReason);
     DetachPageLock();
+    setWindowTitle(FTitle);
+    ShowOutcome(View, Outcome, Failure, UserAway);
+}
+
+void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
+                           bool UserAway)
+{
+    const QLocale Locale;
+    QString Headline;
+    QString Details;
+    switch (Outcome) {
+    case TOutcome::Done:
+        Headline = View.Name + u" done"_s;
+        Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
+                                    ShortByteSize(FMeter.Total()), DurationText(FMeter.ElapsedMs()));
+        break;
+    case TOutcome::Cancelled:
+        Headline = View.Name + u" cancelled"_s;
+        Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
+                                       Locale.toString(FMeter.PieceCount()),
+                                       Locale.toString(FMeter.Share()));
+        break;
+    case TOutcome::Failed:
+        Headline = View.Name + u" failed"_s;
+        Details = Failure;
+        break;
+    }
+    FStatus->setText(Headline + u": "_s + Details);
+    if (UserAway)
+        NotifyDesktop(Headline, Details);
 }
 
 void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                          std::int32_t PieceCount, const std::string& FileName)
 {
+    FMeter.Piece(PieceNumber, PieceCount);
     PaceDrawing(View);
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
@@ -316,6 +406,7 @@ void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
 
 void TfrmMain::ShowProgress(const TOperationView& View, std::uint16_t Percent)
 {
+    FMeter.Progress(Percent);
     PaceDrawing(View);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();
@@ -328,8 +419,16 @@ void TfrmMain::PaceDrawing(const TOperationView& View)
 {
     const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
     SetProgressUpdates(View, Due);
-    if (Due)
+    if (Due) {
         FProgressDrawn.start();
+        ShowTitleProgress();
+    }
+}
+
+// The title shows the progress where the window itself cannot be seen, as in the task bar.
+void TfrmMain::ShowTitleProgress()
+{
+    setWindowTitle(FMeter.ProgressText() + u" — "_s + FTitle);
 }
 
 void TfrmMain::SetProgressUpdates(const TOperationView& View, bool Enabled)
@@ -340,15 +439,24 @@ void TfrmMain::SetProgressUpdates(const TOperationView& View, bool Enabled)
         Control->setUpdatesEnabled(Enabled);
 }
 
-// The folder browser of both pages: the chosen directory, ending in the separator, or
-// empty text when the user cancels.
-QString TfrmMain::BrowseForFolder()
+void TfrmMain::ShowModal(QDialog& Dialog)
 {
-    QFileDialog Dialog(this, u"Select output directory..."_s);
-    Dialog.setFileMode(QFileDialog::Directory);
-    Dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-        return {};
-    const QString Dir = Dialog.selectedFiles().constFirst();
-    return Dir.isEmpty() ? Dir : JoinPath(QString(), QDir::toNativeSeparators(Dir));
+    Dialog.setWindowModality(Qt::ApplicationModal);
+    Dialog.show();
+}
+
+// The folder browser of both pages. Shown without waiting for it, so that a running operation
+// goes on behind it.
+void TfrmMain::BrowseForFolder(std::function<void(const QString& Dir)> OnChosen)
+{
+    auto* Dialog = new QFileDialog(this, u"Select output directory..."_s);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->setFileMode(QFileDialog::Directory);
+    Dialog->setOption(QFileDialog::ShowDirsOnly);
+    connect(Dialog, &QDialog::accepted, this, [Dialog, OnChosen = std::move(OnChosen)] {
+        const QStringList Chosen = Dialog->selectedFiles();
+        if (!Chosen.isEmpty() && !Chosen.constFirst().isEmpty())
+            OnChosen(JoinPath(QString(), QDir::toNativeSeparators(Chosen.constFirst())));
+    });
+    ShowModal(*Dialog);
 }

@@ -4,19 +4,27 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include "ProgressMeter.h"
+
 class QCloseEvent;
+class QDialog;
 class QKeyEvent;
 class QLabel;
 class QModelIndex;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class TFileSplitter;
+class TElidedLabel;
 class THelpWindow;
 
 namespace Ui {
@@ -57,7 +65,7 @@ public:
                    const std::string& FileName);
     void JoinProgress(TFileSplitter& Sender, std::uint16_t Percent);
 
-    // Key events, routed here by the window's event filter. A key press handler clears Key
+    // Key events, routed here by the window's event filter of the pages' keys. A key press handler clears Key
     // to swallow the character.
     void edtSplitFileKeyUp(const QKeyEvent& Event);
     void edtCustomSizeKeyPress(QChar& Key);
@@ -101,6 +109,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // The pages' key handling: routes key events of the edits and the list to their handlers.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -117,15 +126,28 @@ private:
         QString PieceText;            // followed by the file's name
         QString CountText;            // %1 of %2
         std::function<bool()> CanStart; // whether Start is enabled once the page is idle
+        QString Name;                 // the operation, as its ending is told: "Split"
+        QString DoneText;             // %1 pieces or files, %2 bytes, %3 time taken
+        QString StoppedText;          // %1 of %2, %3 percent of the whole done
     };
+    enum class TOutcome { Done, Cancelled, Failed };
 
-    void ConnectEvents();
+    void SetUpSplitPage();
+    void SetUpJoinPage();
+    void SetUpKeys();
     void ChooseFont();
     bool TextsFit() const;
 
     // Runs one operation from the press of its start button to the page's idle look again.
+    // MayStart, when set, is asked after the output directory is found; false starts nothing.
+    // Operation starts FMeter with the operation's sizes before it calls the engine.
     void RunOperation(const TOperationView& View, const QString& OutputDir,
+                      const std::function<bool()>& MayStart,
                       const std::function<void(TFileSplitter&)>& Operation);
+    // Tells how the operation ended, until the next one starts: in the window's status and,
+    // when the user is elsewhere, in a desktop notification.
+    void ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
+                     bool UserAway);
     void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                    std::int32_t PieceCount, const std::string& FileName);
     void ShowProgress(const TOperationView& View, std::uint16_t Percent);
@@ -134,12 +156,19 @@ private:
     // At most this often are the progress bars and labels drawn while an operation runs.
     static constexpr qint64 ProgressFrameMs = 50;
 
+    void ShowTitleProgress();
+
     void AttachPageLock();
     void DetachPageLock();
     bool PageChangeAllowed();
     void pcMainCurrentChanged(int Index);
 
-    QString BrowseForFolder();
+    // Shows a dialog modal to the whole program without waiting for it: what it does happens
+    // when it closes, while a running operation goes on behind it.
+    static void ShowModal(QDialog& Dialog);
+    // Shows the folder browser without holding up a running operation; OnChosen hears the
+    // chosen directory, ending in the separator.
+    void BrowseForFolder(std::function<void(const QString& Dir)> OnChosen);
     // What the Split page's "..." and the Join page's Add do with the files the user chose;
     // files dropped on the pages take the same way.
     void ChooseSplitFile(const QString& File);
@@ -151,6 +180,13 @@ private:
     void OfferToRemoveStalePieces(const TFileSplitter& Splitter);
     void AskRemoveSelected();
     void MoveJoinFile(int From, int InsertAt);
+    // Whether the custom size, when it is the chosen one, is a size Split can use.
+    bool CustomSizeUsable() const;
+    void UpdateSplitEnabled();
+    void UpdateJoinEnabled();
+    // The join's check before anything is created: the inputs, and a question before an
+    // existing file is replaced.
+    bool MayJoin(const QString& Output, const std::vector<std::string>& Files);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     std::unique_ptr<TFileSplitter> FSplitter;
@@ -158,9 +194,22 @@ private:
     QElapsedTimer FProgressDrawn;
     TOperationView FSplitView;
     TOperationView FJoinView;
+    const TOperationView* FRunningView = nullptr;
+    TProgressMeter FMeter;
+    QString FTitle;                 // the window's title while no operation runs
+    TElidedLabel* FStatus = nullptr; // how the last operation ended
+    QShortcut* FCancelKey = nullptr; // Escape, while an operation runs
+    QPointer<QMessageBox> FCloseRefusal;
+    // Whether a file to split has been chosen; Split waits for one.
+    bool FSplitFileChosen = false;
+    // The output name the Join page gave itself from the first file, which a new first file
+    // replaces once the list has been emptied.
+    QString FDefaultOutputName;
     // pcMain's changing event: asked before the page changes; unset while the pages are free.
     std::function<void(bool& AllowChange)> FOnTabChanging;
     int FPageShown = 0;
+    std::unique_ptr<QObject> FPageLockFilter; // the tab bar's input while the pages are locked
+    std::unique_ptr<QObject> FEnterKeys;      // Enter on a push button presses it
 
     void SetUpAboutPage();
     QString FHelpFile;

@@ -1,5 +1,6 @@
 // The Split page of the main window.
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -7,12 +8,14 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSignalBlocker>
 
+#include "FileDrops.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
@@ -70,6 +73,35 @@ void SetCustomSizeEnabled(Ui::TfrmMain& Form, bool Enabled)
 
 } // namespace
 
+void TfrmMain::SetUpSplitPage()
+{
+    const Ui::TfrmMain& U = *FUi;
+    FSplitView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
+                  U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
+                  u"Creating file "_s, u"Creating piece %1 of %2"_s,
+                  [this] { return FSplitFileChosen && CustomSizeUsable(); },
+                  u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
+
+    connect(U.btnSelectFile, &QPushButton::clicked, this, &TfrmMain::btnSelectFileClick);
+    connect(U.OpenDialog, &QDialog::accepted, this, [this] {
+        if (!FUi->OpenDialog->selectedFiles().isEmpty())
+            ChooseSplitFile(FUi->OpenDialog->selectedFiles().constFirst());
+    });
+    connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TfrmMain::btnSelectSplitDirClick);
+    connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbSizeChange);
+    connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbByteSizeChange);
+    // Pasted text is checked like typed text; text set by the program is not an edit.
+    connect(U.edtCustomSize, &QLineEdit::textEdited, this, &TfrmMain::cbByteSizeChange);
+    connect(U.btnSplit, &QPushButton::clicked, this, &TfrmMain::btnSplitClick);
+    connect(U.btnCancelSplit, &QPushButton::clicked, this, &TfrmMain::btnCancelSplitClick);
+    U.edtSplitFile->installEventFilter(this);
+    U.edtCustomSize->installEventFilter(this);
+    // Only the first file is split when several are dropped, as the file dialog takes one.
+    new TFileDropArea(*U.tsSplit, [this](const QStringList& Files) {
+        ChooseSplitFile(Files.constFirst());
+    });
+}
+
 void TfrmMain::DisableCustomSize()
 {
     SetCustomSizeEnabled(*FUi, false);
@@ -79,11 +111,26 @@ void TfrmMain::EnableCustomSize()
 {
     SetCustomSizeEnabled(*FUi, true);
     if (FUi->edtCustomSize->text().isEmpty()) {
-        // Refilled from code: the custom size keeps the value computed last.
         const QSignalBlocker Blocker(FUi->cbByteSize);
         FUi->edtCustomSize->setText(u"10"_s);
         FUi->cbByteSize->setCurrentIndex(CustomUnitIndex);
     }
+}
+
+// Empty, unreadable, negative and zero sizes are not sizes to split by.
+bool TfrmMain::CustomSizeUsable() const
+{
+    if (FUi->cbSize->currentIndex() != CustomSizeIndex)
+        return true;
+    const std::optional<std::int64_t> Size = CustomSize(
+        FUi->edtCustomSize->text(), UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
+    return Size && *Size > 0;
+}
+
+// Split waits for a file, for a usable size and for the running split to end.
+void TfrmMain::UpdateSplitEnabled()
+{
+    FUi->btnSplit->setEnabled(!FSplitter && FSplitView.CanStart());
 }
 
 // Runs on every key typed into the file edit, so it only asks for the file's status and never
@@ -119,10 +166,10 @@ void TfrmMain::UpdateFileInfo(const QString& Path)
     }
 }
 
+// The dialog does not hold up a running split; the chosen file arrives when it is accepted.
 void TfrmMain::btnSelectFileClick()
 {
-    if (FUi->OpenDialog->exec() == QDialog::Accepted && !FUi->OpenDialog->selectedFiles().isEmpty())
-        ChooseSplitFile(FUi->OpenDialog->selectedFiles().constFirst());
+    ShowModal(*FUi->OpenDialog);
 }
 
 // A file chosen with "..." or dropped on the page. During a split it fills the page for the next
@@ -133,7 +180,8 @@ void TfrmMain::ChooseSplitFile(const QString& File)
     FUi->edtSplitFile->setText(Path);
     FUi->edtSplitDir->setText(
         JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
-    FUi->btnSplit->setEnabled(!FSplitter);
+    FSplitFileChosen = true;
+    UpdateSplitEnabled();
     UpdateFileInfo(Path);
 }
 
@@ -144,18 +192,20 @@ void TfrmMain::edtSplitFileKeyUp(const QKeyEvent&)
 
 void TfrmMain::btnSelectSplitDirClick()
 {
-    const QString Dir = BrowseForFolder();
-    if (!Dir.isEmpty())
-        FUi->edtSplitDir->setText(Dir);
+    BrowseForFolder([this](const QString& Dir) { FUi->edtSplitDir->setText(Dir); });
 }
 
+// Choosing "Custom..." takes the size its edit shows, so that the page describes what Split uses.
 void TfrmMain::cbSizeChange()
 {
-    if (FUi->cbSize->currentIndex() == CustomSizeIndex)
+    if (FUi->cbSize->currentIndex() == CustomSizeIndex) {
         EnableCustomSize();
-    else
+        cbByteSizeChange();
+    } else {
         DisableCustomSize();
-    UpdateFileInfo(FUi->edtSplitFile->text());
+        UpdateFileInfo(FUi->edtSplitFile->text());
+        UpdateSplitEnabled();
+    }
 }
 
 // Admits digits, Backspace and one decimal separator: the user's, which is also the one
@@ -174,24 +224,29 @@ void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent&)
     cbByteSizeChange();
 }
 
+// Whatever the custom size reads, Split is on only for a size it can use, and the piece count
+// shown is never that of an earlier size.
 void TfrmMain::cbByteSizeChange()
 {
     const QString Text = FUi->edtCustomSize->text();
-    if (Text.isEmpty())
-        return;
-    const std::optional<std::int64_t> Size =
-        CustomSize(Text, UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
-    if (!Size) {
+    if (Text.isEmpty()) {
+        FUi->lblNumPieces->clear();
+    } else if (const std::optional<std::int64_t> Size = CustomSize(
+                   Text, UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
+               !Size) {
         FUi->lblNumPieces->setText(u"Invalid custom size"_s);
-        return;
+    } else {
+        PieceSizes[CustomSizeIndex] = *Size;
+        if (*Size == 0) // no count to show; the size text says why
+            FUi->lblNumPieces->clear();
+        UpdateFileInfo(FUi->edtSplitFile->text());
     }
-    PieceSizes[CustomSizeIndex] = *Size;
-    UpdateFileInfo(FUi->edtSplitFile->text());
+    UpdateSplitEnabled();
 }
 
 void TfrmMain::btnSplitClick()
 {
-    RunOperation(FSplitView, FUi->edtSplitDir->text(), [this](TFileSplitter& Splitter) {
+    RunOperation(FSplitView, FUi->edtSplitDir->text(), {}, [this](TFileSplitter& Splitter) {
         Splitter.FileName = NativePath(FUi->edtSplitFile->text());
         Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
         Splitter.SetOutputDir(NativePath(FUi->edtSplitDir->text()));
@@ -199,6 +254,12 @@ void TfrmMain::btnSplitClick()
         Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
         Splitter.WriteChecksums = FUi->cbChecksum->isChecked();
         OfferToRemoveStalePieces(Splitter);
+        const std::int64_t FileSize = QFileInfo(FUi->edtSplitFile->text()).size();
+        const std::int64_t PieceSize = Splitter.PieceSize;
+        FMeter.Start(FileSize, [FileSize, PieceSize](std::int32_t Number) {
+            const std::int64_t Start = (Number - 1) * PieceSize;
+            return TByteSpan{Start, std::min(PieceSize, FileSize - Start)};
+        });
         Splitter.Split();
     });
 }

@@ -182,16 +182,17 @@ void SetCaption(QMessageBox& Box, QMessageBox::StandardButton Which, const QStri
 
 QString FormatByteSize(std::int64_t Size)
 {
-    const QString Exact = GroupingLocale().toString(Size);
-    if (Size > GiB)
-        return FormatQuotient(Size, GiB, 2) % QStringLiteral(" GB (") % Exact
-               % QStringLiteral(" bytes)");
-    if (Size > MiB)
-        return FormatQuotient(Size, MiB, 2) % QStringLiteral(" MB (") % Exact
-               % QStringLiteral(" bytes)");
-    if (Size > KiB)
-        return FormatQuotient(Size, KiB, 2) % QStringLiteral(" KB (") % Exact
-               % QStringLiteral(" bytes)");
+    if (Size <= KiB)
+        return ShortByteSize(Size);
+    return ShortByteSize(Size) % QStringLiteral(" (") % GroupingLocale().toString(Size)
+           % QStringLiteral(" bytes)");
+}
+
+QString ShortByteSize(std::int64_t Size, int Decimals)
+{
+    for (const auto& [Unit, Name] : {std::pair{GiB, " GB"}, std::pair{MiB, " MB"}, std::pair{KiB, " KB"}})
+        if (Size > Unit)
+            return FormatQuotient(Size, Unit, Decimals) % QLatin1StringView(Name);
     QLocale Plain;
     Plain.setNumberOptions(Plain.numberOptions() | QLocale::OmitGroupSeparator);
     return Plain.toString(Size) % QStringLiteral(" Bytes");
@@ -207,35 +208,89 @@ QString FileSizeMBText(const QString& Path)
     return FormatQuotient(Size, MiB, 1) % QStringLiteral(" MB");
 }
 
-int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
-                       QMessageBox::StandardButtons Buttons, [[maybe_unused]] int HelpContext)
+namespace {
+
+// A box as the program shows every message; the caller shows it.
+QMessageBox* NewCenteredBox(const QString& Message, QMessageBox::Icon Kind,
+                            QMessageBox::StandardButtons Buttons, QWidget* Over,
+                            QMessageBox::StandardButton Default)
+{
+    auto* Box = new TCenteredMessageBox(Kind, Message, Buttons, Over);
+    Box->setTextFormat(Qt::PlainText); // file names may contain '<' and '&'
+    Box->setWindowModality(Qt::ApplicationModal);
+    SetCaption(*Box, QMessageBox::Ok, QStringLiteral("OK"));
+    SetCaption(*Box, QMessageBox::Yes, QStringLiteral("&Yes"));
+    SetCaption(*Box, QMessageBox::No, QStringLiteral("&No"));
+    if (Default != QMessageBox::NoButton)
+        Box->setDefaultButton(Default);
+    return Box;
+}
+
+// Escape and the close button count as the box's escape button (No for a Yes/No question).
+int PressedButton(const QMessageBox& Box)
+{
+    return Box.standardButton(Box.clickedButton());
+}
+
+int RunCenteredBox(const QString& Message, QMessageBox::Icon Kind,
+                   QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default)
 {
     if (const MessageDlgHook& Hook = ActiveMessageDlgHook())
         return Hook(Message, Kind, Buttons);
 
     // Parented to the window so that it stays above it; held by a guard pointer because that
     // window could be destroyed while the box runs, taking the box with it.
-    QPointer<QMessageBox> Box =
-        new TCenteredMessageBox(Kind, Message, Buttons, WindowToCentreOver());
-    Box->setTextFormat(Qt::PlainText); // file names may contain '<' and '&'
-    Box->setWindowModality(Qt::ApplicationModal);
-    SetCaption(*Box, QMessageBox::Ok, QStringLiteral("OK"));
-    SetCaption(*Box, QMessageBox::Yes, QStringLiteral("&Yes"));
-    SetCaption(*Box, QMessageBox::No, QStringLiteral("&No"));
-
+    QPointer<QMessageBox> Box = NewCenteredBox(Message, Kind, Buttons, WindowToCentreOver(), Default);
     Box->exec();
     if (!Box)
         return QMessageBox::NoButton;
-    // Escape and the close button count as the box's escape button (No for a Yes/No question).
-    const int Result = Box->standardButton(Box->clickedButton());
+    const int Result = PressedButton(*Box);
     delete Box;
     return Result;
 }
 
-bool ConfirmDlg(const QString& Message)
+} // namespace
+
+int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
+                       QMessageBox::StandardButtons Buttons, [[maybe_unused]] int HelpContext)
 {
-    return CenteredMessageDlg(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+    return RunCenteredBox(Message, Kind, Buttons, QMessageBox::NoButton);
+}
+
+bool ConfirmDlg(const QString& Message, QMessageBox::StandardButton Default)
+{
+    return RunCenteredBox(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, Default)
            == QMessageBox::Yes;
+}
+
+QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
+                                    QMessageBox::StandardButtons Buttons, QWidget* Over,
+                                    std::function<void(int Button)> OnClosed)
+{
+    if (const MessageDlgHook& Hook = ActiveMessageDlgHook()) {
+        const int Result = Hook(Message, Kind, Buttons);
+        if (OnClosed)
+            OnClosed(Result);
+        return nullptr;
+    }
+    QMessageBox* Box = NewCenteredBox(Message, Kind, Buttons, Over ? Over : WindowToCentreOver(),
+                                      QMessageBox::NoButton);
+    Box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(Box, &QDialog::finished, Box, [Box, OnClosed = std::move(OnClosed)] {
+        if (OnClosed)
+            OnClosed(PressedButton(*Box));
+    });
+    Box->show();
+    return Box;
+}
+
+void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes)
+{
+    OpenCenteredMessageDlg(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                           nullptr, [OnYes = std::move(OnYes)](int Button) {
+                               if (Button == QMessageBox::Yes)
+                                   OnYes();
+                           });
 }
 
 QString JoinPath(const QString& FileName, const QString& Dir)

@@ -14,9 +14,12 @@
 #include "SizeTables.h"
 
 class QTreeWidget;
+class QWidget;
 
 // "1.39 MB (1,457,664 bytes)" and the like, with the separators of QLocale().
 QString FormatByteSize(std::int64_t Size);
+// The short form of the same: "1.39 MB" with Decimals decimals, "1000 Bytes".
+QString ShortByteSize(std::int64_t Size, int Decimals = 2);
 // The file's size in MB with one decimal and " MB", or "Unknown" when the file is not found.
 // A directory found by that name reads "0.0 MB".
 QString FileSizeMBText(const QString& Path);
@@ -26,8 +29,21 @@ QString FileSizeMBText(const QString& Path);
 // Returns the QMessageBox::StandardButton pressed, as an int.
 int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
                        QMessageBox::StandardButtons Buttons, int HelpContext = 0);
-// A Yes/No question through CenteredMessageDlg; true exactly when Yes was pressed.
-bool ConfirmDlg(const QString& Message);
+// A Yes/No question through CenteredMessageDlg; true exactly when Yes was pressed. Default is
+// the button that Enter presses; NoButton leaves the choice to the box.
+bool ConfirmDlg(const QString& Message,
+                QMessageBox::StandardButton Default = QMessageBox::NoButton);
+
+// The same box as CenteredMessageDlg, centred over Over (or over what CenteredMessageDlg would
+// choose when Over is null), without waiting for it: it returns at once, and OnClosed, when
+// set, hears the button pressed when the box closes. For whatever may be asked while an
+// operation runs, which must not stand still until the box is answered. Returns the box, or
+// null when the seam answered (at once) instead.
+QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
+                                    QMessageBox::StandardButtons Buttons, QWidget* Over = nullptr,
+                                    std::function<void(int Button)> OnClosed = {});
+// A Yes/No question through OpenCenteredMessageDlg; OnYes runs when Yes is pressed.
+void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes);
 
 // Dir with the native separator appended unless it ends with one, then FileName.
 QString JoinPath(const QString& FileName, const QString& Dir);

@@ -288,6 +288,9 @@ void TestDropAndKeyboard::tabOrder_data()
 void TestDropAndKeyboard::tabOrder()
 {
     QFETCH(QStringList, Chain);
+    // A file chosen, so that the page's own rules keep Split on as the walk passes its edits.
+    MakeFile(u"movie.avi"_s, 2 * FloppySize + 1);
+    QVERIFY(Drop(u"edtSplitFile"_s, {u"movie.avi"_s}));
     QWidget* First = ShowPageOf(Chain.constFirst());
     // Every control on, so that the walk meets those that start off as well.
     for (QWidget* Control : First->parentWidget()->findChildren<QWidget*>())

@@ -1,5 +1,6 @@
 // The Join page, driven like a user drives it.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "FileSplitter.h"
@@ -27,7 +29,7 @@ const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_
 
 enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
 Q_DECLARE_METATYPE(TListAction)
-enum class TJoinFault { MissingInput, MissingDir, OutputIsInput, EmptyName };
+enum class TJoinFault { MissingInput, MissingFirstInput, MissingDir, OutputIsInput, EmptyName };
 Q_DECLARE_METATYPE(TJoinFault)
 
 class TestJoinPage : public TWindowTest
@@ -46,6 +48,10 @@ private Q_SLOTS:
     void startRefusedWhileJoining();
     void errors_data();
     void errors();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void replaceQuestionDefaultsToNo();
+    void defaultsFollowNewFirstFile();
 
 private:
     QTreeWidget* List() const { return Find<QTreeWidget>("lvJoinFiles"); }
@@ -73,7 +79,7 @@ void TestJoinPage::Add(const QStringList& Paths, bool Confirm)
 {
     TFileDialogAnswer Answer(Confirm ? Paths : QStringList());
     QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
-    QVERIFY(Answer.Answered);
+    QTRY_VERIFY(Answer.Answered);
     QCOMPARE(Answer.Mode, QFileDialog::ExistingFiles);
     if (Confirm) {
         QStringList Native;
@@ -182,6 +188,7 @@ void TestJoinPage::listRules()
     for (const QChar Letter : Before)
         Files << MakeFile(Letter, 10);
     Append(Files);
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
     for (const int Row : Selected)
         List()->topLevelItem(Row)->setSelected(true);
     Answers << Answer;
@@ -340,12 +347,13 @@ void TestJoinPage::errors_data()
     QTest::addColumn<QMessageBox::Icon>("Kind");
     QTest::newRow("listed file missing")
         << TJoinFault::MissingInput << u"Error: Input file '%1' does not exist."_s << QMessageBox::Critical;
+    QTest::newRow("first listed file missing")
+        << TJoinFault::MissingFirstInput << u"Error: Input file '%3' does not exist."_s << QMessageBox::Critical;
     QTest::newRow("output directory missing")
         << TJoinFault::MissingDir << u"Output directory '%2' does not exist"_s << QMessageBox::Warning;
     QTest::newRow("output is one of the inputs")
         << TJoinFault::OutputIsInput << u"Error: "_s << QMessageBox::Critical;
-    QTest::newRow("output name empty")
-        << TJoinFault::EmptyName << u"Error: Cannot create file \"%2\". "_s << QMessageBox::Critical;
+    QTest::newRow("output name empty: Join is off") << TJoinFault::EmptyName << QString() << QMessageBox::NoIcon;
 }
 
 void TestJoinPage::errors()
@@ -361,6 +369,9 @@ void TestJoinPage::errors()
     case TJoinFault::MissingInput:
         QVERIFY(QFile::remove(Second));
         break;
+    case TJoinFault::MissingFirstInput:
+        QVERIFY(QFile::remove(First));
+        break;
     case TJoinFault::MissingDir:
         Output = ScratchPath(u"nowhere"_s);
         Find<QLineEdit>("edtOutputDir")->setText(Output);
@@ -374,16 +385,24 @@ void TestJoinPage::errors()
     }
     Find<QLineEdit>("edtOutputFile")->setText(Fault == TJoinFault::EmptyName ? QString()
                                                                               : QFileInfo(Output).fileName());
+    QCOMPARE(Find<QPushButton>("btnJoin")->isEnabled(), Fault != TJoinFault::EmptyName);
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
+    if (Fault == TJoinFault::EmptyName) {
+        QCOMPARE(MessageTexts(), QStringList());
+        QCOMPARE(QDir(Scratch->path()).entryList(QDir::Files).size(), 2);
+        return;
+    }
     QCOMPARE(Messages.size(), 1);
     const QString Shown = Messages.constFirst().Text;
-    const QString Expected = QString(Message).replace(u"%1"_s, Second).replace(u"%2"_s, Output);
+    const QString Expected =
+        QString(Message).replace(u"%1"_s, Second).replace(u"%2"_s, Output).replace(u"%3"_s, First);
     QVERIFY2(Shown.startsWith(Expected), qPrintable(Shown));
     QCOMPARE(Messages.constFirst().Kind, Kind);
     switch (Fault) {
-    case TJoinFault::MissingInput: // what was joined before the missing file stays
-        QCOMPARE(ReadAll(Output), ReadAll(First));
+    case TJoinFault::MissingInput: // found before anything is created
+    case TJoinFault::MissingFirstInput:
+        QVERIFY(!QFileInfo::exists(Output));
         break;
     case TJoinFault::OutputIsInput: // refused, and nothing truncated
         QVERIFY2(Shown.contains(Second), qPrintable(Shown));
@@ -396,6 +415,85 @@ void TestJoinPage::errors()
     }
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+void TestJoinPage::replaceQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::addColumn<bool>("Replaced");
+    QTest::newRow("yes") << QMessageBox::Yes << true;
+    QTest::newRow("no") << QMessageBox::No << false;
+}
+
+// An existing output file is replaced only after the user says so; No starts nothing.
+void TestJoinPage::replaceQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, Answer);
+    QFETCH(bool, Replaced);
+    const QString A = MakeFile(u"a.bin"_s, 1000);
+    const QString B = MakeFile(u"b.bin"_s, 1000, 1);
+    const QString Output = MakeFile(u"joined"_s, 100, 7);
+    Add({A, B});
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
+    Answers << Answer;
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    QCOMPARE(MessageTexts(), QStringList{u"File \""_s + Output + u"\" already exists. Replace it?"_s});
+    QCOMPARE(Messages.constFirst().Kind, QMessageBox::Question);
+    QCOMPARE(ReadAll(Output), Replaced ? ReadAll(A) + ReadAll(B) : Pattern(100, 7));
+    QCOMPARE(Find<QLabel>("lblStatus")->text().startsWith(u"Join done"_s), Replaced);
+    VerifyIdle(u"Join"_s);
+    QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+}
+
+// The question itself: a real box whose Enter key answers No.
+void TestJoinPage::replaceQuestionDefaultsToNo()
+{
+    SetMessageDlgHook({});
+    const QString Output = MakeFile(u"joined"_s, 100, 7);
+    Add({MakeFile(u"a.bin"_s, 1000), MakeFile(u"b.bin"_s, 1000, 1)});
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
+    QString Asked;
+    bool NoIsDefault = false;
+    QTimer Poll;
+    Poll.callOnTimeout([&] {
+        if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Poll.stop();
+            Asked = Box->text();
+            NoIsDefault = Box->defaultButton() == Box->button(QMessageBox::No);
+            QTest::keyClick(Box, Qt::Key_Return);
+        }
+    });
+    Poll.start(5);
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QCOMPARE(Asked, u"File \""_s + Output + u"\" already exists. Replace it?"_s);
+    QVERIFY(NoIsDefault);
+    QCOMPARE(ReadAll(Output), Pattern(100, 7));
+}
+
+// After the list is emptied, the output is named after the new first file, unless the user named
+// it.
+void TestJoinPage::defaultsFollowNewFirstFile()
+{
+    const QStringList Movie = MakePieces(u"movie.avi"_s, 2 * FloppySize + 1);
+    QVERIFY(QDir(Scratch->path()).mkdir(u"other"_s));
+    const QString Other = MakeFile(u"other/show.mkv.001"_s, 10);
+    Add(Movie);
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"movie.avi"_s);
+    Answers << QMessageBox::Yes;
+    Find<QAction>("miRemoveAll")->trigger();
+    QCOMPARE(List()->topLevelItemCount(), 0);
+    Add({Other});
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"show.mkv"_s);
+    QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), ScratchPath(u"other"_s) + QDir::separator());
+
+    // A name of the user's own stays.
+    Find<QLineEdit>("edtOutputFile")->setText(u"mine"_s);
+    Answers << QMessageBox::Yes;
+    Find<QAction>("miRemoveAll")->trigger();
+    Add(Movie);
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"mine"_s);
+    QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), ScratchPath(u"other"_s) + QDir::separator());
 }
 
 QTEST_MAIN(TestJoinPage)

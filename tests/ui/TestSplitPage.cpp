@@ -18,6 +18,7 @@
 
 #include "FileLayer.h"
 #include "SizeTables.h"
+#include "Utils.h"
 #include "WindowTest.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,7 +67,7 @@ void TestSplitPage::ChooseFile(const QString& Path)
 {
     TFileDialogAnswer Answer({Path});
     QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
-    QVERIFY(Answer.Answered);
+    QTRY_VERIFY(Answer.Answered);
     QCOMPARE(Answer.Mode, QFileDialog::ExistingFile);
 }
 
@@ -224,29 +225,38 @@ void TestSplitPage::customSizes_data()
 {
     QTest::addColumn<QString>("Locale");
     QTest::addColumn<QString>("Typed");
-    QTest::addColumn<QString>("Pasted");
+    QTest::addColumn<QString>("Pasted"); // over whatever was typed
     QTest::addColumn<int>("Unit");
     QTest::addColumn<qint64>("PieceSize");
     QTest::addColumn<QString>("Count");
+    QTest::addColumn<bool>("SplitOn");
     const qint64 Kept = InitialCustomPieceSize;
     const QString Invalid = u"Invalid custom size"_s;
-    QTest::newRow("1.5 MB") << u"C"_s << u"1.5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s;
-    QTest::newRow("1000 KB") << u"C"_s << u"1000"_s << QString() << 1 << qint64(1'024'000) << u"16"_s;
-    QTest::newRow("0.5 GB") << u"C"_s << u"0.5"_s << QString() << 3 << qint64(536'870'912) << u"1"_s;
-    QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s;
-    QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s;
-    QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s;
-    QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s;
-    QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid;
-    QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid;
-    QTest::newRow("pasted negative") << u"C"_s << QString() << u"-5"_s << 2 << Kept << Invalid;
-    QTest::newRow("pasted negative fraction") << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid;
-    QTest::newRow("pasted words") << u"C"_s << QString() << u"ten"_s << 2 << Kept << Invalid;
+    QTest::newRow("1.5 MB") << u"C"_s << u"1.5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("1000 KB") << u"C"_s << u"1000"_s << QString() << 1 << qint64(1'024'000) << u"16"_s << true;
+    QTest::newRow("0.5 GB") << u"C"_s << u"0.5"_s << QString() << 3 << qint64(536'870'912) << u"1"_s << true;
+    QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s << true;
+    QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s << true;
+    QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s << true;
+    QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid << false;
+    QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid << false;
+    QTest::newRow("pasted negative") << u"C"_s << QString() << u"-5"_s << 2 << Kept << Invalid << false;
+    QTest::newRow("pasted negative after a valid size")
+        << u"C"_s << u"3"_s << u"-5"_s << 2 << qint64(3'145'728) << Invalid << false;
+    QTest::newRow("pasted negative fraction") << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid << false;
+    QTest::newRow("pasted words") << u"C"_s << QString() << u"ten"_s << 2 << Kept << Invalid << false;
     QTest::newRow("pasted English point in German")
-        << u"de_DE"_s << QString() << u"1.5"_s << 2 << Kept << Invalid;
-    QTest::newRow("pasted beyond 64 bits") << u"C"_s << QString() << u"9999999999"_s << 3 << Kept << Invalid;
+        << u"de_DE"_s << QString() << u"1.5"_s << 2 << Kept << Invalid << false;
+    QTest::newRow("pasted beyond 64 bits") << u"C"_s << QString() << u"9999999999"_s << 3 << Kept << Invalid << false;
+    QTest::newRow("zero") << u"C"_s << u"0"_s << QString() << 2 << qint64(0) << QString() << false;
+    QTest::newRow("less than a byte") << u"C"_s << u"0.5"_s << QString() << 0 << qint64(0) << QString() << false;
+    QTest::newRow("a size after zero") << u"C"_s << u"0"_s << u"3"_s << 2 << qint64(3'145'728) << u"5"_s << true;
+    QTest::newRow("emptied") << u"C"_s << u"3"_s << u""_s << 2 << qint64(3'145'728) << QString() << false;
 }
 
+// Split is on exactly while the custom size is one it can use, and the page shows what that
+// size makes of the file: its size, or why there is none.
 void TestSplitPage::customSizes()
 {
     QFETCH(QString, Locale);
@@ -255,12 +265,16 @@ void TestSplitPage::customSizes()
     QFETCH(int, Unit);
     QFETCH(qint64, PieceSize);
     QFETCH(QString, Count);
+    QFETCH(bool, SplitOn);
     QLocale::setDefault(QLocale(Locale));
     ChooseFile(MakeFile(u"f.bin"_s, FifteenMB));
     ChooseCustomSize(Typed, Unit);
-    if (!Pasted.isEmpty()) {
+    auto* Edit = Find<QLineEdit>("edtCustomSize");
+    if (QTest::currentDataTag() == "emptied"_ba) {
+        QTest::keyClick(Edit, Qt::Key_Backspace);
+    } else if (!Pasted.isEmpty()) {
         QApplication::clipboard()->setText(Pasted);
-        auto* Edit = Find<QLineEdit>("edtCustomSize");
+        Edit->selectAll();
         if (QTest::currentDataTag() == "pasted with Ctrl+V"_ba)
             QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
         else
@@ -269,6 +283,14 @@ void TestSplitPage::customSizes()
     }
     QCOMPARE(PieceSizes[CustomIndex], PieceSize);
     QCOMPARE(Find<QLabel>("lblNumPieces")->text(), Count);
+    QCOMPARE(Find<QPushButton>("btnSplit")->isEnabled(), SplitOn);
+    QCOMPARE(Find<QLabel>("lblFileSize")->text(),
+             PieceSize == 0 ? u"Floating point division by zero"_s : FormatByteSize(FifteenMB));
+    // Back from a preset, the page shows the same again.
+    Find<QComboBox>("cbSize")->setCurrentIndex(0);
+    QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
+    Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
+    QCOMPARE(Find<QPushButton>("btnSplit")->isEnabled(), SplitOn || Edit->text() == u"10"_s);
 }
 
 void TestSplitPage::keyFilter_data()
@@ -294,7 +316,8 @@ void TestSplitPage::keyFilter()
     QCOMPARE(Find<QLineEdit>("edtCustomSize")->text(), Text);
 }
 
-// An emptied custom size comes back as "10 MB" but the count keeps the size computed last.
+// An emptied custom size comes back as "10 MB", and that is the size the page then shows and
+// Split uses.
 void TestSplitPage::customSizeRefill()
 {
     ChooseFile(MakeFile(u"f.bin"_s, FifteenMB));
@@ -302,12 +325,14 @@ void TestSplitPage::customSizeRefill()
     QCOMPARE(PieceSizes[CustomIndex], qint64(2048));
     QTest::keyClick(Find<QLineEdit>("edtCustomSize"), Qt::Key_Backspace);
     QVERIFY(Find<QLineEdit>("edtCustomSize")->text().isEmpty());
+    QVERIFY(!Find<QPushButton>("btnSplit")->isEnabled());
     Find<QComboBox>("cbSize")->setCurrentIndex(0);
     Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
     QCOMPARE(Find<QLineEdit>("edtCustomSize")->text(), u"10"_s);
     QCOMPARE(Find<QComboBox>("cbByteSize")->currentText(), u"MB"_s);
-    QCOMPARE(PieceSizes[CustomIndex], qint64(2048));
-    QCOMPARE(Find<QLabel>("lblNumPieces")->text(), u"7680"_s);
+    QCOMPARE(PieceSizes[CustomIndex], qint64(10'485'760));
+    QCOMPARE(Find<QLabel>("lblNumPieces")->text(), u"2"_s);
+    QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
 }
 
 void TestSplitPage::folderBrowser_data()
@@ -334,7 +359,7 @@ void TestSplitPage::folderBrowser()
     QVERIFY(QDir(Scratch->path()).mkdir(u"out"_s));
     TFileDialogAnswer Answer(Choose ? QStringList{Scratch->filePath(u"out"_s)} : QStringList());
     QTest::mouseClick(Window->findChild<QPushButton*>(Button), Qt::LeftButton);
-    QVERIFY(Answer.Answered);
+    QTRY_VERIFY(Answer.Answered);
     QCOMPARE(Answer.Title, u"Select output directory..."_s);
     QCOMPARE(Answer.Mode, QFileDialog::Directory);
     QCOMPARE(Field->text(), Choose ? ScratchPath(u"out"_s) + QDir::separator() : u"before"_s);
@@ -431,7 +456,7 @@ void TestSplitPage::fileInfoWhileSplitRuns()
     QCOMPARE(PiecesOnDisk().size(), 3);
 }
 
-enum class TSplitFault { MissingDir, EmptyDir, ZeroSize, NotLarger, MissingFile, HeldFile, PieceIsDir };
+enum class TSplitFault { MissingDir, EmptyDir, NotLarger, MissingFile, HeldFile, PieceIsDir };
 Q_DECLARE_METATYPE(TSplitFault)
 
 void TestSplitPage::errors_data()
@@ -444,8 +469,6 @@ void TestSplitPage::errors_data()
         << TSplitFault::MissingDir << u"Output directory '%1.out' does not exist"_s << QMessageBox::Warning;
     QTest::newRow("empty output directory")
         << TSplitFault::EmptyDir << u"Output directory '' does not exist"_s << QMessageBox::Warning;
-    QTest::newRow("custom size of zero")
-        << TSplitFault::ZeroSize << u"Error: Floating point division by zero"_s << Error;
     QTest::newRow("file not larger than a piece")
         << TSplitFault::NotLarger << u"Error: Input file '%1' is smaller than output size"_s << Error;
     QTest::newRow("file typed that does not exist")
@@ -471,10 +494,6 @@ void TestSplitPage::errors()
         break;
     case TSplitFault::EmptyDir:
         Find<QLineEdit>("edtSplitDir")->clear();
-        break;
-    case TSplitFault::ZeroSize:
-        ChooseCustomSize(u"0"_s, 2);
-        QCOMPARE(Find<QLabel>("lblFileSize")->text(), u"Floating point division by zero"_s);
         break;
     case TSplitFault::MissingFile:
         QTest::keyClicks(Find<QLineEdit>("edtSplitFile"), u".gone"_s);

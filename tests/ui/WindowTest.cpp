@@ -54,6 +54,9 @@ void TFileDialogAnswer::Answer(QFileDialog& Dialog)
 
 void TWindowTest::initTestCase()
 {
+    // An operation that ends while the window is not the active one tells the desktop; the
+    // tests keep that from whatever session bus the machine has.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parvane-tests");
     // Whatever Qt keeps for the user goes to scratch places, never into the developer's own
     // configuration.
     QStandardPaths::setTestModeEnabled(true);
@@ -108,6 +111,21 @@ QString TWindowTest::ScratchPath(const QString& Name) const
 QString TWindowTest::ScratchDir() const
 {
     return QDir::toNativeSeparators(Scratch->path()) + QDir::separator();
+}
+
+void TWindowTest::ChooseSplitFile(const QString& Path)
+{
+    TFileDialogAnswer Answer({Path});
+    QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
+    QTRY_VERIFY(Answer.Answered);
+    QCOMPARE(Find<QLineEdit>("edtSplitFile")->text(), Path);
+}
+
+void TWindowTest::AddJoinFiles(const QStringList& Paths)
+{
+    TFileDialogAnswer Answer(Paths);
+    QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
+    QTRY_VERIFY(Answer.Answered);
 }
 
 void TWindowTest::DuringOperation(std::function<void()> Action)

@@ -65,6 +65,9 @@ protected:
     QString MakeFile(const QString& Name, qint64 Size, int Seed = 0) const;
     QString ScratchPath(const QString& Name) const;
     QString ScratchDir() const; // native, ending in the separator
+    // Chooses the file to split with "...", and the files to join with Add, through their dialogs.
+    void ChooseSplitFile(const QString& Path);
+    void AddJoinFiles(const QStringList& Paths);
     // Runs Action from inside the operation about to be started, at its first event.
     void DuringOperation(std::function<void()> Action);
     QStringList MessageTexts() const;

@@ -60,7 +60,7 @@ void TestFileNames::ChooseFile(const QString& Path)
 {
     TFileDialogAnswer Answer({Path});
     QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
-    QVERIFY(Answer.Answered);
+    QTRY_VERIFY(Answer.Answered);
 }
 
 // A drop of Url as a file manager delivers it.

@@ -42,7 +42,7 @@ void TestNoSettings::fileDialogsWriteNothing()
             Pages->setCurrentWidget(Window.findChild<QWidget*>(QString::fromLatin1(Page)));
             TFileDialogAnswer Answer({}); // cancelled, which saves the dialog's history as well
             QTest::mouseClick(Window.findChild<QPushButton*>(QString::fromLatin1(Button)), Qt::LeftButton);
-            QVERIFY2(Answer.Answered, Button);
+            QTRY_VERIFY2(Answer.Answered, Button);
         }
     }
     QStringList Written;

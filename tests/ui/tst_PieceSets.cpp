@@ -88,9 +88,12 @@ void TestPieceSets::SplitThroughWindow(const QString& Input)
 {
     TFileDialogAnswer Answer({Input});
     QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
-    QVERIFY(Answer.Answered);
-    PieceSizes[CustomIndex] = PieceSize;
+    QTRY_VERIFY(Answer.Answered);
+    // The custom size in bytes, as the page reads it.
     Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
+    Find<QLineEdit>("edtCustomSize")->setText(QString::number(PieceSize));
+    Find<QComboBox>("cbByteSize")->setCurrentIndex(0);
+    QCOMPARE(PieceSizes[CustomIndex], PieceSize);
     QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
     QTRY_VERIFY(Find<QPushButton>("btnSplit")->isEnabled());
 }
@@ -101,7 +104,7 @@ void TestPieceSets::AddToJoin(const QStringList& Names, bool Dropped)
     if (!Dropped) {
         TFileDialogAnswer Answer(Paths(Names));
         QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
-        QVERIFY(Answer.Answered);
+        QTRY_VERIFY(Answer.Answered);
         return;
     }
     QMimeData Data;

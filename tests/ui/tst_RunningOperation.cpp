@@ -1,0 +1,337 @@
+// A split or a join while it runs: the keyboard stays with it, nothing the user opens holds it
+// up, its progress shows in the title, and afterwards the window tells how it ended.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "Utils.h"
+#include "WindowTest.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 MiB = 1'048'576;
+constexpr qint64 Buffer = 524'288;
+constexpr int CustomIndex = 9;
+const QString Refusal = u"Cannot exit while operation is in progress"_s;
+
+} // namespace
+
+class tst_RunningOperation : public TWindowTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keys_data();
+    void keys();
+    void nothingOpenedHoldsItUp_data();
+    void nothingOpenedHoldsItUp();
+    void closeRefusal();
+    void outcome_data();
+    void outcome();
+    void titleShowsProgress();
+
+private:
+    // Readies Operation ("Split" or "Join") on 4 MiB and 1 byte in 1 MiB pieces, and returns
+    // the page's start button; the split's pieces or the join's output go to ScratchDir().
+    QPushButton* Ready(const QString& Operation);
+    // What the operation wrote: the first piece, or the joined file.
+    QString Written(const QString& Operation) const;
+    QString Focused() const;
+};
+
+QPushButton* tst_RunningOperation::Ready(const QString& Operation)
+{
+    if (Operation == u"Split"_s) {
+        ChooseSplitFile(MakeFile(u"big.bin"_s, 4 * MiB + 1));
+        Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
+        auto* Edit = Find<QLineEdit>("edtCustomSize");
+        Edit->clear();
+        QTest::keyClicks(Edit, u"1"_s);
+    } else {
+        Find<QTabWidget>("pcMain")->setCurrentIndex(1);
+        AddJoinFiles({MakeFile(u"a.bin"_s, 2 * MiB), MakeFile(u"b.bin"_s, 2 * MiB + 1, 1)});
+        Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
+    }
+    auto* Start = Window->findChild<QPushButton*>(u"btn"_s + Operation);
+    Window->activateWindow();
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == Window.get(); }) ||
+        !Start->isEnabled())
+        return nullptr;
+    return Start;
+}
+
+QString tst_RunningOperation::Written(const QString& Operation) const
+{
+    return ScratchPath(Operation == u"Split"_s ? u"big.bin.001"_s : u"joined"_s);
+}
+
+QString tst_RunningOperation::Focused() const
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+void tst_RunningOperation::keys_data()
+{
+    QTest::addColumn<QString>("Operation");
+    // Where the focus is put first (nowhere: it stays where the start put it), and the keys
+    // pressed, in order, where the focus is, before Escape.
+    QTest::addColumn<QString>("FocusOn");
+    QTest::addColumn<QList<int>>("Keys"); // QKeyCombination::toCombined()
+    using Keys = QList<int>;
+    const Keys None;
+    Keys PageKeys;
+    for (const QKeyCombination Key :
+         {QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::Key_End),
+          QKeyCombination(Qt::Key_Home), Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown,
+          QKeyCombination(Qt::Key_Space)})
+        PageKeys << Key.toCombined();
+    const Keys Round(12, QKeyCombination(Qt::Key_Tab).toCombined());
+    const Keys BackRound(12, (Qt::SHIFT | Qt::Key_Backtab).toCombined());
+    const QString Tabs = u"qt_tabwidget_tabbar"_s;
+    for (const QString& Operation : {u"Split"_s, u"Join"_s}) {
+        const QByteArray Name = Operation.toUtf8();
+        const QString Edit = Operation == u"Split"_s ? u"edtSplitFile"_s : u"edtOutputFile"_s;
+        QTest::addRow("%s: Escape at once", Name.constData()) << Operation << QString() << None;
+        QTest::addRow("%s: Tab round the page", Name.constData()) << Operation << QString() << Round;
+        QTest::addRow("%s: Shift+Tab round the page", Name.constData()) << Operation << QString() << BackRound;
+        QTest::addRow("%s: page keys on the tabs", Name.constData()) << Operation << Tabs << PageKeys;
+        QTest::addRow("%s: page keys on Cancel", Name.constData()) << Operation << QString() << PageKeys;
+        QTest::addRow("%s: Escape in an edit", Name.constData()) << Operation << Edit << None;
+    }
+}
+
+// While an operation runs, Cancel has the focus, Tab and Shift+Tab walk the controls that
+// still work and come back to it, no key changes the page, and Escape cancels like Cancel.
+void tst_RunningOperation::keys()
+{
+    QFETCH(QString, Operation);
+    QFETCH(QString, FocusOn);
+    QFETCH(QList<int>, Keys);
+    QPushButton* Start = Ready(Operation);
+    QVERIFY(Start);
+    const QString Cancel = u"btnCancel"_s + Operation;
+    auto* Pages = Find<QTabWidget>("pcMain");
+    const int Page = Pages->currentIndex();
+
+    QString FocusAtStart;
+    QStringList Walked;
+    QList<int> PagesSeen;
+    DuringOperation([&] {
+        FocusAtStart = Focused();
+        if (!FocusOn.isEmpty())
+            Window->findChild<QWidget*>(FocusOn)->setFocus(Qt::TabFocusReason);
+        for (const int Combined : Keys) {
+            const QKeyCombination Key = QKeyCombination::fromCombined(Combined);
+            QTest::keyClick(QApplication::focusWidget(), Key.key(), Key.keyboardModifiers());
+            Walked << Focused();
+            PagesSeen << Pages->currentIndex();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(Start, Qt::LeftButton);
+
+    QCOMPARE(FocusAtStart, Cancel);
+    QCOMPARE(PagesSeen, QList<int>(Keys.size(), Page));
+    if (Keys.size() > 1 && Keys.constFirst() != int(Qt::Key_Right)) {
+        // Round and back to Cancel, past the tabs, never on the disabled start button.
+        QVERIFY2(Walked.contains(Cancel), qPrintable(Walked.join(u' ')));
+        QVERIFY2(Walked.contains(u"qt_tabwidget_tabbar"_s), qPrintable(Walked.join(u' ')));
+        QVERIFY(!Walked.contains(Start->objectName()));
+    }
+    QCOMPARE(QFileInfo(Written(Operation)).size(), Buffer);
+    QCOMPARE(MessageTexts(), QStringList());
+    QVERIFY(Find<QLabel>("lblStatus")->text().startsWith(Operation + u" cancelled"_s));
+    VerifyIdle(Operation);
+    if (Keys.isEmpty() && FocusOn.isEmpty()) // from Cancel back to the start button
+        QCOMPARE(Focused(), Start->objectName());
+}
+
+void tst_RunningOperation::nothingOpenedHoldsItUp_data()
+{
+    QTest::addColumn<QString>("Operation");
+    QTest::addColumn<QString>("Control"); // pressed at the operation's first event
+    QTest::addColumn<QString>("Opened");  // the class of what comes up
+    QTest::newRow("Split: the file dialog") << u"Split"_s << u"btnSelectFile"_s << u"QFileDialog"_s;
+    QTest::newRow("Split: the folder browser") << u"Split"_s << u"btnSelectSplitDir"_s << u"QFileDialog"_s;
+    QTest::newRow("Join: the file dialog") << u"Join"_s << u"btnAdd"_s << u"QFileDialog"_s;
+    QTest::newRow("Join: the folder browser") << u"Join"_s << u"btnSelectOuputDir"_s << u"QFileDialog"_s;
+    QTest::newRow("Join: the question of Remove") << u"Join"_s << u"btnRemove"_s << u"QMessageBox"_s;
+}
+
+// A dialog or box opened while an operation runs comes up and the operation runs on to its end
+// behind it; the dialog is there to be answered afterwards.
+void tst_RunningOperation::nothingOpenedHoldsItUp()
+{
+    QFETCH(QString, Operation);
+    QFETCH(QString, Control);
+    QFETCH(QString, Opened);
+    SetMessageDlgHook({});
+    QPushButton* Start = Ready(Operation);
+    QVERIFY(Start);
+
+    // Were the press to wait for its dialog, this closes the dialog and says so.
+    bool Pressing = false;
+    bool Waited = false;
+    QTimer Watch;
+    Watch.callOnTimeout([&] {
+        if (QWidget* Modal = QApplication::activeModalWidget(); Modal && Pressing) {
+            Waited = true;
+            Modal->close();
+        }
+    });
+    QString Up;
+    DuringOperation([&] {
+        Watch.start(5);
+        Pressing = true;
+        QTest::mouseClick(Window->findChild<QPushButton*>(Control), Qt::LeftButton);
+        Pressing = false;
+        if (QWidget* Modal = QApplication::activeModalWidget())
+            Up = QString::fromLatin1(Modal->metaObject()->className());
+    });
+    QTest::mouseClick(Start, Qt::LeftButton);
+
+    QVERIFY(!Waited);
+    QCOMPARE(Up, Opened);
+    QCOMPARE(QFileInfo(Written(Operation)).size(), Operation == u"Split"_s ? MiB : 4 * MiB + 1);
+    QVERIFY(Find<QLabel>("lblStatus")->text().startsWith(Operation + u" done"_s));
+    QWidget* Modal = QApplication::activeModalWidget();
+    QVERIFY(Modal && Modal->inherits(Opened.toLatin1().constData()));
+    Modal->close();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// The refusal to close (Ctrl+Q, then the window's close button) comes up once, centred on the
+// window, and the split goes on under it.
+void tst_RunningOperation::closeRefusal()
+{
+    SetMessageDlgHook({});
+    QPushButton* Start = Ready(u"Split"_s);
+    QVERIFY(Start);
+    QMessageBox* Box = nullptr;
+    qint64 PiecesUnderBox = 0;
+    connect(Find<QProgressBar>("pgsSplitTotal"), &QProgressBar::valueChanged, this, [&] {
+        if (Box && Box->isVisible())
+            ++PiecesUnderBox;
+    });
+    bool Closed = true;
+    DuringOperation([&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        Closed = !Window->isVisible() || Window->close(); // a second try brings no second box
+    });
+    QTest::mouseClick(Start, Qt::LeftButton);
+
+    QVERIFY(!Closed);
+    QVERIFY(Box);
+    QCOMPARE(Box->text(), Refusal);
+    QCOMPARE(Box->icon(), QMessageBox::Critical);
+    QCOMPARE(PiecesUnderBox, 4); // every piece after the first began while the box was up
+    QCOMPARE(QFileInfo(ScratchPath(u"big.bin.005"_s)).size(), 1);
+    QCOMPARE(Window->findChildren<QMessageBox*>().size(), 1);
+    const QPoint Offset = Box->frameGeometry().center() - Window->frameGeometry().center();
+    QVERIFY2(Offset.manhattanLength() <= 2, qPrintable(u"%1,%2"_s.arg(Offset.x()).arg(Offset.y())));
+    QTest::keyClick(Box, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(Window->isVisible());
+}
+
+enum class TEnding { Done, Cancelled, Failed };
+Q_DECLARE_METATYPE(TEnding)
+
+void tst_RunningOperation::outcome_data()
+{
+    QTest::addColumn<QString>("Operation");
+    QTest::addColumn<TEnding>("Ending");
+    QTest::addColumn<QString>("Status"); // a pattern of the whole text
+    QTest::newRow("split done") << u"Split"_s << TEnding::Done
+                                << u"Split done: 5 pieces, 4.00 MB in \\d+\\.\\d s"_s;
+    QTest::newRow("split cancelled") << u"Split"_s << TEnding::Cancelled
+                                     << u"Split cancelled: piece 1 of 5, 12% done"_s;
+    QTest::newRow("split failed")
+        << u"Split"_s << TEnding::Failed
+        << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s;
+    QTest::newRow("join done") << u"Join"_s << TEnding::Done
+                               << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s;
+    QTest::newRow("join cancelled") << u"Join"_s << TEnding::Cancelled
+                                    << u"Join cancelled: file 1 of 2, 12% done"_s;
+    QTest::newRow("join failed")
+        << u"Join"_s << TEnding::Failed << u"Join failed: Input file '.*b\\.bin' does not exist\\."_s;
+}
+
+// After an operation the page looks as it always does when idle, the title is the window's
+// own again, and a line beside the tabs tells how the operation ended until the next starts.
+void tst_RunningOperation::outcome()
+{
+    QFETCH(QString, Operation);
+    QFETCH(TEnding, Ending);
+    QFETCH(QString, Status);
+    QPushButton* Start = Ready(Operation);
+    QVERIFY(Start);
+    auto* Line = Find<QLabel>("lblStatus");
+    DuringOperation([&] {
+        if (Ending == TEnding::Cancelled)
+            QTest::mouseClick(Window->findChild<QPushButton*>(u"btnCancel"_s + Operation), Qt::LeftButton);
+        else if (Ending == TEnding::Failed && Operation == u"Split"_s)
+            QVERIFY(QDir().mkdir(ScratchPath(u"big.bin.002"_s)));
+        else if (Ending == TEnding::Failed)
+            QVERIFY(QFile::remove(ScratchPath(u"b.bin"_s)));
+    });
+    QTest::mouseClick(Start, Qt::LeftButton);
+
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(Status)).match(Line->text()).hasMatch(),
+             qPrintable(Line->text()));
+    QCOMPARE(Messages.size(), Ending == TEnding::Failed ? 1 : 0);
+    if (Ending == TEnding::Failed)
+        QVERIFY(Line->text().endsWith(Messages.constFirst().Text.mid(QStringLiteral("Error: ").size())));
+    VerifyIdle(Operation);
+    QCOMPARE(Window->windowTitle(), u"Parvane"_s);
+    // The whole line fits beside the tabs, or shows its whole text as its tip.
+    QVERIFY(Line->isVisible());
+    QVERIFY(Window->rect().contains(QRect(Line->mapTo(Window.get(), QPoint()), Line->size())));
+
+    // The next operation starts with a clean line.
+    if (Ending == TEnding::Failed)
+        return;
+    QString LineDuringNext = u"unread"_s;
+    DuringOperation([&] { LineDuringNext = Line->text(); });
+    if (Operation == u"Join"_s)
+        QVERIFY(QFile::remove(Written(Operation)));
+    QTest::mouseClick(Start, Qt::LeftButton);
+    QCOMPARE(LineDuringNext, QString());
+}
+
+// The title shows the share done, and once it is known the speed and the time left.
+void tst_RunningOperation::titleShowsProgress()
+{
+    QPushButton* Start = Ready(u"Split"_s);
+    QVERIFY(Start);
+    QStringList Titles;
+    connect(Window.get(), &QWidget::windowTitleChanged, this, [&](const QString& Title) { Titles << Title; });
+    QTest::mouseClick(Start, Qt::LeftButton);
+
+    QVERIFY(Titles.size() >= 2);
+    const QRegularExpression Progress(QRegularExpression::anchoredPattern(
+        u"\\d{1,3}%( · [\\d,]+(\\.\\d)? (Bytes|KB|MB|GB)/s · (\\d+ s|\\d+ min \\d+ s|\\d+ h \\d+ min) left)? — Parvane"_s));
+    for (const QString& Title : Titles.mid(0, Titles.size() - 1))
+        QVERIFY2(Progress.match(Title).hasMatch(), qPrintable(Title));
+    QVERIFY(Titles.constFirst().startsWith(u"0%"_s));
+    QCOMPARE(Titles.constLast(), u"Parvane"_s);
+}
+
+QTEST_MAIN(tst_RunningOperation)
+#include "tst_RunningOperation.moc"
