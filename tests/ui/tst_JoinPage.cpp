@@ -399,4 +399,4 @@ void TestJoinPage::errors()
 }
 
 QTEST_MAIN(TestJoinPage)
-#include "TestJoinPage.moc"
+#include "tst_JoinPage.moc"

@@ -357,4 +357,4 @@ void TestDropAndKeyboard::accessibleNames()
 }
 
 QTEST_MAIN(TestDropAndKeyboard)
-#include "TestDropAndKeyboard.moc"
+#include "tst_DropAndKeyboard.moc"
