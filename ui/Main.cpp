@@ -17,6 +17,7 @@
 
 #include "FileDrops.h"
 #include "FileSplitter.h"
+#include "HelpLocation.h"
 #include "HelpWindow.h"
 #include "Utils.h"
 #include "ui_Main.h"
