@@ -2,7 +2,7 @@
 # Cross-builds the engine for 64-bit Windows with mingw-w64 under build-windows/ (the "windows"
 # preset of CMakePresets.json) and runs its tests under wine, in a wine prefix of that build's
 # own, made on the first run and kept after.
-# Installs nothing: the compiler and wine are listed in scripts/packages.txt for scripts/deps.sh.
+# Installs nothing: the compiler and wine are listed in scripts/packages-test.txt for scripts/deps.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-windows"
