@@ -18,7 +18,7 @@ deb="$build/parvane_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
 
 # Errors fail the check; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian found errors in $(basename "$deb")"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libchm1 qt6-qpa-plugins libqt6svg6; do
