@@ -1,5 +1,8 @@
 # One interface target carries the language standard, the warnings and the hygiene defines;
-# every target of the project links it instead of touching global flags.
+# every target of the project links it instead of touching global flags. It is linked PRIVATE,
+# so that it reaches only the project's own sources: a program that links a Parvane library
+# (in a project that adds this one with add_subdirectory) keeps its own warnings and Qt
+# settings. The libraries pass on only the C++ standard their headers are written in.
 include_guard(GLOBAL)
 
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
@@ -43,7 +46,9 @@ if(NOT TARGET parvane_options)
     endif()
 endif()
 
-# Fails the configure step when TARGET links Qt, directly or through anything it links.
+# Fails the configure step when TARGET links Qt, directly or through anything it links. TARGET and
+# the project's own targets it links are plain C++, so Qt's code generators, which the project's
+# Qt setup turns on for every target, leave them out.
 function(parvane_assert_no_qt target)
     set(pending ${target})
     set(seen "")
@@ -58,6 +63,11 @@ function(parvane_assert_no_qt target)
         endif()
         if(TARGET ${current})
             get_target_property(aliased ${current} ALIASED_TARGET)
+            get_target_property(imported ${current} IMPORTED)
+            get_target_property(type ${current} TYPE)
+            if(NOT aliased AND NOT imported AND NOT type STREQUAL INTERFACE_LIBRARY)
+                set_target_properties(${current} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+            endif()
             if(aliased)
                 list(APPEND pending ${aliased})
             endif()

@@ -3,7 +3,6 @@
 #include "ChmFile.h"
 #include "Sitemap.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -24,7 +23,6 @@
 
 namespace {
 
-const QString HelpFileName = QStringLiteral("Parvane.chm");
 const QString DefaultTitle = QStringLiteral("Parvane Help");
 // Topics are addressed as chm:///path/in/file.html#fragment, so that relative links, images and
 // style sheets resolve against the page that names them.
@@ -113,15 +111,15 @@ THelpWindow::THelpWindow(QWidget* parent)
     FPage->setObjectName(QStringLiteral("tbTopic"));
     FPage->setOpenLinks(false);
 
-    FSplitter = new QSplitter(Qt::Horizontal, this);
-    FSplitter->setChildrenCollapsible(false);
-    FSplitter->addWidget(FContents);
-    FSplitter->addWidget(FPage);
-    FSplitter->setStretchFactor(1, 1);
+    FPanes = new QSplitter(Qt::Horizontal, this);
+    FPanes->setChildrenCollapsible(false);
+    FPanes->addWidget(FContents);
+    FPanes->addWidget(FPage);
+    FPanes->setStretchFactor(1, 1);
 
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(4, 4, 4, 4);
-    Layout->addWidget(FSplitter);
+    Layout->addWidget(FPanes);
     resize(800, 560);
 
     // The keys that close a document window.
@@ -249,9 +247,9 @@ void THelpWindow::FitContents()
     FContents->resizeColumnToContents(0);
     const int Wanted = FContents->columnWidth(0) + 2 * FContents->frameWidth()
                      + FContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int Total = std::max(FSplitter->width(), width());
+    const int Total = std::max(FPanes->width(), width());
     const int Width = std::clamp(Wanted, 200, Total / 2);
-    FSplitter->setSizes({Width, Total - Width});
+    FPanes->setSizes({Width, Total - Width});
 }
 
 void THelpWindow::ShowMessage(const QString& Heading, const QString& Text)
@@ -299,19 +297,4 @@ void THelpWindow::PageChanged(const QUrl& Url)
     const QSignalBlocker Blocker(FContents);
     FContents->setCurrentItem(Match);
     FContents->scrollToItem(Match);
-}
-
-QString HelpFilePath(const QString& ProgramDir)
-{
-    const QDir Dir(ProgramDir);
-    const QString Beside = Dir.absoluteFilePath(HelpFileName);
-    const QString Installed = QDir::cleanPath(Dir.absoluteFilePath(QStringLiteral("../share/parvane/") + HelpFileName));
-    if (QFileInfo(Beside).isFile() || !QFileInfo(Installed).isFile())
-        return Beside;
-    return Installed;
-}
-
-QString HelpFilePath()
-{
-    return HelpFilePath(QCoreApplication::applicationDirPath());
 }

@@ -62,14 +62,7 @@ private:
     std::unique_ptr<TChmFile> FFile;
     bool FLoaded = false;
     QString FDefaultTopic;
-    QSplitter* FSplitter = nullptr;
+    QSplitter* FPanes = nullptr;
     QTreeWidget* FContents = nullptr;
     THelpBrowser* FPage = nullptr;
 };
-
-// Where the program's help file is: Parvane.chm beside the executable in ProgramDir, or else in
-// the installed data directory ProgramDir/../share/parvane. When neither exists, the path beside
-// the executable, so that the viewer can say what it looked for.
-QString HelpFilePath(const QString& ProgramDir);
-// The same for the running program (QCoreApplication::applicationDirPath()).
-QString HelpFilePath();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whichever of the packages listed in scripts/packages.txt are missing.
-# Quiet and quick when nothing is missing.
+# Installs, with apt-get, whichever of the packages listed in scripts/packages.txt (what building
+# and running need) and in the lists given as arguments are missing. Quiet and quick when nothing
+# is missing.
+#   deps.sh [LIST...]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$here/packages.txt" "$@")

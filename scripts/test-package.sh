@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build directory, unpacks it into a scratch root,
-# checks what it installs, validates the launcher entry, the AppStream file, the file types, the
-# service menus and the manual page, runs a command without a display, and starts the
-# installed program on a virtual display to see its window appear and close cleanly.
+# Builds the Debian package from a configured build directory, checks it with lintian, unpacks it
+# into a scratch root, checks what it installs, validates the launcher entry, the AppStream file,
+# the file types, the service menus and the manual page, runs a command without a display, and
+# starts the installed program on a virtual display to see its window appear and close cleanly.
 #   test-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: test-package.sh BUILD_DIR}" && pwd)
@@ -14,8 +14,11 @@ fail() { echo "package check: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/parvane_${version}_amd64.deb"
+deb="$build/parvane_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
+
+# Errors fail the check; warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libchm1 qt6-qpa-plugins libqt6svg6; do
@@ -25,6 +28,7 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 app=org.example.parvane
 for f in usr/bin/parvane usr/share/parvane/Parvane.chm \
+         usr/share/doc/parvane/copyright usr/share/doc/parvane/changelog.gz \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \

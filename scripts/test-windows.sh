@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the engine for 64-bit Windows with mingw-w64 under build-windows/ (the "windows"
+# Cross-builds the engine and the size arithmetic below it for 64-bit Windows with mingw-w64 under build-windows/ (the "windows"
 # preset of CMakePresets.json) and runs its tests under wine, in a wine prefix of that build's
 # own, made on the first run and kept after.
-# Installs nothing: the compiler and wine are listed in scripts/packages.txt for scripts/deps.sh.
+# Installs nothing: the compiler and wine are listed in scripts/packages-test.txt for scripts/deps.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-windows"
@@ -32,8 +32,8 @@ counts=$(awk '/^\[==========\] [0-9]+ tests? from/ { n += $2 } END { if (n) prin
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true)
 elapsed=$((SECONDS - started))
 if [ "$status" -eq 0 ]; then
-    echo "test-windows: ${counts:-all} engine test cases passed under $(wine --version) (${elapsed} s)."
+    echo "test-windows: ${counts:-all} test cases of the engine and the sizes passed under $(wine --version) (${elapsed} s)."
 else
-    echo "test-windows: the engine's tests FAILED under $(wine --version) (${elapsed} s)." >&2
+    echo "test-windows: the tests of the engine and the sizes FAILED under $(wine --version) (${elapsed} s)." >&2
 fi
 exit "$status"

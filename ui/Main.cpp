@@ -20,6 +20,7 @@
 #include "DesktopNotification.h"
 #include "ElidedLabel.h"
 #include "FileSplitter.h"
+#include "HelpLocation.h"
 #include "HelpWindow.h"
 #include "Utils.h"
 #include "ui_Main.h"

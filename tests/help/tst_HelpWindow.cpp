@@ -97,8 +97,6 @@ private slots:
     void showsSomethingForATruncatedFile_data();
     void showsSomethingForATruncatedFile();
     void readsAFileThatAppearedLater();
-    void findsTheHelpFile_data();
-    void findsTheHelpFile();
 };
 
 void TestHelpWindow::initTestCase()
@@ -301,32 +299,6 @@ void TestHelpWindow::readsAFileThatAppearedLater()
     W.ShowContents();
     QCOMPARE(Contents(W)->topLevelItemCount(), 1);
     QVERIFY(Page(W)->toPlainText().contains(u"Parvane cuts one file"_s));
-}
-
-void TestHelpWindow::findsTheHelpFile_data()
-{
-    QTest::addColumn<bool>("Beside");
-    QTest::addColumn<bool>("Installed");
-    QTest::addColumn<QString>("Expected");
-    QTest::newRow("beside the program") << true << false << u"bin/Parvane.chm"_s;
-    QTest::newRow("installed data") << false << true << u"share/parvane/Parvane.chm"_s;
-    QTest::newRow("both: beside wins") << true << true << u"bin/Parvane.chm"_s;
-    QTest::newRow("neither: named beside") << false << false << u"bin/Parvane.chm"_s;
-}
-
-void TestHelpWindow::findsTheHelpFile()
-{
-    QFETCH(bool, Beside);
-    QFETCH(bool, Installed);
-    QFETCH(QString, Expected);
-    QTemporaryDir Root;
-    QDir Dir(Root.path());
-    QVERIFY(Dir.mkpath(u"bin"_s) && Dir.mkpath(u"share/parvane"_s));
-    if (Beside)
-        QVERIFY(QFile::copy(BuiltHelpFile, Dir.filePath(u"bin/Parvane.chm"_s)));
-    if (Installed)
-        QVERIFY(QFile::copy(BuiltHelpFile, Dir.filePath(u"share/parvane/Parvane.chm"_s)));
-    QCOMPARE(HelpFilePath(Dir.filePath(u"bin"_s)), Dir.filePath(Expected));
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "HelpLocation.h"
 #include "HelpWindow.h"
 #include "Main.h"
 #include "Utils.h"

@@ -362,4 +362,4 @@ void TestDropAndKeyboard::accessibleNames()
 }
 
 QTEST_MAIN(TestDropAndKeyboard)
-#include "TestDropAndKeyboard.moc"
+#include "tst_DropAndKeyboard.moc"

@@ -497,4 +497,4 @@ void TestJoinPage::defaultsFollowNewFirstFile()
 }
 
 QTEST_MAIN(TestJoinPage)
-#include "TestJoinPage.moc"
+#include "tst_JoinPage.moc"

@@ -403,4 +403,4 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered()
 }
 
 QTEST_MAIN(TUtilsTest)
-#include "UtilsTest.moc"
+#include "tst_Utils.moc"

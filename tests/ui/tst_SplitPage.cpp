@@ -521,4 +521,4 @@ void TestSplitPage::errors()
 }
 
 QTEST_MAIN(TestSplitPage)
-#include "TestSplitPage.moc"
+#include "tst_SplitPage.moc"
