@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the engine from the command line so that bench/run.sh can time it beside the system's
 // own tools. PARVANE_NO_KERNEL_COPY=1 makes it read and write instead of copying in the kernel.
 // It prints the time of the operation alone, like the window's driver, to compare the two.

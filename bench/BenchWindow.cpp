@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives Parvane's real window, offscreen, so that bench/run.sh can time a split and a join
 // with the window's progress bars and event processing against the engine alone:
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the engine's split and join on copy-on-write file systems (XFS with reflink, btrfs), each
 # a sparse image loop-mounted under WORK, against split, cat and cp with and without reflinks,
 # with 100 MiB pieces and with 1.44 MB pieces (which do not start on block boundaries), and checks

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times Parvane's engine against the system's own tools, and the window against the engine, on a
 # large file warm in the page cache; prints medians of interleaved runs, their ratios and the
 # peak memory of the engine and of the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Parvane's command line: `parvane split`, `join` and `verify` run the engine without a window;

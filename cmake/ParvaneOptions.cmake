@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One interface target carries the language standard, the warnings and the hygiene defines;
 # every target of the project links it instead of touching global flags. It is linked PRIVATE,
 # so that it reaches only the project's own sources: a program that links a Parvane library

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Parvane for 64-bit Windows with Debian's mingw-w64 (posix threads), and runs
 # whatever CMake or CTest starts of the build under wine.
 #   cmake -S . -B build-windows -G Ninja -DPARVANE_BUILD_UI=OFF \

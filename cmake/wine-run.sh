@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under wine, quietly, in a prefix of its own:
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
 # The prefix is made on first use (once, even when several programs start together).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer on Win32. Paths arrive as UTF-8 and go to the wide (UTF-16) calls; every file
 // is opened with a share mode of 0, so that no other open, by Parvane or anyone else, gets a
 // file that a split or join holds.

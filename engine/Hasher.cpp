@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Hasher.h"
 
 #if defined(QT_CORE_LIB) || defined(QT_VERSION)

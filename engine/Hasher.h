@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Hashing of what the engine copies, for the checksum file of a set of pieces. Internal to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A set of pieces as a whole: its checksum file, gathering the set from its first piece,

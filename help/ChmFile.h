@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Read access to a compiled HTML Help file (.chm) through chmlib: the objects stored inside it,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Records the size and SHA-256 of the help file just compiled, as C++ for the help viewer, which
 # opens no other file:  cmake -DHELP_FILE=... -DOUTPUT=... -P HelpFileFingerprint.cmake
 file(SIZE "${HELP_FILE}" help_size)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Parvane's help viewer: a window of its own (owned by whichever widget creates it) with the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Waits for a top-level X window with the given title, then asks it to close the way a
 window manager does (WM_DELETE_WINDOW), as a person clicking its close box would.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, with apt-get, whichever of the packages listed in scripts/packages.txt (what building
 # and running need) and in the lists given as arguments are missing. Quiet and quick when nothing
 # is missing.

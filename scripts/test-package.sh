@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a configured build directory, checks it with lintian, unpacks it
 # into a scratch root, checks what it installs, validates the launcher entry, the AppStream file,
 # the file types, the service menus and the manual page, runs a command without a display, and

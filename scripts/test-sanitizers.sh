@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer under build-asan/
 # (the "asan" preset of CMakePresets.json) and runs the whole suite there. Every sanitizer
 # report, leaks included, stops the program that made it, so its test and this run fail.

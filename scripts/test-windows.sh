@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the engine and the size arithmetic below it for 64-bit Windows with mingw-w64 under build-windows/ (the "windows"
 # preset of CMakePresets.json) and runs its tests under wine, in a wine prefix of that build's
 # own, made on the first run and kept after.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Parvane with its tests (and the benchmarks, so that they keep
 # building) and runs the whole suite: the engine cross-built for Windows under wine, everything
 # under AddressSanitizer and UBSan, the Debian package, and last the normal build, whose CTest

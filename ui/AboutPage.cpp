@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About page: the product's web address as a link, and the way into the help.
 
 #include <QDesktopServices>

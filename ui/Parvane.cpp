@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parvane's start-up: a command of the command line, or the application with its one window
 // and the message loop.
 

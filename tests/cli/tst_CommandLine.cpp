@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line through the real program, started the way a shell starts it: with no display
 // and standard error not a terminal.
 

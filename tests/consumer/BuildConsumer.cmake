@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Configures the program in SOURCE_DIR, which adds Parvane (PARVANE_SOURCE_DIR) with
 # add_subdirectory, in BINARY_DIR, compiles its code, and fails when the compiler was given any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that change while they are read, outputs that appear under their names only when they
 // are whole, and outputs on removable media written through to the device.
 

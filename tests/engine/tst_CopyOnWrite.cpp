@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting and joining on file systems that share blocks between files (XFS with reflink,
 // btrfs): whole pieces are cloned, and the result and the events are exactly those of copying.
 

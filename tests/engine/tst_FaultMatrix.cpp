@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's fault matrix: a split or a join that fails part way (a full disk, no room for
 // another file, a file-size limit, a failing read, a held or missing file) or is cancelled from
 // any of its callbacks, each with the message it must raise (or its normal return) and exactly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer against the real file system of the platform it is built for: names as the
 // system stores them, the form of the system's reasons, and every way a held file is released.
 // Written to run on Windows (under wine, too) as well as on POSIX.

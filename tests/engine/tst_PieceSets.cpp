@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of pieces as a whole: the checksum file a split writes, checking pieces while they are
 // joined, gathering a set from one of its files, and the pieces an earlier split left behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trips at scale: thousands of random files, most of them a few bytes either side of a
 // piece boundary, split and joined again with random piece and buffer sizes on both copy paths.
 // Every case comes from one seed, which a failure prints; the environment variables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A time-bounded fuzz pass of the help code: mutated copies of the built help file go through the
 // help window (its file check, the file reader behind it and the contents), mutated contents files
 // through the sitemap parser. The inputs that once crashed or hung the help code, kept in

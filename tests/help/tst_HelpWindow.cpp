@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer on the help file built with the program, and on files that are no help.
 
 #include "HelpWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the table of contents from a contents sitemap as help compilers and hand-written files
 // spell it: any letter case, quoted or bare attribute values, entities, nested lists.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs PROGRAM KIND and passes only when it fails and its output carries REPORT.
 execute_process(COMMAND ${PROGRAM} ${KIND} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(result EQUAL 0)

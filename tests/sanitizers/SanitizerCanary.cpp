@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes, on request, one finding of each kind the sanitizer build must catch. Built without
 // sanitizers none of them crashes: the program just ends normally.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders Parvane's window in a few states to PNG files, for the README's screenshots:
 //   parvane_window_shots OUTDIR
 // Run it on a real or virtual display (xvfb-run -a) to see what a user sees.

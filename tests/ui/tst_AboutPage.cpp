@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About page on the real window: the heading, the web address as a link, and the help
 // handler behind the Help button.
 

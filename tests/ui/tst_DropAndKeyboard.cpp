@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a desktop program: files dropped on its pages, the keyboard's way through its
 // controls, and the names screen readers give them.
 

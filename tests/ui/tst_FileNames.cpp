@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the Split and Join pages do with names that are not plain files: a name that is not
 // valid UTF-8 (a Linux name is any bytes) is refused with a message that says so, never reported
 // missing; a FIFO or a device typed as the file to split is named as such and never opened.

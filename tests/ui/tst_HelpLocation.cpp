@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program looks for its help file: beside the executable, as in the build tree, or in
 // the data folder the install rules put it in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Join page, driven like a user drives it.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys a desktop user expects of the window when no operation runs.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parvane keeps no settings: a window whose file dialogs have all been used writes nothing into
 // the user's configuration folder, here a scratch XDG_CONFIG_HOME. QStandardPaths' test mode stays
 // off in this test, since it would move the configuration folder elsewhere and hide a write.

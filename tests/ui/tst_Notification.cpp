@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop notification of how an operation ended, heard by a stand-in for the desktop's
 // notification service on a private session bus (the test runs under dbus-run-session).
 

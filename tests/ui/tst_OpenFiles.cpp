@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the window is started with, as `parvane FILE...` and a file manager hand them over.
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets of pieces in the window: the Split page's checksum file, gathering a set on the Join
 // page, the question about pieces an earlier split left behind, and a damaged piece stopping
 // a join.

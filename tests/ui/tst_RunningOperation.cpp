@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A split or a join while it runs: the keyboard stays with it, nothing the user opens holds it
 // up, its progress shows in the title, and afterwards the window tells how it ended.
 

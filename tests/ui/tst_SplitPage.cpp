@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its Split page, driven like a user drives them.
 
 #include <QApplication>

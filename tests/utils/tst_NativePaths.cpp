@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names between the system's bytes and the window's text: a name that is not valid UTF-8 is
 // recognised wherever it stands in a path, and only where such a file exists.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code written with Qt's default settings, which Parvane's own sources do not allow: QStrings
 // made from plain string literals.
 
