@@ -33,7 +33,7 @@ for f in usr/bin/parvane usr/share/parvane/Parvane.chm \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \
-         usr/share/man/man1/parvane.1 usr/share/mime/packages/$app.xml \
+         usr/share/man/man1/parvane.1.gz usr/share/mime/packages/$app.xml \
          usr/share/kio/servicemenus/$app.split.desktop usr/share/kio/servicemenus/$app.join.desktop; do
     [ -s "$scratch/root/$f" ] || fail "the package does not install $f"
 done
@@ -84,7 +84,7 @@ PYTHON
 done
 
 # The manual page reads as one, and the commands run where there is no display.
-manual=$(man -l "$scratch/root/usr/share/man/man1/parvane.1" 2>&1)
+manual=$(man -l "$scratch/root/usr/share/man/man1/parvane.1.gz" 2>&1)
 grep -q 'parvane split FILE' <<<"$manual" || fail "the manual page does not show the command line"
 shown=$(unset DISPLAY WAYLAND_DISPLAY; "$scratch/root/usr/bin/parvane" --version) \
     || fail "parvane --version does not run without a display"
