@@ -74,7 +74,9 @@ QStringList GatheredSet(const QString& Path)
         for (const std::string& Piece : GatherPieceSet(Path.toStdString()).Pieces)
             Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
     } catch (const std::exception& Error) {
-        CenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning, QMessageBox::Ok, 0);
+        // Files can be added while a join runs, which must not wait for this box.
+        OpenCenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning,
+                               QMessageBox::Ok);
         return {};
     }
     return Pieces;
@@ -139,12 +141,14 @@ void TfrmMain::btnAddClick()
 // Files chosen with Add, dropped on the page or named on the command line, appended in their
 // order; a single file that starts a set brings the set's pieces not listed yet instead. The
 // output is named afterwards even when no file came, as when Add's dialog is cancelled.
-void TfrmMain::AddJoinFiles(const QStringList& Files)
+void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
 {
     QStringList Paths;
     for (const QString& File : Files)
         Paths << QDir::toNativeSeparators(File);
-    if (Paths.size() == 1 && StartsPieceSet(Paths.constFirst()))
+    if (Paths.size() == 1 &&
+        (StartsPieceSet(Paths.constFirst()) ||
+         (FromAnyPiece && IsPieceName(Paths.constFirst().toStdString()))))
         Paths = PiecesNotListed(GatheredSet(Paths.constFirst()), FUi->lvJoinFiles);
 
     QTreeWidget* List = FUi->lvJoinFiles;

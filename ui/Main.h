@@ -174,8 +174,9 @@ private:
     // files dropped on the pages take the same way.
     void ChooseSplitFile(const QString& File);
     // One file that starts a set of pieces (its first piece or its checksum file) brings the
-    // whole set; several files are appended as they come.
-    void AddJoinFiles(const QStringList& Files);
+    // whole set, and so does any one piece of a set when FromAnyPiece is set (files handed to
+    // the program at start-up); several files are appended as they come.
+    void AddJoinFiles(const QStringList& Files, bool FromAnyPiece = false);
     // Asks whether the pieces an earlier split left beyond the new set's end are to go, and
     // removes them on Yes; asks nothing when there are none.
     void OfferToRemoveStalePieces(const TFileSplitter& Splitter);

@@ -17,7 +17,7 @@ void TfrmMain::OpenFiles(const QStringList& Files)
             return;
         }
     }
-    // A single piece or checksum file brings its whole set, as when it is added by hand.
+    // A single piece, whichever it is, or a checksum file brings its whole set.
     FUi->pcMain->setCurrentWidget(FUi->tsJoin);
-    AddJoinFiles(Files);
+    AddJoinFiles(Files, true);
 }

@@ -31,6 +31,7 @@ void tst_OpenFiles::opensThePageForTheFiles_data()
     QTest::newRow("a file to split") << QStringList{u"movie.avi"_s} << u"tsSplit"_s << QStringList();
     QTest::newRow("the first piece of a set") << QStringList{u"movie.avi.001"_s} << u"tsJoin"_s << Set;
     QTest::newRow("a checksum file") << QStringList{u"movie.avi.xxh128"_s} << u"tsJoin"_s << Set;
+    QTest::newRow("a later piece of a set") << QStringList{u"movie.avi.002"_s} << u"tsJoin"_s << Set;
     QTest::newRow("several files, in their order")
         << QStringList{u"movie.avi.002"_s, u"movie.avi"_s} << u"tsJoin"_s
         << QStringList{u"movie.avi.002"_s, u"movie.avi"_s};
