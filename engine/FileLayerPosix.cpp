@@ -101,6 +101,12 @@ int File::MoveIntoPlace()
 {
     int Error = 0;
     if (!FStagedPath.empty()) {
+        // The old file goes first: renaming over an existing file makes ext4 start writing the
+        // new one out at once (its guard against lost renames), which slows a split over earlier
+        // pieces to the disk's pace. Whatever was at the name has been read by now.
+        struct stat Old {};
+        if (::lstat(FPath.c_str(), &Old) == 0 && !S_ISDIR(Old.st_mode))
+            ::unlink(FPath.c_str());
         // A new file that cannot take its name keeps the temporary one: its bytes are not lost.
         if (::rename(FStagedPath.c_str(), FPath.c_str()) != 0)
             Error = errno;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -339,9 +340,27 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     // The set's checksum file, when there is one, is read and the list checked against it
     // before anything is created.
     const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files) : TJoinChecks{};
+    // The inputs still open. A checked input stays open until its trailing hash is known, which
+    // is taken after the next input has been copied, so that the copy does not wait for it.
+    // Declared before the hashing so that its thread has stopped before they close.
+    struct THeld
+    {
+        fs::File Input;
+        std::string Name;
+        std::string Expected; // its digest in the checksum file; empty when it is not checked
+    };
+    std::deque<THeld> Held;
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
         Hasher.emplace();
+    const auto CheckOldest = [&] {
+        const std::string Digest = Hasher->TakeDigest();
+        const THeld Oldest = std::move(Held.front());
+        Held.pop_front();
+        if (Digest != Oldest.Expected)
+            throw EFileError(parvane::DamagedPieceMessage(
+                fs::ExtractFileName(Oldest.Name), fs::ExtractFileName(Checks.ChecksumFile)));
+    };
 
     fs::File Output = fs::File::Create(OutputFile);
     TCopier Copier(BufferSize);
@@ -354,14 +373,14 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (!fs::FileExists(Name))
             throw EFileError(MissingInputMessage(Name));
 
-        fs::File Input = fs::File::OpenRead(Name);
+        Held.push_back({fs::File::OpenRead(Name), Name,
+                        Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string()});
+        fs::File& Input = Held.back().Input;
+        const bool Check = !Held.back().Expected.empty();
         const std::int64_t Length = Input.Length();
-        const std::string& Expected =
-            Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
-        TTrailingHasher* Checking = Expected.empty() ? nullptr : &*Hasher;
-        Copier.Begin(Input, 0, Output, Copier.OutputAt(), Checking);
-        if (Checking)
-            Checking->Start(Input);
+        Copier.Begin(Input, 0, Output, Copier.OutputAt(), Check ? &*Hasher : nullptr);
+        if (Check)
+            Hasher->Start(Input);
         Copier.Clone(Length, true);
 
         std::int64_t Copied = 0;
@@ -375,17 +394,24 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             if (Got == 0)
                 break;
         }
-        const std::string Digest = Checking && !Cancelled ? Checking->Finish() : std::string();
         const bool Changed = !Cancelled && (Copied < Length || Input.Length() != Length ||
                                             !Input.IsStillAt(Name));
-        Input.Close();
+        if (Check && !Cancelled) {
+            Hasher->EndPiece();
+            // The checked inputs before this one were hashed while it was copied.
+            while (Held.size() > 1)
+                CheckOldest();
+        } else if (!Check) {
+            Input.Close();
+            Held.pop_back();
+        }
         if (Changed)
             throw EFileError(ChangedInputMessage(Name, "joined"));
-        if (Digest != Expected && !Cancelled)
-            throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Name),
-                                                          fs::ExtractFileName(Checks.ChecksumFile)));
         if (Cancelled)
             break;
     }
+    if (!Cancelled)
+        while (!Held.empty())
+            CheckOldest();
     Output.Close();
 }

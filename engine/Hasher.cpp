@@ -85,36 +85,14 @@ TTrailingHasher::~TTrailingHasher()
 
 void TTrailingHasher::Start(const fs::File& Input)
 {
-    std::unique_lock Lock(FMutex);
-    WaitIdle(Lock);
-    FInput = &Input;
-    FError = nullptr;
-    XXH3_128bits_reset(FState->State);
+    FCurrent = &Input;
+    Queue({TKind::Start, &Input, 0, 0});
 }
 
 void TTrailingHasher::AddRange(std::int64_t Offset, std::int64_t Count)
 {
-    if (Count <= 0)
-        return;
-    if (!TrailOnThread) {
-        for (std::int64_t Done = 0; Done < Count;) {
-            const auto Ask = static_cast<std::size_t>(
-                std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(TrailingChunk)));
-            const std::size_t Got = FInput->ReadAt(FState->Buffer.data(), Ask, Offset + Done);
-            if (Got == 0)
-                break;
-            XXH3_128bits_update(FState->State, FState->Buffer.data(), Got);
-            Done += static_cast<std::int64_t>(Got);
-        }
-        return;
-    }
-    {
-        const std::lock_guard Lock(FMutex);
-        if (!FThread.joinable())
-            FThread = std::thread([this] { Run(); });
-        FQueue.push_back({Offset, Count});
-    }
-    FWake.notify_one();
+    if (Count > 0)
+        Queue({TKind::Range, FCurrent, Offset, Count});
 }
 
 void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
@@ -124,13 +102,78 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
     XXH3_128bits_update(FState->State, Data, Count);
 }
 
-std::string TTrailingHasher::Finish()
+void TTrailingHasher::EndPiece()
+{
+    Queue({TKind::End, FCurrent, 0, 0});
+}
+
+std::string TTrailingHasher::TakeDigest()
 {
     std::unique_lock Lock(FMutex);
-    WaitIdle(Lock);
-    if (FError)
-        std::rethrow_exception(std::exchange(FError, nullptr));
-    return HexDigest(XXH3_128bits_digest(FState->State));
+    FIdle.wait(Lock, [this] { return !FDigests.empty(); });
+    TDigest Digest = std::move(FDigests.front());
+    FDigests.pop_front();
+    if (Digest.Error)
+        std::rethrow_exception(Digest.Error);
+    return Digest.Text;
+}
+
+std::string TTrailingHasher::Finish()
+{
+    EndPiece();
+    return TakeDigest();
+}
+
+void TTrailingHasher::Queue(const TStep& Step)
+{
+    if (!TrailOnThread) {
+        Process(Step);
+        return;
+    }
+    {
+        const std::lock_guard Lock(FMutex);
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Run(); });
+        FQueue.push_back(Step);
+    }
+    FWake.notify_one();
+}
+
+void TTrailingHasher::Process(const TStep& Step)
+{
+    switch (Step.Kind) {
+    case TKind::Start:
+        FInput = Step.Input;
+        FError = nullptr;
+        XXH3_128bits_reset(FState->State);
+        break;
+    case TKind::Range:
+        // A range after a failed read is passed over: the piece's digest is lost anyway.
+        if (FError)
+            break;
+        try {
+            for (std::int64_t Done = 0; Done < Step.Count;) {
+                const auto Ask = static_cast<std::size_t>(std::min<std::int64_t>(
+                    Step.Count - Done, static_cast<std::int64_t>(TrailingChunk)));
+                const std::size_t Got =
+                    FInput->ReadAt(FState->Buffer.data(), Ask, Step.Offset + Done);
+                if (Got == 0)
+                    break; // the input shrank; the copy's own checks report it
+                XXH3_128bits_update(FState->State, FState->Buffer.data(), Got);
+                Done += static_cast<std::int64_t>(Got);
+            }
+        } catch (...) {
+            FError = std::current_exception();
+        }
+        break;
+    case TKind::End: {
+        TDigest Digest{FError ? std::string() : HexDigest(XXH3_128bits_digest(FState->State)),
+                       FError};
+        const std::lock_guard Lock(FMutex);
+        FDigests.push_back(std::move(Digest));
+        break;
+    }
+    }
 }
 
 void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)
@@ -145,37 +188,14 @@ void TTrailingHasher::Run()
         FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
         if (FStop)
             return;
-        const TRange Range = FQueue.front();
+        const TStep Step = FQueue.front();
         FQueue.pop_front();
         FBusy = true;
-        // A range after a failed read is dropped: the digest is lost anyway.
-        const bool Failed = FError != nullptr;
         Lock.unlock();
-        std::exception_ptr Error;
-        if (!Failed) {
-            try {
-                for (std::int64_t Done = 0; Done < Range.Count;) {
-                    const auto Ask = static_cast<std::size_t>(std::min<std::int64_t>(
-                        Range.Count - Done, static_cast<std::int64_t>(TrailingChunk)));
-                    const std::size_t Got =
-                        FInput->ReadAt(FState->Buffer.data(), Ask, Range.Offset + Done);
-                    if (Got == 0)
-                        break; // the input shrank; the copy's own checks report it
-                    XXH3_128bits_update(FState->State, FState->Buffer.data(), Got);
-                    Done += static_cast<std::int64_t>(Got);
-                }
-            } catch (...) {
-                Error = std::current_exception();
-            }
-        }
+        Process(Step);
         Lock.lock();
-        if (Error)
-            FError = Error;
         FBusy = false;
-        if (FQueue.empty())
-            FIdle.notify_all();
-        if (FStop)
-            return;
+        FIdle.notify_all();
     }
 }
 

@@ -21,12 +21,13 @@ namespace parvane {
 // digits). Reads the file through Parvane's own open, without sharing.
 std::string FileDigest(const std::string& Path);
 
-// Hashes the bytes of one input in order while they are copied. Bytes that pass through the
-// program's buffer are hashed where they are; ranges that the system moved (an in-kernel copy
-// or a clone) are read back from the input's page cache by a second thread that trails the
-// copy, so the copy does not wait for the hash.
 struct THashState;
 
+// Hashes the bytes of inputs in order while they are copied, one digest per piece. Bytes that
+// pass through the program's buffer are hashed where they are; ranges that the system moved (an
+// in-kernel copy or a clone) are read back from the input's page cache by a second thread that
+// trails the copy, so the copy does not wait for the hash. A piece's digest can be taken after
+// the next piece has begun, so the copy need not wait at every piece's end either.
 class TTrailingHasher
 {
 public:
@@ -35,33 +36,50 @@ public:
     TTrailingHasher(const TTrailingHasher&) = delete;
     TTrailingHasher& operator=(const TTrailingHasher&) = delete;
 
-    // Begins a new digest of bytes of Input (which must stay open until Finish).
+    // Begins the digest of a piece of Input, which must stay open until its digest is taken.
     void Start(const fs::File& Input);
     // Count bytes at Offset of the input, already in place in the output.
     void AddRange(std::int64_t Offset, std::int64_t Count);
     // Bytes that passed through the program.
     void AddBytes(const void* Data, std::size_t Count);
-    // Waits for the trailing reads and returns the digest; raises what a trailing read raised.
+    // Ends the piece begun last; its digest is taken, in order, by TakeDigest.
+    void EndPiece();
+    // Waits for the oldest ended piece's digest; raises what a trailing read of it raised.
+    std::string TakeDigest();
+    // EndPiece and TakeDigest at once.
     std::string Finish();
 
 private:
-    struct TRange
+    enum class TKind { Start, Range, End };
+    struct TStep
     {
+        TKind Kind;
+        const fs::File* Input;
         std::int64_t Offset;
         std::int64_t Count;
     };
+    struct TDigest
+    {
+        std::string Text;
+        std::exception_ptr Error;
+    };
+    void Queue(const TStep& Step);
+    // Runs one step; on the trailing thread, or where the copy runs when there is none.
+    void Process(const TStep& Step);
     void Run();
     void WaitIdle(std::unique_lock<std::mutex>& Lock);
 
     std::unique_ptr<THashState> FState;
-    const fs::File* FInput = nullptr;
+    const fs::File* FInput = nullptr; // the input of the piece being hashed
+    std::exception_ptr FError;        // a failed read of that piece
     std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;
-    std::deque<TRange> FQueue;
+    std::deque<TStep> FQueue;
+    std::deque<TDigest> FDigests;
+    const fs::File* FCurrent = nullptr; // the input of the piece begun last, for AddRange
     bool FBusy = false;
     bool FStop = false;
-    std::exception_ptr FError;
     std::thread FThread;
 };
 

@@ -264,6 +264,12 @@ struct TPathCase
     const char* WithDelimiter;
 };
 
+// Named by its path, so that a case's name is the same in every build.
+void PrintTo(const TPathCase& Case, std::ostream* Out)
+{
+    *Out << '"' << Case.Path << '"';
+}
+
 class PathTest : public testing::TestWithParam<TPathCase>
 {
 };

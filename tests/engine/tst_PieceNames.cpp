@@ -21,6 +21,11 @@ struct TExtensionCase
     const char* Expected;
 };
 
+void PrintTo(const TExtensionCase& Case, std::ostream* Out)
+{
+    *Out << Case.Number << " at width " << int{Case.Width};
+}
+
 class PieceExtensionTest : public testing::TestWithParam<TExtensionCase>
 {
 };
@@ -57,6 +62,12 @@ struct TOutputDirCase
     const char* Given;
     const char* After;
 };
+
+// Named by their texts, so that a case's name is the same in every build.
+void PrintTo(const TOutputDirCase& Case, std::ostream* Out)
+{
+    *Out << '"' << Case.Before << "\" + \"" << Case.Given << '"';
+}
 
 class SetOutputDirTest : public testing::TestWithParam<TOutputDirCase>
 {
@@ -95,6 +106,11 @@ struct TNamingCase
     const char* Tenth;
     const char* Last;
 };
+
+void PrintTo(const TNamingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Size << " pieces";
+}
 
 class PieceNamingTest : public testing::TestWithParam<TNamingCase>
 {

@@ -145,6 +145,11 @@ struct TCancelCase
     std::int64_t Left; // bytes in the one piece left on disk
 };
 
+void PrintTo(const TCancelCase& Case, std::ostream* Out)
+{
+    *Out << "pieces of " << Case.PieceSize << ", buffer of " << Case.BufferSize;
+}
+
 class SplitCancelTest : public SplitterFixture,
                         public testing::WithParamInterface<std::tuple<TCancelCase, bool>>
 {
@@ -316,6 +321,11 @@ struct TJoinCancelCase
     std::int32_t BufferSize;
     std::int64_t Left;
 };
+
+void PrintTo(const TJoinCancelCase& Case, std::ostream* Out)
+{
+    *Out << "buffer of " << Case.BufferSize;
+}
 
 class JoinCancelTest : public testing::TestWithParam<std::tuple<TJoinCancelCase, bool>>,
                        protected JoinerFixture
