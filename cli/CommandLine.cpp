@@ -131,7 +131,7 @@ constexpr unsigned Bit(TCommand Command)
     return 1U << static_cast<unsigned>(Command);
 }
 
-struct TOptionSpec
+struct TOptionRule
 {
     std::string_view Name;
     TOptionId Id;
@@ -139,7 +139,7 @@ struct TOptionSpec
     // The commands it goes with, as bits; 0 for the options that go with any command or none.
     unsigned For;
 };
-constexpr TOptionSpec Options[] = {
+constexpr TOptionRule Options[] = {
     {"--size", TOptionId::Size, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
@@ -166,7 +166,7 @@ struct TArguments
     bool Version = false;
 };
 
-void Store(TArguments& Into, const TOptionSpec& Option, std::string Value)
+void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
 {
     switch (Option.Id) {
     case TOptionId::Size: Into.Size = std::move(Value); break;
@@ -207,7 +207,7 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         const std::size_t Equals = Argument.find('=');
         const std::string_view Name = std::string_view(Argument).substr(0, Equals);
         const auto Option = std::find_if(std::begin(Options), std::end(Options),
-                                         [&](const TOptionSpec& Spec) { return Spec.Name == Name; });
+                                         [&](const TOptionRule& Rule) { return Rule.Name == Name; });
         if (Option == std::end(Options))
             throw EUsageError("unrecognized option " + Quoted(Argument));
         if (Option->For != 0 && (Option->For & Bit(Result.Command)) == 0)
