@@ -354,6 +354,36 @@ std::int64_t CloneAlignment(const File& Target)
     return 4096;
 }
 
+#ifdef __linux__
+namespace {
+
+// Whether the block device Device is removable, or hangs off a USB bus.
+bool IsRemovableDevice(dev_t Device)
+{
+    const std::string Link = "/sys/dev/block/" + std::to_string(major(Device)) + ":" +
+                             std::to_string(minor(Device));
+    char Real[PATH_MAX];
+    if (::realpath(Link.c_str(), Real) == nullptr)
+        return false; // not a block device: memory, network and FUSE file systems
+    std::string Path = Real;
+    if (Path.find("/usb") != std::string::npos)
+        return true;
+    // A partition carries no flag of its own; its disk, further up, does.
+    for (; Path.size() > sizeof "/sys/devices"; Path.erase(Path.rfind('/'))) {
+        const int Fd = OpenRetrying(Path + "/removable", O_RDONLY);
+        if (Fd < 0)
+            continue;
+        char Flag = '0';
+        const bool Read = ::read(Fd, &Flag, 1) == 1;
+        ::close(Fd);
+        return Read && Flag == '1';
+    }
+    return false;
+}
+
+} // namespace
+#endif
+
 bool IsRemovableLocation(const std::string& Dir)
 {
     if (const auto& Check = detail::RemovableCheck())
@@ -362,26 +392,20 @@ bool IsRemovableLocation(const std::string& Dir)
     struct stat St {};
     if (::stat(Dir.c_str(), &St) != 0)
         return false;
-    const std::string Link = "/sys/dev/block/" + std::to_string(major(St.st_dev)) + ":" +
-                             std::to_string(minor(St.st_dev));
-    char Real[PATH_MAX];
-    if (::realpath(Link.c_str(), Real) == nullptr)
-        return false; // not a block device: memory, network and FUSE file systems
-    std::string Device = Real;
-    if (Device.find("/usb") != std::string::npos)
-        return true;
-    // A partition carries no flag of its own; its disk, further up, does.
-    for (; Device.size() > sizeof "/sys/devices"; Device.erase(Device.rfind('/'))) {
-        const int Fd = OpenRetrying(Device + "/removable", O_RDONLY);
-        if (Fd < 0)
-            continue;
-        char Flag = '0';
-        const bool Read = ::read(Fd, &Flag, 1) == 1;
-        ::close(Fd);
-        return Read && Flag == '1';
+    // Asked for every output an operation makes, mostly of one folder: the last device's answer
+    // is kept rather than looked up in sysfs again.
+    static dev_t LastDevice = 0;
+    static bool LastAnswer = false;
+    static bool Known = false;
+    if (!Known || LastDevice != St.st_dev) {
+        LastAnswer = IsRemovableDevice(St.st_dev);
+        LastDevice = St.st_dev;
+        Known = true;
     }
-#endif
+    return LastAnswer;
+#else
     return false;
+#endif
 }
 
 bool FileExists(const std::string& Path)

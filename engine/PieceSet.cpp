@@ -64,8 +64,8 @@ std::string ReadWholeFile(const std::string& Path)
 struct TPieceNumber
 {
     std::string Base; // the name before the extension's dot
-    std::int64_t Number;
-    std::size_t Width;
+    std::int32_t Number;
+    std::uint8_t Width;
 };
 
 bool ParsePieceName(const std::string& Name, TPieceNumber& Piece)
@@ -76,25 +76,21 @@ bool ParsePieceName(const std::string& Name, TPieceNumber& Piece)
     const std::string Digits = Name.substr(Dot + 1);
     if (Digits.size() < 3 || Digits.size() > 10 || !AllDigits(Digits))
         return false;
+    // No split makes more pieces than a piece number holds.
+    const long long Number = std::stoll(Digits);
+    if (Number > std::numeric_limits<std::int32_t>::max())
+        return false;
     Piece.Base = Name.substr(0, Dot);
-    Piece.Number = std::stoll(Digits);
-    Piece.Width = Digits.size();
+    Piece.Number = static_cast<std::int32_t>(Number);
+    Piece.Width = static_cast<std::uint8_t>(Digits.size());
     return true;
 }
 
-std::string PieceNameOf(const std::string& Base, std::int64_t Number, std::size_t Width)
-{
-    std::string Digits = std::to_string(Number);
-    if (Digits.size() < Width)
-        Digits.insert(0, Width - Digits.size(), '0');
-    return Base + "." + Digits;
-}
-
 // The pieces Base.N of the given width in Dir, by number.
-std::map<std::int64_t, std::string> PiecesInFolder(const std::string& Dir, const std::string& Base,
-                                                   std::size_t Width)
+std::map<std::int32_t, std::string> PiecesInFolder(const std::string& Dir, const std::string& Base,
+                                                   std::uint8_t Width)
 {
-    std::map<std::int64_t, std::string> Pieces;
+    std::map<std::int32_t, std::string> Pieces;
     for (const std::string& Name : fs::ListFolder(Dir)) {
         TPieceNumber Piece;
         if (ParsePieceName(Name, Piece) && Piece.Base == Base && Piece.Width == Width &&
@@ -201,11 +197,12 @@ TPieceSet GatherPieceSet(const std::string& Path)
     }
 
     const auto Pieces = PiecesInFolder(Dir, Piece.Base, Piece.Width);
-    const std::int64_t Highest = Pieces.empty() ? 1 : Pieces.rbegin()->first;
-    for (std::int64_t Number = 1; Number <= Highest; ++Number) {
+    const std::int32_t Highest = Pieces.empty() ? 1 : Pieces.rbegin()->first;
+    for (std::int32_t Number = 1; Number <= Highest; ++Number) {
         const auto Found = Pieces.find(Number);
         if (Found == Pieces.end())
-            throw EFileError(MissingPieceMessage(PieceNameOf(Piece.Base, Number, Piece.Width)));
+            throw EFileError(
+                MissingPieceMessage(Piece.Base + PieceExtension(Number, Piece.Width)));
         Set.Pieces.push_back(Dir + Found->second);
     }
     return Set;
@@ -295,7 +292,8 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
         return {};
     const std::string Dir = fs::DirectoryExists(OutputDir) ? fs::IncludeTrailingPathDelimiter(OutputDir)
                                                            : fs::ExtractFilePath(FileName);
-    const std::size_t Width = PieceExtension(static_cast<std::int32_t>(Count), 0).size() - 1;
+    const auto Width =
+        static_cast<std::uint8_t>(PieceExtension(static_cast<std::int32_t>(Count), 0).size() - 1);
     std::vector<std::string> Stale;
     for (const auto& [Number, Name] : PiecesInFolder(Dir, fs::ExtractFileName(FileName), Width))
         if (Number > Count)
