@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <exception>
-
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -264,11 +262,11 @@ void TfrmMain::btnJoinClick()
 {
     const QStringList Captions = ListItemCaptions(FUi->lvJoinFiles);
     std::vector<std::string> Files;
-    for (const QString& Caption : Captions)
-        Files.push_back(NativePath(Caption));
+    std::string OutputPath;
     const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
     RunOperation(
-        FJoinView, FUi->edtOutputDir->text(), [&] { return MayJoin(Output, Files); },
+        FJoinView, FUi->edtOutputDir->text(),
+        [&] { return MayJoin(Output, Captions, Files, OutputPath); },
         [&](TFileSplitter& Splitter) {
             Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
             Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
@@ -283,16 +281,20 @@ void TfrmMain::btnJoinClick()
             FMeter.Start(Total, [Spans = std::move(Spans)](std::int32_t Number) {
                 return Spans.at(std::size_t(Number - 1));
             });
-            Splitter.Join(NativePath(Output), Files);
+            Splitter.Join(OutputPath, Files);
         });
 }
 
 // Nothing is created until every input is found readable, and an existing file is replaced
 // only when the user says so. An output that is one of the inputs is left to the join, which
-// refuses it.
-bool TfrmMain::MayJoin(const QString& Output, const std::vector<std::string>& Files)
+// refuses it. Fills Files and OutputPath with the engine's forms of Captions and Output.
+bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
+                       std::vector<std::string>& Files, std::string& OutputPath)
 {
     try {
+        for (const QString& Caption : Captions)
+            Files.push_back(NativePath(Caption));
+        OutputPath = NativePath(Output);
         CheckJoinInputs(Files);
     } catch (const std::exception& Error) {
         CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
@@ -303,7 +305,7 @@ bool TfrmMain::MayJoin(const QString& Output, const std::vector<std::string>& Fi
     if ((!Existing.exists() && !Existing.isSymLink()) || Existing.isDir())
         return true;
     for (const std::string& File : Files)
-        if (parvane::fs::SameFile(NativePath(Output), File))
+        if (parvane::fs::SameFile(OutputPath, File))
             return true;
     return ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
 }

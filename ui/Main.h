@@ -188,7 +188,8 @@ private:
     void UpdateJoinEnabled();
     // The join's check before anything is created: the inputs, and a question before an
     // existing file is replaced.
-    bool MayJoin(const QString& Output, const std::vector<std::string>& Files);
+    bool MayJoin(const QString& Output, const QStringList& Captions,
+                 std::vector<std::string>& Files, std::string& OutputPath);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     std::unique_ptr<TFileSplitter> FSplitter;

@@ -36,7 +36,7 @@ const QString NonUtf8Message =
     u"The path '%1' holds a name that is not valid UTF-8 text, which Parvane cannot use. "
     u"Rename that file or folder and try again."_s;
 
-enum class TWay { DroppedOnSplit, DroppedOnJoin, TypedAsFile, TypedAsFolder };
+enum class TWay { DroppedOnSplit, DroppedOnJoin, HandedToJoin, TypedAsFile, TypedAsFolder };
 
 } // namespace
 
@@ -87,6 +87,7 @@ void TestFileNames::nonUtf8Names_data()
     QTest::addColumn<QString>("Prefix"); // before the message
     QTest::newRow("dropped on the Split page") << TWay::DroppedOnSplit << QMessageBox::Warning << QString();
     QTest::newRow("dropped on the Join list") << TWay::DroppedOnJoin << QMessageBox::Warning << QString();
+    QTest::newRow("handed to the window, then joined") << TWay::HandedToJoin << QMessageBox::Critical << u"Error: "_s;
     QTest::newRow("typed as the file to split") << TWay::TypedAsFile << QMessageBox::Critical << u"Error: "_s;
     QTest::newRow("typed as the output folder") << TWay::TypedAsFolder << QMessageBox::Warning << QString();
 }
@@ -128,6 +129,12 @@ void TestFileNames::nonUtf8Names()
         DropOn(Find<QTreeWidget>("lvJoinFiles")->viewport(),
                QUrl::fromEncoded("file://" + File.toPercentEncoding("/")));
         QCOMPARE(Find<QTreeWidget>("lvJoinFiles")->topLevelItemCount(), 0);
+        break;
+    case TWay::HandedToJoin:
+        // Names given at start-up reach the list as Qt decoded them; Join refuses them.
+        Window->OpenFiles({Shown, Input});
+        QCOMPARE(Find<QTreeWidget>("lvJoinFiles")->topLevelItemCount(), 2);
+        QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
         break;
     case TWay::TypedAsFile:
         ChooseFile(Input);
