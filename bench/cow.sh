@@ -26,6 +26,7 @@ trap cleanup EXIT
 
 declare -A times=()
 timing="$work/cow-timing"
+exec 3>&2
 # time_run NAME PREPARE COMMAND...: as in run.sh, wall time only.
 time_run() {
     local name=$1 prepare=$2
@@ -33,7 +34,7 @@ time_run() {
     sync
     $prepare
     local TIMEFORMAT='%3R'
-    { time "$@" >/dev/null; } 2>"$timing"
+    { time "$@" >/dev/null 2>&3; } 2>"$timing"
     if [ "$counted" = 1 ]; then
         times[$name]+="$(awk -v r="$(cat "$timing")" 'BEGIN { printf "%d", r * 1000 }') "
     fi
@@ -65,14 +66,16 @@ for fs in xfs btrfs; do
     for piece in $((100 * 1024 * 1024)) 1457664; do
         clear_pieces() { rm -f "$pieces"/*; }
         clear_outputs() { rm -f "$mnt/joined.bin" "$mnt/copy.bin"; }
-        keep() { :; }
         check() { cmp -s "$src" "$1" || { echo "$1 differs from the source on $fs" >&2; exit 1; }; }
         for ((run = 0; run <= runs; run++)); do
             counted=$((run > 0 ? 1 : 0))
             time_run "$fs.$piece.split" clear_pieces "$engine" split "$src" "$pieces" "$piece"
             check <(cat "$pieces"/source.bin.[0-9]*)
             time_run "$fs.$piece.split_sum" clear_pieces "$engine" split --checksum "$src" "$pieces" "$piece"
-            if [ "$run" = 0 ]; then (cd "$pieces" && xxhsum -c source.bin.xxh128 >/dev/null); fi
+            if [ "$run" = 0 ] && ! (cd "$pieces" && xxhsum -c source.bin.xxh128 >/dev/null); then
+                echo "the checksum file does not check on $fs" >&2
+                exit 1
+            fi
             time_run "$fs.$piece.gnu" clear_pieces split -b "$piece" -d -a 4 --numeric-suffixes=1 "$src" "$pieces/source.bin."
             check <(cat "$pieces"/source.bin.[0-9]*)
             # The joins take the engine's pieces.

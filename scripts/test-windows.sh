@@ -10,7 +10,7 @@ build="$root/build-windows"
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
     if ! command -v "$tool" >/dev/null; then
-        echo "test-windows: $tool is missing; run scripts/deps.sh first." >&2
+        echo "test-windows: $tool is missing; run scripts/deps.sh scripts/packages-test.txt first." >&2
         exit 2
     fi
 done
