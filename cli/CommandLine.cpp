@@ -15,6 +15,8 @@
 
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "Messages.h"
+#include "PieceNames.h"
 #include "PieceSet.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
@@ -27,7 +29,7 @@ constexpr std::string_view ProgramName = "parvane";
 
 constexpr std::string_view HelpText = R"(Usage: parvane [FILE]...
   or:  parvane split FILE --size=SIZE [--output=DIR] [--no-checksum]
-  or:  parvane join FILE... [--output=PATH] [--force]
+  or:  parvane join FILE... [--output=PATH] [--force] [--concat]
   or:  parvane verify CHECKSUMFILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
@@ -47,6 +49,8 @@ Commands:
                        file named like the first piece without its number
   verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
                        "NAME: OK", "NAME: FAILED" or "NAME: MISSING" for each
+                       (a piece that is not a regular file is not read:
+                       "NAME: FAILED open or read")
 
 Options:
       --size=SIZE      (split) the size of every piece but the last
@@ -55,6 +59,8 @@ Options:
                        it is a folder
       --no-checksum    (split) write no checksum file
       --force          (join) replace an output file that already exists
+      --concat         (join) join the FILEs exactly as listed, whatever they
+                       are, even when they are not one whole set of pieces
       --help           display this help and exit
       --version        output version information and exit
 
@@ -64,8 +70,12 @@ KB, MB or GB in any case (1, 1024, 1024^2 or 1024^3 bytes): --size=100MB is
 
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
-set's checksum file when there is one, and stops at a damaged or missing piece.
-The checksum file also works with 'xxhsum -c'.
+set's checksum file when there is one (any FILE.xxh128 given alone names the
+set), and stops at a damaged or missing piece. Numbered pieces must be their
+whole set in order: a gap, a piece left out, another file among them or,
+without a checksum file, a piece shorter than the first before the last is
+refused unless --concat is given. The checksum file also works with
+'xxhsum -c'.
 
 While a split or a join runs on a terminal, its progress is shown on standard
 error. Ctrl+C cancels it like the window's Cancel button.
@@ -124,7 +134,7 @@ struct TCommandName
 constexpr TCommandName Commands[] = {
     {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify}};
 
-enum class TOptionId { Size, Output, NoChecksum, Force, Help, Version };
+enum class TOptionId { Size, Output, NoChecksum, Force, Concat, Help, Version };
 
 constexpr unsigned Bit(TCommand Command)
 {
@@ -144,6 +154,7 @@ constexpr TOptionRule Options[] = {
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Join)},
+    {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
 };
@@ -162,6 +173,7 @@ struct TArguments
     std::optional<std::string> Output;
     bool NoChecksum = false;
     bool Force = false;
+    bool Concat = false;
     bool Help = false;
     bool Version = false;
 };
@@ -173,6 +185,7 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
     case TOptionId::Output: Into.Output = std::move(Value); break;
     case TOptionId::NoChecksum: Into.NoChecksum = true; break;
     case TOptionId::Force: Into.Force = true; break;
+    case TOptionId::Concat: Into.Concat = true; break;
     case TOptionId::Help: Into.Help = true; break;
     case TOptionId::Version: Into.Version = true; break;
     }
@@ -242,12 +255,6 @@ void Report(const std::string& Message)
     Print(stderr, std::string(ProgramName) + ": " + Message + "\n");
 }
 
-// The window's refusal of a folder that is not there.
-std::string MissingDirectoryMessage(const std::string& Dir)
-{
-    return "Output directory '" + Dir + "' does not exist";
-}
-
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most)
 {
     if (Arguments.Files.size() < Least)
@@ -299,7 +306,7 @@ int Split(const TArguments& Arguments)
     Splitter.WriteChecksums = !Arguments.NoChecksum;
     if (Arguments.Output) {
         if (!fs::DirectoryExists(*Arguments.Output))
-            throw EFileError(MissingDirectoryMessage(*Arguments.Output));
+            throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
         Splitter.SetOutputDir(*Arguments.Output);
     }
 
@@ -317,33 +324,39 @@ int Split(const TArguments& Arguments)
     return ExitSuccess;
 }
 
-// The joined file's default name: the first file's name without its last extension
-// (movie.avi.001 gives movie.avi).
-std::string DefaultOutputName(const std::string& First)
+// The joined file's name when --output gives none, or gives a folder.
+std::string OutputName(const std::string& First)
 {
-    const std::string Name = fs::ExtractFileName(First);
-    const std::size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
+    std::string Name = DefaultOutputName(First);
+    if (Name.empty())
+        throw EFileError("No name for the joined file follows from '" + fs::ExtractFileName(First) +
+                         "'; give one with --output.");
+    return Name;
 }
 
 int Join(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, Arguments.Files.size());
-    const std::vector<std::string> Files = Arguments.Files.size() == 1
-                                               ? GatherPieceSet(Arguments.Files.front()).Pieces
-                                               : Arguments.Files;
-    CheckJoinInputs(Files);
+    // One file stands for its whole set, unless the files are to be joined as listed.
+    const TPieceSet Set = Arguments.Files.size() == 1 && !Arguments.Concat
+                              ? GatherPieceSet(Arguments.Files.front())
+                              : TPieceSet{Arguments.Files, {}};
+    const std::vector<std::string>& Files = Set.Pieces;
 
-    std::string Output = fs::ExtractFilePath(Files.front()) + DefaultOutputName(Files.front());
-    if (Arguments.Output)
-        Output = fs::DirectoryExists(*Arguments.Output)
-                     ? fs::IncludeTrailingPathDelimiter(*Arguments.Output) +
-                           DefaultOutputName(Files.front())
-                     : *Arguments.Output;
+    std::string Output;
+    if (!Arguments.Output)
+        Output = fs::ExtractFilePath(Files.front()) + OutputName(Files.front());
+    else if (fs::DirectoryExists(*Arguments.Output))
+        Output = fs::IncludeTrailingPathDelimiter(*Arguments.Output) + OutputName(Files.front());
+    else
+        Output = *Arguments.Output;
     const std::string Dir = fs::ExtractFilePath(Output);
     if (!Dir.empty() && !fs::DirectoryExists(Dir))
-        throw EFileError(MissingDirectoryMessage(Dir));
-    if (!Arguments.Force && fs::FileExists(Output))
+        throw EFileError(parvane::MissingDirectoryMessage(Dir));
+    const TJoinCheck Check = CheckJoin(Output, Files, Set.ChecksumFile);
+    if (Check.SetProblem && !Arguments.Concat)
+        throw EFileError(Check.SetProblem->Message + " Add --concat to join the files as listed.");
+    if (Check.OutputExists && !Arguments.Force)
         throw EFileError("Output file '" + Output +
                          "' already exists; add --force to replace it.");
 
@@ -356,6 +369,8 @@ int Join(const TArguments& Arguments)
 
     TFileSplitter Splitter;
     Splitter.VerifyChecksums = true;
+    Splitter.ChecksumFile = Set.ChecksumFile;
+    Splitter.JoinAsListed = Arguments.Concat;
     Run(Splitter, Line, [&] { Splitter.Join(Output, Files); });
     return ExitSuccess;
 }
@@ -366,6 +381,7 @@ const char* CheckWord(TPieceCheck Check)
     case TPieceCheck::Ok: return "OK";
     case TPieceCheck::Failed: return "FAILED";
     case TPieceCheck::Missing: return "MISSING";
+    case TPieceCheck::NotRegular: return "FAILED open or read";
     }
     return "?";
 }
@@ -380,6 +396,8 @@ int Verify(const TArguments& Arguments)
         VerifyChecksumFile(Path, [&Bad](const TPieceCheckResult& Result) {
             Print(stdout, Result.Name + ": " + CheckWord(Result.Result) + "\n");
             std::fflush(stdout);
+            if (Result.Result == TPieceCheck::NotRegular)
+                Report(parvane::NotRegularPieceMessage(Result.Name));
             if (Result.Result != TPieceCheck::Ok)
                 ++Bad;
             ThrowIfInterrupted();

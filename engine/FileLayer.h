@@ -139,6 +139,9 @@ void SetKernelCopyEnabled(bool Enabled);
 
 // True when Path names an existing file that is not a directory.
 bool FileExists(const std::string& Path);
+// True when anything has the name Path: a file, a directory, a device, or a symbolic link, even
+// one that leads nowhere.
+bool NameExists(const std::string& Path);
 // True when Path names an existing directory.
 bool DirectoryExists(const std::string& Path);
 // True when Path names an existing regular file (following links), not a device or a pipe.

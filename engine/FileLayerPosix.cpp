@@ -414,6 +414,12 @@ bool FileExists(const std::string& Path)
     return ::stat(Path.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
 }
 
+bool NameExists(const std::string& Path)
+{
+    struct stat St {};
+    return ::lstat(Path.c_str(), &St) == 0;
+}
+
 bool DirectoryExists(const std::string& Path)
 {
     struct stat St {};

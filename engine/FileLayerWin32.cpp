@@ -423,6 +423,12 @@ bool FileExists(const std::string& Path)
     return Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The attributes of a link are its own: one that leads nowhere still has them.
+bool NameExists(const std::string& Path)
+{
+    return Attributes(Path) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool DirectoryExists(const std::string& Path)
 {
     const DWORD Found = Attributes(Path);

@@ -22,17 +22,10 @@
 namespace fs = parvane::fs;
 using parvane::ChangedInputMessage;
 using parvane::MissingInputMessage;
+using parvane::SameFileMessage;
 using parvane::TTrailingHasher;
 
 namespace {
-
-constexpr std::int32_t MinPieceDigits = 3;
-
-// An output opened over one of the inputs would destroy that input before it is read.
-std::string SameFileMessage(const std::string& Output, const std::string& Input)
-{
-    return "Output file '" + Output + "' is the same file as input file '" + Input + "'.";
-}
 
 void RequirePositiveBufferSize(std::int32_t BufferSize)
 {
@@ -196,14 +189,6 @@ void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
 
 } // namespace
 
-std::string PieceExtension(std::int32_t Number, std::uint8_t Width)
-{
-    // Room for the dot, a sign and 255 digits.
-    char Text[260];
-    std::snprintf(Text, sizeof Text, ".%.*d", std::max<int>(Width, MinPieceDigits), Number);
-    return Text;
-}
-
 TFileSplitter::TFileSplitter()
     : PieceSize(PieceSizes[0]), BufferSize(524'288), Cancelled(false), Busy(false)
 {
@@ -266,8 +251,8 @@ void TFileSplitter::Split()
     if (Size <= PieceSize)
         throw EFileError("Input file '" + FileName + "' is smaller than output size");
 
-    const std::string ChecksumFile = ChecksumFileFor(OutputDir, FileName);
-    RemoveOldChecksumFile(ChecksumFile, FileName);
+    const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
+    RemoveOldChecksumFile(ChecksumPath, FileName);
     std::vector<TChecksumEntry> Checksums;
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
@@ -320,7 +305,7 @@ void TFileSplitter::Split()
             break;
     }
     if (WriteChecksums && !Cancelled)
-        WriteChecksumFile(ChecksumFile, Checksums);
+        WriteChecksumFile(ChecksumPath, Checksums);
 }
 
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)
@@ -337,9 +322,12 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (fs::SameFile(OutputFile, Name))
             throw EFileError(SameFileMessage(OutputFile, Name));
     RequirePositiveBufferSize(BufferSize);
-    // The set's checksum file, when there is one, is read and the list checked against it
+    // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
-    const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files) : TJoinChecks{};
+    if (VerifyChecksums && !JoinAsListed)
+        if (const auto Problem = FindSetProblem(Files, ChecksumFile))
+            throw EFileError(Problem->Message);
+    const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files, ChecksumFile) : TJoinChecks{};
     // The inputs still open. A checked input stays open until its trailing hash is known, which
     // is taken after the next input has been copied, so that the copy does not wait for it.
     // Declared before the hashing so that its thread has stopped before they close.

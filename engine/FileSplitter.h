@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "FileError.h"
+#include "PieceNames.h"
 
 class TFileSplitter;
 
@@ -14,15 +16,6 @@ using TPieceEvent = std::function<void(TFileSplitter& Sender, std::int32_t Piece
                                        std::int32_t PieceCount, const std::string& FileName)>;
 // Called after every buffer copied, with the share of the current piece or input done so far.
 using TProgressEvent = std::function<void(TFileSplitter& Sender, std::uint16_t Percent)>;
-
-// The engine's own refusals: a missing input, a file too small to split, and the like.
-class EFileError : public std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-// A dot and Number, zero-padded to at least max(Width, 3) digits: ".001", ".0012", ".1000".
-std::string PieceExtension(std::int32_t Number, std::uint8_t Width);
 
 // Carries the parameters, events and flags of one split or one join. One object serves one
 // operation; no file stays open and no buffer stays allocated between operations.
@@ -41,9 +34,13 @@ public:
     TProgressEvent OnProgress;
     // Split also writes the set's checksum file (PieceSet.h) when it completes.
     bool WriteChecksums = false;
-    // Join checks each listed piece against the set's checksum file, when one is beside the
-    // first file, and refuses a list that leaves out or reorders pieces of that set.
+    // Join checks each listed piece against the set's checksum file (ChecksumFile, or the one
+    // beside the list's first piece), and refuses a list that is not its set (FindSetProblem in
+    // PieceSet.h) unless JoinAsListed is set.
     bool VerifyChecksums = false;
+    std::string ChecksumFile;
+    // The list is joined as it is, whatever it holds: the user agreed to it (--concat).
+    bool JoinAsListed = false;
 
     void SetOutputDir(const std::string& Dir);
     void Split();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The engine's own messages that more than one of its parts raises. Internal to the engine.
+// The texts the engine raises and the front ends show, each written once. The window puts
+// "Error: " before a failure and turns a question into its box; the command line puts
+// "parvane: " before it. Plain C++, no Qt.
 
+#include <cstddef>
 #include <string>
 
 namespace parvane {
@@ -12,10 +15,26 @@ inline std::string MissingInputMessage(const std::string& Name)
     return "Input file '" + Name + "' does not exist.";
 }
 
+inline std::string NotRegularInputMessage(const std::string& Name)
+{
+    return "Input file '" + Name + "' is not a regular file.";
+}
+
 // What: "split" or "joined".
 inline std::string ChangedInputMessage(const std::string& Name, const char* What)
 {
     return "Input file '" + Name + "' changed while it was being " + What + ".";
+}
+
+// An output opened over one of the inputs would destroy that input before it is read.
+inline std::string SameFileMessage(const std::string& Output, const std::string& Input)
+{
+    return "Output file '" + Output + "' is the same file as input file '" + Input + "'.";
+}
+
+inline std::string MissingDirectoryMessage(const std::string& Dir)
+{
+    return "Output directory '" + Dir + "' does not exist";
 }
 
 inline std::string DamagedPieceMessage(const std::string& Piece, const std::string& ChecksumFile)
@@ -26,6 +45,59 @@ inline std::string DamagedPieceMessage(const std::string& Piece, const std::stri
 inline std::string MissingPieceMessage(const std::string& Piece)
 {
     return "Piece '" + Piece + "' is missing.";
+}
+
+inline std::string NotRegularPieceMessage(const std::string& Piece)
+{
+    return "Piece '" + Piece + "' is not a regular file.";
+}
+
+inline std::string DamagedChecksumFileMessage(const std::string& Path, std::size_t Line)
+{
+    return "Checksum file '" + Path + "' is damaged: line " + std::to_string(Line) +
+           " is not a checksum and a piece name.";
+}
+
+inline std::string EmptyChecksumFileMessage(const std::string& Path)
+{
+    return "Checksum file '" + Path + "' lists no pieces.";
+}
+
+// Why a list of files is not the set of pieces it looks like. Set is the set's checksum file
+// or, without one, the name its pieces are numbered after.
+inline std::string NotInSetMessage(const std::string& File, const std::string& Set, bool Listed)
+{
+    return "File '" + File + "' is not " + (Listed ? "listed in '" : "a piece of '") + Set + "'.";
+}
+
+inline std::string PieceLeftOutMessage(const std::string& Piece, const std::string& Set)
+{
+    return "Piece '" + Piece + "' of '" + Set + "' is not in the list of files to join.";
+}
+
+inline std::string PieceListedTwiceMessage(const std::string& Piece)
+{
+    return "Piece '" + Piece + "' is listed twice.";
+}
+
+// OrderFrom: the checksum file that gives the order, or empty when the numbers give it.
+inline std::string PieceOutOfOrderMessage(const std::string& Piece, const std::string& After,
+                                          const std::string& OrderFrom)
+{
+    return "Piece '" + Piece + "' is listed after piece '" + After + "'; " +
+           (OrderFrom.empty() ? std::string("their numbers give") : "'" + OrderFrom + "' gives") +
+           " the pieces' order.";
+}
+
+inline std::string ShortPieceMessage(const std::string& Piece, const std::string& First)
+{
+    return "Piece '" + Piece + "' is shorter than piece '" + First +
+           "'; only the last piece of a set may be.";
+}
+
+inline std::string IncompletePieceMessage(const std::string& Piece, const std::string& Part)
+{
+    return "Piece '" + Piece + "' is incomplete: '" + Part + "' holds what was written of it.";
 }
 
 } // namespace parvane

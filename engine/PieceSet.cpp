@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "FileLayer.h"
-#include "FileSplitter.h"
+#include "FileError.h"
 #include "Hasher.h"
 #include "Messages.h"
+#include "PieceNames.h"
 #include "SizeTables.h"
 
 namespace fs = parvane::fs;
@@ -23,12 +26,6 @@ namespace {
 
 // A checksum file is read whole; one this large is not a list of pieces anyone would join.
 constexpr std::int64_t MaxChecksumFileBytes = std::int64_t{1} << 28;
-
-bool AllDigits(const std::string& Text)
-{
-    return !Text.empty() &&
-           std::all_of(Text.begin(), Text.end(), [](unsigned char C) { return std::isdigit(C); });
-}
 
 bool EndsWith(const std::string& Text, const std::string& End)
 {
@@ -60,42 +57,15 @@ std::string ReadWholeFile(const std::string& Path)
     return Text;
 }
 
-// The piece number of a piece name's extension and its width; nothing when Name is no piece.
-struct TPieceNumber
-{
-    std::string Base; // the name before the extension's dot
-    std::int32_t Number;
-    std::uint8_t Width;
-};
-
-bool ParsePieceName(const std::string& Name, TPieceNumber& Piece)
-{
-    const auto Dot = Name.rfind('.');
-    if (Dot == std::string::npos || Dot == 0)
-        return false;
-    const std::string Digits = Name.substr(Dot + 1);
-    if (Digits.size() < 3 || Digits.size() > 10 || !AllDigits(Digits))
-        return false;
-    // No split makes more pieces than a piece number holds.
-    const long long Number = std::stoll(Digits);
-    if (Number > std::numeric_limits<std::int32_t>::max())
-        return false;
-    Piece.Base = Name.substr(0, Dot);
-    Piece.Number = static_cast<std::int32_t>(Number);
-    Piece.Width = static_cast<std::uint8_t>(Digits.size());
-    return true;
-}
-
 // The pieces Base.N of the given width in Dir, by number.
 std::map<std::int32_t, std::string> PiecesInFolder(const std::string& Dir, const std::string& Base,
                                                    std::uint8_t Width)
 {
     std::map<std::int32_t, std::string> Pieces;
     for (const std::string& Name : fs::ListFolder(Dir)) {
-        TPieceNumber Piece;
-        if (ParsePieceName(Name, Piece) && Piece.Base == Base && Piece.Width == Width &&
-            fs::IsRegularFile(Dir + Name))
-            Pieces.emplace(Piece.Number, Name);
+        const std::optional<TPieceName> Piece = ParsePieceName(Name);
+        if (Piece && Piece->Base == Base && Piece->Width == Width && fs::IsRegularFile(Dir + Name))
+            Pieces.emplace(Piece->Number, Name);
     }
     return Pieces;
 }
@@ -103,6 +73,147 @@ std::map<std::int32_t, std::string> PiecesInFolder(const std::string& Dir, const
 bool SameFolder(const std::string& A, const std::string& B)
 {
     return A == B || fs::SameFile(A.empty() ? "." : A, B.empty() ? "." : B);
+}
+
+// Whether Path is the file Name of the folder Dir, however either is spelled.
+bool IsEntry(const std::string& Path, const std::string& Dir, const std::string& Name)
+{
+    return fs::ExtractFileName(Path) == Name && SameFolder(fs::ExtractFilePath(Path), Dir);
+}
+
+bool IsHex(const std::string& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](unsigned char C) { return std::isxdigit(C); });
+}
+
+// The characters that the GNU checksum tools write escaped in a name: the line then starts
+// with a backslash, and each of these is a backslash and a letter.
+constexpr struct
+{
+    char Plain;
+    char Escaped;
+} Escapes[] = {{'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}};
+
+bool NeedsEscapes(const std::string& Name)
+{
+    return Name.find_first_of("\\\n\r") != std::string::npos;
+}
+
+std::string Escape(const std::string& Name)
+{
+    std::string Text;
+    for (const char C : Name) {
+        const auto Found = std::find_if(std::begin(Escapes), std::end(Escapes),
+                                        [C](const auto& E) { return E.Plain == C; });
+        if (Found == std::end(Escapes)) {
+            Text += C;
+        } else {
+            Text += '\\';
+            Text += Found->Escaped;
+        }
+    }
+    return Text;
+}
+
+// The name an escaped name stands for; nothing when it holds an escape the tools never write.
+std::optional<std::string> Unescape(const std::string& Text)
+{
+    std::string Name;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '\\') {
+            Name += Text[I];
+            continue;
+        }
+        if (++I == Text.size())
+            return std::nullopt;
+        const auto Found = std::find_if(std::begin(Escapes), std::end(Escapes),
+                                        [&](const auto& E) { return E.Escaped == Text[I]; });
+        if (Found == std::end(Escapes))
+            return std::nullopt;
+        Name += Found->Plain;
+    }
+    return Name;
+}
+
+// One line of a checksum file, CR and all removed: "<digest>  <name>", or "<digest> *<name>"
+// for a file read in binary mode, either after a backslash when the name is escaped.
+std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line)
+{
+    const bool Escaped = !Line.empty() && Line.front() == '\\';
+    const std::size_t Start = Escaped ? 1 : 0;
+    const std::size_t Digits = ChecksumKind.HexDigits;
+    if (Line.size() <= Start + Digits + 2 || Line[Start + Digits] != ' ' ||
+        (Line[Start + Digits + 1] != ' ' && Line[Start + Digits + 1] != '*'))
+        return std::nullopt;
+    std::string Digest = Line.substr(Start, Digits);
+    if (!IsHex(Digest))
+        return std::nullopt;
+    std::transform(Digest.begin(), Digest.end(), Digest.begin(),
+                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    const std::string Rest = Line.substr(Start + Digits + 2);
+    const std::optional<std::string> Name = Escaped ? Unescape(Rest) : Rest;
+    // A NUL ends a name wherever the system reads it, so a name holding one is no name.
+    if (!Name || !IsPlainName(*Name) || Name->find('\0') != std::string::npos)
+        return std::nullopt;
+    return TChecksumEntry{Digest, *Name};
+}
+
+std::int64_t LengthOf(const std::string& Path)
+{
+    return fs::File::OpenRead(Path).Length();
+}
+
+// The set a list of files is held against: its pieces in order (folder and name), where the
+// names come from, and whether a checksum file lists them.
+struct TExpectedSet
+{
+    std::string Dir;
+    std::vector<std::string> Names;
+    std::string Source; // the checksum file's name, or the name the pieces are numbered after
+    bool Listed = false;
+    std::string Incomplete; // the piece after the last, when a stopped write left part of it
+};
+
+// The set of ChecksumFile or, without one, of the first numbered piece in Files: every piece
+// of its name and width in its folder, from its first number to its highest (a missing number
+// stays in as a name that is not there). Nothing when there is neither.
+std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
+                                        const std::string& ChecksumFile)
+{
+    TExpectedSet Set;
+    if (!ChecksumFile.empty()) {
+        Set.Dir = fs::ExtractFilePath(ChecksumFile);
+        Set.Source = fs::ExtractFileName(ChecksumFile);
+        Set.Listed = true;
+        for (const TChecksumEntry& Entry : ReadChecksumFile(ChecksumFile))
+            Set.Names.push_back(Entry.Name);
+        return Set;
+    }
+    const auto Numbered = std::find_if(Files.begin(), Files.end(),
+                                       [](const std::string& File) { return IsPieceName(File); });
+    if (Numbered == Files.end())
+        return std::nullopt;
+    const TPieceName Piece = *ParsePieceName(*Numbered);
+    Set.Dir = fs::ExtractFilePath(*Numbered);
+    Set.Source = Piece.Base;
+    const auto Pieces = PiecesInFolder(Set.Dir, Piece.Base, Piece.Width);
+    std::int32_t Highest = Piece.Number;
+    if (!Pieces.empty())
+        Highest = std::max(Highest, Pieces.rbegin()->first);
+    for (const std::string& File : Files) {
+        const std::optional<TPieceName> Other = ParsePieceName(File);
+        if (Other && Other->Base == Piece.Base && Other->Width == Piece.Width &&
+            SameFolder(fs::ExtractFilePath(File), Set.Dir))
+            Highest = std::max(Highest, Other->Number);
+    }
+    for (std::int32_t Number = FirstPieceNumber(Set.Dir, Piece); Number <= Highest; ++Number)
+        Set.Names.push_back(Piece.Base + PieceExtension(Number, Piece.Width));
+    if (Highest < std::numeric_limits<std::int32_t>::max()) {
+        const std::string Next = Piece.Base + PieceExtension(Highest + 1, Piece.Width);
+        if (fs::FileExists(Set.Dir + PartName(Next)))
+            Set.Incomplete = Next;
+    }
+    return Set;
 }
 
 } // namespace
@@ -130,21 +241,13 @@ std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path)
             Line.pop_back();
         if (Line.empty())
             continue;
-        const std::size_t Digits = ChecksumKind.HexDigits;
-        // "<digest>  <name>", or "<digest> *<name>" for a file read in binary mode.
-        const bool Fits = Line.size() > Digits + 2 && Line[Digits] == ' ' &&
-                          (Line[Digits + 1] == ' ' || Line[Digits + 1] == '*');
-        std::string Digest = Fits ? Line.substr(0, Digits) : std::string();
-        std::transform(Digest.begin(), Digest.end(), Digest.begin(),
-                       [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-        const std::string Name = Fits ? Line.substr(Digits + 2) : std::string();
-        if (!Fits || !std::all_of(Digest.begin(), Digest.end(),
-                                  [](unsigned char C) { return std::isxdigit(C); }) ||
-            !IsPlainName(Name))
-            throw EFileError("Checksum file '" + Path + "' is damaged: line " +
-                             std::to_string(LineNumber) + " is not a checksum and a piece name.");
-        Entries.push_back({Digest, Name});
+        const std::optional<TChecksumEntry> Entry = ParseChecksumLine(Line);
+        if (!Entry)
+            throw EFileError(DamagedChecksumFileMessage(Path, LineNumber));
+        Entries.push_back(*Entry);
     }
+    if (Entries.empty())
+        throw EFileError(EmptyChecksumFileMessage(Path));
     return Entries;
 }
 
@@ -152,16 +255,11 @@ void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry
 {
     std::string Text;
     for (const TChecksumEntry& Entry : Entries)
-        Text += Entry.Digest + "  " + Entry.Name + "\n";
+        Text += NeedsEscapes(Entry.Name) ? "\\" + Entry.Digest + "  " + Escape(Entry.Name) + "\n"
+                                         : Entry.Digest + "  " + Entry.Name + "\n";
     fs::File Output = fs::File::Create(Path);
     Output.Write(Text.data(), Text.size());
     Output.Close();
-}
-
-bool IsPieceName(const std::string& Path)
-{
-    TPieceNumber Piece;
-    return ParsePieceName(fs::ExtractFileName(Path), Piece);
 }
 
 bool IsChecksumFileName(const std::string& Path)
@@ -176,101 +274,134 @@ TPieceSet GatherPieceSet(const std::string& Path)
     const std::string Dir = fs::ExtractFilePath(Path);
     const std::string Name = fs::ExtractFileName(Path);
     TPieceSet Set;
-    TPieceNumber Piece;
+    const std::optional<TPieceName> Piece = ParsePieceName(Name);
     if (IsChecksumFileName(Path)) {
         Set.ChecksumFile = Path;
-    } else if (ParsePieceName(Name, Piece)) {
-        const std::string Listed = Dir + Piece.Base + ChecksumKind.Extension;
+    } else if (Piece) {
+        const std::string Listed = Dir + Piece->Base + ChecksumKind.Extension;
         if (fs::FileExists(Listed))
             Set.ChecksumFile = Listed;
     } else {
         throw EFileError("File '" + Path + "' is neither a piece nor a checksum file.");
     }
 
-    if (!Set.ChecksumFile.empty()) {
-        for (const TChecksumEntry& Entry : ReadChecksumFile(Set.ChecksumFile)) {
-            if (!fs::FileExists(Dir + Entry.Name))
-                throw EFileError(MissingPieceMessage(Entry.Name));
-            Set.Pieces.push_back(Dir + Entry.Name);
-        }
-        return Set;
+    const std::optional<TExpectedSet> Expected = ExpectedSet({Path}, Set.ChecksumFile);
+    for (const std::string& Member : Expected->Names) {
+        if (!fs::FileExists(Dir + Member))
+            throw EFileError(MissingPieceMessage(Member));
+        Set.Pieces.push_back(Dir + Member);
     }
-
-    const auto Pieces = PiecesInFolder(Dir, Piece.Base, Piece.Width);
-    const std::int32_t Highest = Pieces.empty() ? 1 : Pieces.rbegin()->first;
-    for (std::int32_t Number = 1; Number <= Highest; ++Number) {
-        const auto Found = Pieces.find(Number);
-        if (Found == Pieces.end())
-            throw EFileError(
-                MissingPieceMessage(Piece.Base + PieceExtension(Number, Piece.Width)));
-        Set.Pieces.push_back(Dir + Found->second);
-    }
+    if (!Expected->Incomplete.empty())
+        throw EFileError(
+            IncompletePieceMessage(Expected->Incomplete, PartName(Expected->Incomplete)));
     return Set;
 }
 
 std::string ChecksumFileForJoin(const std::vector<std::string>& Files)
 {
-    if (Files.empty())
-        return {};
-    const std::string Name = fs::ExtractFileName(Files.front());
-    const auto Dot = Name.rfind('.');
-    if (Dot == std::string::npos || Dot == 0)
+    const auto Numbered = std::find_if(Files.begin(), Files.end(),
+                                       [](const std::string& File) { return IsPieceName(File); });
+    if (Numbered == Files.end())
         return {};
     const std::string Path =
-        fs::ExtractFilePath(Files.front()) + Name.substr(0, Dot) + ChecksumKind.Extension;
+        fs::ExtractFilePath(*Numbered) + DefaultOutputName(*Numbered) + ChecksumKind.Extension;
     return fs::FileExists(Path) ? Path : std::string();
 }
 
-TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files)
+TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::string& ChecksumFile)
 {
     TJoinChecks Checks;
-    Checks.ChecksumFile = ChecksumFileForJoin(Files);
+    Checks.ChecksumFile = ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile;
     if (Checks.ChecksumFile.empty())
         return Checks;
-    const std::vector<TChecksumEntry> Entries = ReadChecksumFile(Checks.ChecksumFile);
     const std::string Dir = fs::ExtractFilePath(Checks.ChecksumFile);
-    const std::string ListName = fs::ExtractFileName(Checks.ChecksumFile);
-    std::map<std::string, std::size_t> Index;
-    for (std::size_t I = 0; I < Entries.size(); ++I)
-        Index.emplace(Entries[I].Name, I);
-
     Checks.Digests.resize(Files.size());
-    std::vector<bool> Listed(Entries.size(), false);
-    const TChecksumEntry* Previous = nullptr;
-    std::size_t PreviousIndex = 0;
-    for (std::size_t File = 0; File < Files.size(); ++File) {
-        const auto Found = Index.find(fs::ExtractFileName(Files[File]));
-        if (Found == Index.end() || !SameFolder(fs::ExtractFilePath(Files[File]), Dir))
-            continue;
-        const TChecksumEntry& Entry = Entries[Found->second];
-        if (Listed[Found->second])
-            throw EFileError("Piece '" + Entry.Name + "' is listed twice.");
-        if (Previous != nullptr && Found->second < PreviousIndex)
-            throw EFileError("Piece '" + Entry.Name + "' is listed after piece '" + Previous->Name +
-                             "'; '" + ListName + "' gives the pieces' order.");
-        Listed[Found->second] = true;
-        Checks.Digests[File] = Entry.Digest;
-        Previous = &Entry;
-        PreviousIndex = Found->second;
-    }
-    for (std::size_t I = 0; I < Entries.size(); ++I)
-        if (!Listed[I])
-            throw EFileError("Piece '" + Entries[I].Name + "' of '" + ListName +
-                             "' is not in the list of files to join.");
+    for (const TChecksumEntry& Entry : ReadChecksumFile(Checks.ChecksumFile))
+        for (std::size_t File = 0; File < Files.size(); ++File)
+            if (IsEntry(Files[File], Dir, Entry.Name))
+                Checks.Digests[File] = Entry.Digest;
     return Checks;
 }
 
-void CheckJoinInputs(const std::vector<std::string>& Files)
+std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
+                                          const std::string& ChecksumFile)
+{
+    const std::optional<TExpectedSet> Set =
+        ExpectedSet(Files, ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile);
+    if (!Set)
+        return std::nullopt;
+    const auto Problem = [](const std::string& File, std::string Message) {
+        return TSetProblem{File, std::move(Message)};
+    };
+    const auto Position = [&](const std::string& Name, std::size_t From) {
+        std::size_t At = From;
+        while (At < Files.size() && !IsEntry(Files[At], Set->Dir, Name))
+            ++At;
+        return At;
+    };
+    for (std::size_t I = 0; I < std::max(Files.size(), Set->Names.size()); ++I) {
+        if (I < Files.size() && I < Set->Names.size() && IsEntry(Files[I], Set->Dir, Set->Names[I]) &&
+            fs::FileExists(Files[I]))
+            continue;
+        if (I < Files.size()) {
+            // Something other than the piece whose turn it is: another file, a piece listed
+            // again, or one ahead of its turn (and every piece is matched before the set ends,
+            // so past it only the first two can be).
+            const std::string& Listed = Files[I];
+            const std::string Name = fs::ExtractFileName(Listed);
+            if (!SameFolder(fs::ExtractFilePath(Listed), Set->Dir) ||
+                std::find(Set->Names.begin(), Set->Names.end(), Name) == Set->Names.end())
+                return Problem(Listed, NotInSetMessage(Listed, Set->Source, Set->Listed));
+            if (Position(Name, 0) < I)
+                return Problem(Listed, PieceListedTwiceMessage(Name));
+        }
+        const std::string& Wanted = Set->Names[I];
+        if (!fs::FileExists(Set->Dir + Wanted))
+            return Problem(Set->Dir + Wanted, MissingPieceMessage(Wanted));
+        const std::size_t Later = Position(Wanted, I);
+        if (Later < Files.size())
+            return Problem(Files[Later], PieceOutOfOrderMessage(
+                                             Wanted, fs::ExtractFileName(Files[Later - 1]),
+                                             Set->Listed ? Set->Source : std::string()));
+        return Problem(Set->Dir + Wanted, PieceLeftOutMessage(Wanted, Set->Source));
+    }
+    if (!Set->Incomplete.empty())
+        return Problem(Set->Dir + PartName(Set->Incomplete),
+                       IncompletePieceMessage(Set->Incomplete, PartName(Set->Incomplete)));
+    // A checksum file tells a short piece by its checksum; without one only its length can.
+    if (Set->Listed || Files.size() < 2)
+        return std::nullopt;
+    const std::int64_t Full = LengthOf(Files.front());
+    for (std::size_t I = 1; I < Files.size(); ++I) {
+        const std::int64_t Length = LengthOf(Files[I]);
+        const std::string Name = fs::ExtractFileName(Files[I]);
+        if (Length < Full && I + 1 < Files.size())
+            return Problem(Files[I], ShortPieceMessage(Name, fs::ExtractFileName(Files.front())));
+        // No piece of a split is longer than its first: then the first is the short one.
+        if (Length > Full)
+            return Problem(Files.front(), ShortPieceMessage(fs::ExtractFileName(Files.front()), Name));
+    }
+    return std::nullopt;
+}
+
+TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
+                     const std::string& ChecksumFile)
 {
     for (const std::string& Name : Files) {
         if (!fs::FileExists(Name))
             throw EFileError(MissingInputMessage(Name));
         if (!fs::IsRegularFile(Name))
-            throw EFileError("Input file '" + Name + "' is not a regular file.");
+            throw EFileError(NotRegularInputMessage(Name));
         // Opening it is what the join will do; a file that cannot be read says so now.
         fs::File Input = fs::File::OpenRead(Name);
         Input.Close();
+        if (fs::SameFile(OutputFile, Name))
+            throw EFileError(SameFileMessage(OutputFile, Name));
     }
+    TJoinCheck Check;
+    Check.OutputExists = fs::NameExists(OutputFile) && !fs::DirectoryExists(OutputFile);
+    Check.SetProblem = FindSetProblem(Files, ChecksumFile);
+    return Check;
 }
 
 std::vector<std::string> FindStalePieces(const std::string& FileName, const std::string& OutputDir,
@@ -314,10 +445,13 @@ VerifyChecksumFile(const std::string& Path,
     const std::string Dir = fs::ExtractFilePath(Path);
     std::vector<TPieceCheckResult> Results;
     for (const TChecksumEntry& Entry : ReadChecksumFile(Path)) {
+        const std::string Piece = Dir + Entry.Name;
         TPieceCheckResult Result{Entry.Name, TPieceCheck::Missing};
-        if (fs::FileExists(Dir + Entry.Name))
-            Result.Result =
-                FileDigest(Dir + Entry.Name) == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+        // A device or a pipe is never read: it may never end, or take what another reader waits for.
+        if (fs::IsRegularFile(Piece))
+            Result.Result = FileDigest(Piece) == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+        else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece))
+            Result.Result = TPieceCheck::NotRegular;
         if (OnChecked)
             OnChecked(Result);
         Results.push_back(Result);

@@ -6,8 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "FileError.h"
+#include "PieceNames.h"
 
 // The one hash the checksum file uses: XXH128, written as 32 lowercase hex digits in the GNU
 // format that `xxhsum -H2 -c` reads. Another hash would be a second entry here.
@@ -30,15 +34,17 @@ struct TChecksumEntry
 // The checksum file of a split of FileName into OutputDir: OutputDir + name part + ".xxh128".
 std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName);
 
-// Reads a checksum file. Raises EFileError naming the file when it cannot be read or a line is
-// not "<digest>  <name>"; the platform's open error when it cannot be opened.
+// Reads a checksum file. Raises EFileError naming the file when it cannot be read, lists no
+// piece, or a line is not "<digest>  <name>" (a '*' may stand for the second space; a line
+// that starts with '\' holds a name written escaped, '\\' for a backslash, '\n' for a new
+// line and '\r' for a carriage return, as the GNU checksum tools write it); the platform's
+// open error when it cannot be opened.
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 
-// Writes a checksum file: one "<digest>  <name>" line per entry, in order.
+// Writes a checksum file: one "<digest>  <name>" line per entry, in order; a name holding a
+// backslash, a new line or a carriage return is written escaped.
 void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry>& Entries);
 
-// True when Path's name ends in a piece extension (a dot and three or more digits).
-bool IsPieceName(const std::string& Path);
 // True when Path's name ends in the checksum file's extension.
 bool IsChecksumFileName(const std::string& Path);
 
@@ -52,31 +58,60 @@ struct TPieceSet
 
 // Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
 // the set's checksum file. When the checksum file NAME.xxh128 is there the set is exactly the
-// pieces it lists; without one it is NAME.001 up to the highest number of the same width beside
-// Path. Raises EFileError naming the first missing piece when the set has a gap or a listed piece
+// pieces it lists; without one it is NAME.000 (or NAME.001 when there is no NAME.000) up to the
+// highest number of the same width beside Path. Raises EFileError naming the first missing piece when the set has a gap or a listed piece
 // is absent ("Piece 'holiday.mkv.003' is missing."), and when Path is neither kind of file.
 TPieceSet GatherPieceSet(const std::string& Path);
 
-// The checksum file that belongs to a join of Files: the output's default name (the first
-// file's name without its last extension) + ".xxh128", beside the first file. Empty when Files
-// is empty or there is no such file.
+// The checksum file that belongs to a join of Files: the default output name of the list's
+// first numbered piece + ".xxh128", beside that piece. Empty when there is no such file.
 std::string ChecksumFileForJoin(const std::vector<std::string>& Files);
 
-// What a join of Files checks against the set's checksum file (ChecksumFileForJoin): for each
-// file the digest it must have, empty for a file the checksum file does not name. Raises
-// EFileError, before anything is created, when the list leaves out a piece of the set or does
-// not list its pieces in the set's order. Nothing to check when there is no checksum file.
+// What a join of Files checks against a checksum file (ChecksumFile, or ChecksumFileForJoin
+// when it is empty): for each file the digest it must have, empty for a file the checksum file
+// does not name. Nothing to check when there is no checksum file.
 struct TJoinChecks
 {
     std::string ChecksumFile;
     std::vector<std::string> Digests;
 };
-TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files);
+TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::string& ChecksumFile);
 
-// The window's and the command line's check before a join creates anything: every file exists
-// and is a readable regular file. Raises EFileError with "Input file '…' does not exist." for a
-// missing one, and the platform's open error or EFileError for one that cannot be read.
-void CheckJoinInputs(const std::vector<std::string>& Files);
+// Why a list of files is not the set of pieces it holds, naming the file at fault.
+struct TSetProblem
+{
+    std::string File;    // the path of the file at fault, as listed or as the set names it
+    std::string Message; // a sentence that names it
+};
+
+// The rule of a set for a join. A list that holds numbered pieces must be exactly their set, in
+// order: the pieces ChecksumFile lists (or, when it is empty, the checksum file
+// ChecksumFileForJoin finds), otherwise every piece of the first
+// numbered file's name and width in its folder, from 000 (or 001 when there is no 000) to the
+// highest. A gap, a piece left out, listed twice or out of its turn, another file among them
+// (a second set's piece included), and the remains of a stopped write of the piece after the
+// last are problems. Without a checksum file, a piece shorter than the first anywhere but at
+// the end is one too (and a piece longer than the first makes the first the short one). The
+// first problem in the list's order, or nothing when the list is its set or holds no piece.
+std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
+                                          const std::string& ChecksumFile);
+
+// What the window and the command line settle before a join creates anything.
+struct TJoinCheck
+{
+    // Something already has the output's name: a file, a device, or a link, even one that leads
+    // nowhere. The window asks before it is replaced; the command line wants --force.
+    bool OutputExists = false;
+    // Why the list is not its set (FindSetProblem). The window asks whether to join anyway; the command line wants
+    // --concat.
+    std::optional<TSetProblem> SetProblem;
+};
+// Raises, before anything is created, EFileError for an input that is missing ("Input file '…'
+// does not exist.") or is no regular file, and for an output that is one of the inputs (by
+// name or as the same file through another name); the platform's open error for an input that
+// cannot be read.
+TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
+                     const std::string& ChecksumFile = {});
 
 // Pieces of an earlier split that a split of FileName into OutputDir at PieceSize would leave
 // behind: existing NAME.NNN of the same width as the new pieces, numbered beyond the new piece
@@ -89,7 +124,8 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
 void RemoveFiles(const std::vector<std::string>& Paths);
 
 // The outcome of checking one piece against its checksum file.
-enum class TPieceCheck { Ok, Failed, Missing };
+// NotRegular: a directory, a device or a pipe has the piece's name; it is never read.
+enum class TPieceCheck { Ok, Failed, Missing, NotRegular };
 struct TPieceCheckResult
 {
     std::string Name; // as listed in the checksum file

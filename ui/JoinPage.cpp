@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QRegularExpression>
 
 #include "FileDrops.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
+#include "PieceNames.h"
 #include "PieceSet.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -47,30 +47,24 @@ int FirstSelectedRow(const QTreeWidget* List)
     return -1;
 }
 
-// The name without its last extension: movie.avi.001 gives movie.avi.
-QString WithoutLastExtension(const QString& Name)
-{
-    const qsizetype Dot = Name.lastIndexOf(u'.');
-    return Dot < 0 ? Name : Name.left(Dot);
-}
-
-// Whether Path is a file a set of pieces can be gathered from: the set's first piece
-// (NAME.001, or .0001 and so on for a long set) or its checksum file.
+// Whether Path is a file a set of pieces can be gathered from: the set's first piece or its
+// checksum file.
 bool StartsPieceSet(const QString& Path)
 {
-    static const QRegularExpression FirstNumber(u"\\.0*1$"_s);
     const std::string Name = Path.toStdString();
-    return IsChecksumFileName(Name) || (IsPieceName(Name) && FirstNumber.match(Path).hasMatch());
+    return IsChecksumFileName(Name) || IsFirstPiece(Name);
 }
 
-// The pieces of the set that Path starts, in order; nothing when the set cannot be gathered,
-// after telling the user why (a piece missing from the run, most often).
-QStringList GatheredSet(const QString& Path)
+// The pieces of the set that Path starts, in order, and its checksum file; nothing when the
+// set cannot be gathered, after telling the user why (a piece missing from the run, most often).
+QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
 {
     QStringList Pieces;
     try {
-        for (const std::string& Piece : GatherPieceSet(Path.toStdString()).Pieces)
+        const TPieceSet Set = GatherPieceSet(Path.toStdString());
+        for (const std::string& Piece : Set.Pieces)
             Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+        ChecksumFile = Set.ChecksumFile;
     } catch (const std::exception& Error) {
         // Files can be added while a join runs, which must not wait for this box.
         OpenCenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning,
@@ -147,7 +141,7 @@ void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
     if (Paths.size() == 1 &&
         (StartsPieceSet(Paths.constFirst()) ||
          (FromAnyPiece && IsPieceName(Paths.constFirst().toStdString()))))
-        Paths = PiecesNotListed(GatheredSet(Paths.constFirst()), FUi->lvJoinFiles);
+        Paths = PiecesNotListed(GatheredSet(Paths.constFirst(), FJoinChecksumFile), FUi->lvJoinFiles);
 
     QTreeWidget* List = FUi->lvJoinFiles;
     const bool WasEmpty = List->topLevelItemCount() == 0;
@@ -163,7 +157,7 @@ void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
     if (List->topLevelItemCount() > 0 &&
         (Name.isEmpty() || (WasEmpty && Name == FDefaultOutputName))) {
         const QFileInfo First(List->topLevelItem(0)->text(0));
-        FDefaultOutputName = WithoutLastExtension(First.fileName());
+        FDefaultOutputName = QString::fromStdString(DefaultOutputName(First.fileName().toStdString()));
         FUi->edtOutputFile->setText(FDefaultOutputName);
         FUi->edtOutputDir->setText(JoinPath(QString(), QDir::toNativeSeparators(First.path())));
     }
@@ -249,8 +243,12 @@ void TfrmMain::UpdateJoinEnabled()
 // count less all the others.
 void TfrmMain::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
 {
-    if (FUi->lvJoinFiles->topLevelItemCount() - (Last - First) < 3)
+    const int Left = FUi->lvJoinFiles->topLevelItemCount() - (Last - First + 1);
+    if (Left < 2)
         FUi->btnJoin->setEnabled(false);
+    // The set gathered last is gone with the last of its rows.
+    if (Left == 0)
+        FJoinChecksumFile.clear();
 }
 
 void TfrmMain::btnSelectOuputDirClick()
@@ -263,14 +261,19 @@ void TfrmMain::btnJoinClick()
     const QStringList Captions = ListItemCaptions(FUi->lvJoinFiles);
     std::vector<std::string> Files;
     std::string OutputPath;
+    bool AsListed = false;
     const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
+    // The list may change while the join runs; it keeps the checksum file it started with.
+    const std::string ChecksumFile = FJoinChecksumFile;
     RunOperation(
         FJoinView, FUi->edtOutputDir->text(),
-        [&] { return MayJoin(Output, Captions, Files, OutputPath); },
+        [&] { return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed); },
         [&](TFileSplitter& Splitter) {
             Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
             Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
             Splitter.VerifyChecksums = true;
+            Splitter.ChecksumFile = ChecksumFile;
+            Splitter.JoinAsListed = AsListed;
             std::vector<TByteSpan> Spans;
             std::int64_t Total = 0;
             for (const QString& File : Captions) {
@@ -285,29 +288,32 @@ void TfrmMain::btnJoinClick()
         });
 }
 
-// Nothing is created until every input is found readable, and an existing file is replaced
-// only when the user says so. An output that is one of the inputs is left to the join, which
-// refuses it. Fills Files and OutputPath with the engine's forms of Captions and Output.
+// Nothing is created until every input is found readable; a list that is not its set is joined
+// only when the user says so, and an existing file is replaced only when the user says so.
+// Fills Files and OutputPath with the engine's forms of Captions and Output, and AsListed with
+// whether the list is to be joined as it is.
 bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
-                       std::vector<std::string>& Files, std::string& OutputPath)
+                       const std::string& ChecksumFile, std::vector<std::string>& Files,
+                       std::string& OutputPath, bool& AsListed)
 {
+    TJoinCheck Check;
     try {
         for (const QString& Caption : Captions)
             Files.push_back(NativePath(Caption));
         OutputPath = NativePath(Output);
-        CheckJoinInputs(Files);
+        Check = CheckJoin(OutputPath, Files, ChecksumFile);
     } catch (const std::exception& Error) {
         CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
                            QMessageBox::Ok, 0);
         return false;
     }
-    const QFileInfo Existing(Output);
-    if ((!Existing.exists() && !Existing.isSymLink()) || Existing.isDir())
-        return true;
-    for (const std::string& File : Files)
-        if (parvane::fs::SameFile(OutputPath, File))
-            return true;
-    return ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
+    AsListed = Check.SetProblem.has_value();
+    if (Check.SetProblem &&
+        !ConfirmDlg(QString::fromStdString(Check.SetProblem->Message) + u" Join anyway?"_s,
+                    QMessageBox::No))
+        return false;
+    return !Check.OutputExists ||
+           ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
 }
 
 void TfrmMain::btnCancelJoinClick()

@@ -23,6 +23,7 @@
 #include "FileSplitter.h"
 #include "HelpLocation.h"
 #include "HelpWindow.h"
+#include "Messages.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -308,7 +309,8 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     if (FSplitter)
         return;
     if (!QFileInfo(OutputDir).isDir()) {
-        const QString Missing = u"Output directory '"_s + OutputDir + u"' does not exist"_s;
+        const QString Missing =
+            QString::fromStdString(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
         CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
                            QMessageBox::Warning, QMessageBox::Ok, 0);
         return;

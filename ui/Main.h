@@ -186,10 +186,10 @@ private:
     bool CustomSizeUsable() const;
     void UpdateSplitEnabled();
     void UpdateJoinEnabled();
-    // The join's check before anything is created: the inputs, and a question before an
-    // existing file is replaced.
-    bool MayJoin(const QString& Output, const QStringList& Captions,
-                 std::vector<std::string>& Files, std::string& OutputPath);
+    // The join's check before anything is created: the inputs, and questions before a list
+    // that is not its set is joined and before an existing file is replaced.
+    bool MayJoin(const QString& Output, const QStringList& Captions, const std::string& ChecksumFile,
+                 std::vector<std::string>& Files, std::string& OutputPath, bool& AsListed);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
     std::unique_ptr<TFileSplitter> FSplitter;
@@ -208,6 +208,9 @@ private:
     // The output name the Join page gave itself from the first file, which a new first file
     // replaces once the list has been emptied.
     QString FDefaultOutputName;
+    // The checksum file of the set gathered last, which its join checks against whatever its
+    // name; empty when there is none or the list has been emptied since.
+    std::string FJoinChecksumFile;
     // pcMain's changing event: asked before the page changes; unset while the pages are free.
     std::function<void(bool& AllowChange)> FOnTabChanging;
     int FPageShown = 0;

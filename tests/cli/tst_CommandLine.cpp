@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "XxhsumCheck.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -50,11 +52,24 @@ QProcessEnvironment NoDisplay()
     return Environment;
 }
 
-enum class TDamage { None, FlipByte, Remove };
+enum class TDamage { None, FlipByte, Remove, Fifo };
+
+// What a join refusal's row does to the split of f.bin into out/ before the command runs.
+enum class TChange {
+    None,
+    DanglingLinkOutput, // link.bin leads nowhere
+    LinkOutput,         // link.bin leads to f.bin
+    UnnamedPieces,      // files named .001 and .002
+    EmptyChecksumFile,
+    Gap,                // the second piece gone, and no checksum file
+    ShortMiddlePiece,   // and no checksum file
+    RenamedChecksumFile // CHECKSUMS.xxh128 instead, and the second piece damaged
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(TDamage)
+Q_DECLARE_METATYPE(TChange)
 
 class tst_CommandLine : public QObject
 {
@@ -75,6 +90,9 @@ private Q_SLOTS:
     void usageErrors();
     void failures_data();
     void failures();
+    void joinRefusals_data();
+    void joinRefusals();
+    void newLineInANameGoesThereAndBack();
     void interruptLeavesWrittenPieces_data();
     void interruptLeavesWrittenPieces();
     void fileNamesAreBytes();
@@ -194,14 +212,9 @@ void tst_CommandLine::split()
     QCOMPARE(QFileInfo::exists(ChecksumFile), Checksums);
     if (Checksums) {
         // Anyone with the pieces checks them with the standard tool.
-        const QString Xxhsum = QStandardPaths::findExecutable(u"xxhsum"_s);
-        if (Xxhsum.isEmpty())
-            QSKIP("xxhsum is not installed");
-        QProcess Check;
-        Check.setWorkingDirectory(QFileInfo(ChecksumFile).path());
-        Check.start(Xxhsum, {u"-c"_s, u"f.bin.xxh128"_s});
-        QVERIFY(Check.waitForFinished(-1));
-        QCOMPARE(Check.exitCode(), 0);
+        if (const std::string Why = parvane::test::XxhsumUnavailable(); !Why.empty())
+            QSKIP(Why.c_str());
+        QVERIFY(parvane::test::XxhsumChecks(ChecksumFile.toStdString()));
     }
 }
 
@@ -241,6 +254,18 @@ void tst_CommandLine::join_data()
     QTest::newRow("any files in the order given")
         << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s} << u"b"_s
         << Pattern(500, 2) + Pattern(300, 1);
+    const QByteArray FromZero = Pattern(300, 3) + Pattern(300, 4) + Pattern(100, 5);
+    QTest::newRow("a set from 000") << QStringList{u"join"_s, u"data.000"_s} << u"data"_s << FromZero;
+    QTest::newRow("a set from 000, from a later piece")
+        << QStringList{u"join"_s, u"data.002"_s} << u"data"_s << FromZero;
+    QTest::newRow("only a 000 piece") << QStringList{u"join"_s, u"z.000"_s} << u"z"_s << Pattern(50, 6);
+    QTest::newRow("a stray file among the pieces, with --concat")
+        << QStringList{u"join"_s, u"--concat"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s,
+                       u"out/f.bin.003"_s, u"--output=mixed"_s}
+        << u"mixed"_s << Whole.left(4096) + Pattern(300, 1) + Whole.mid(4096);
+    QTest::newRow("one piece as listed, with --concat")
+        << QStringList{u"join"_s, u"out/f.bin.002"_s, u"--concat"_s} << u"out/f.bin"_s
+        << Whole.mid(4096, 4096);
 }
 
 void tst_CommandLine::join()
@@ -251,6 +276,10 @@ void tst_CommandLine::join()
 
     SplitIntoOut();
     QVERIFY(QDir(FScratch->path()).mkdir(u"into"_s));
+    Write(u"data.000"_s, Pattern(300, 3));
+    Write(u"data.001"_s, Pattern(300, 4));
+    Write(u"data.002"_s, Pattern(100, 5));
+    Write(u"z.000"_s, Pattern(50, 6));
     const TRun Result = Run(Arguments);
     QCOMPARE(Result.Err, QByteArray());
     QCOMPARE(Result.Out, QByteArray());
@@ -270,6 +299,9 @@ void tst_CommandLine::verify_data()
                                      << QByteArray("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n") << 1;
     QTest::newRow("a missing piece") << TDamage::Remove
                                      << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+    // Never opened: it would wait for a writer for ever.
+    QTest::newRow("a pipe for a piece")
+        << TDamage::Fifo << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
 }
 
 void tst_CommandLine::verify()
@@ -286,10 +318,16 @@ void tst_CommandLine::verify()
         Write(Piece, Bytes);
     } else if (Damage == TDamage::Remove) {
         QVERIFY(QFile::remove(Path(Piece)));
+    } else if (Damage == TDamage::Fifo) {
+        QVERIFY(QFile::remove(Path(Piece)));
+        QCOMPARE(::mkfifo(QFile::encodeName(Path(Piece)).constData(), 0600), 0);
     }
     const TRun Result = Run({u"verify"_s, u"out/f.bin.xxh128"_s});
     QCOMPARE(Result.Out, Out);
     QCOMPARE(Result.Status, Status);
+    if (Damage == TDamage::Fifo)
+        QVERIFY2(Result.Err.startsWith("parvane: Piece 'f.bin.002' is not a regular file.\n"),
+                 Result.Err.constData());
     if (Status == 0)
         QCOMPARE(Result.Err, QByteArray());
     else
@@ -420,6 +458,114 @@ void tst_CommandLine::failures()
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(Read(u"f.bin"_s), Pattern(FileSize, 0));
+}
+
+void tst_CommandLine::joinRefusals_data()
+{
+    QTest::addColumn<TChange>("Change");
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Message");
+
+    const QString Concat = u" Add --concat to join the files as listed."_s;
+    const QString Exists = u"Output file 'link.bin' already exists; add --force to replace it."_s;
+    QTest::newRow("a link that leads nowhere at the output")
+        << TChange::DanglingLinkOutput
+        << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--output"_s, u"link.bin"_s} << Exists;
+    QTest::newRow("a link at the output")
+        << TChange::LinkOutput
+        << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--output"_s, u"link.bin"_s} << Exists;
+    QTest::newRow("pieces with no name before the number")
+        << TChange::UnnamedPieces << QStringList{u"join"_s, u".001"_s, u".002"_s}
+        << u"No name for the joined file follows from '.001'; give one with --output."_s;
+    QTest::newRow("an empty checksum file, verified")
+        << TChange::EmptyChecksumFile << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s}
+        << u"Checksum file 'out/f.bin.xxh128' lists no pieces."_s;
+    QTest::newRow("an empty checksum file, joined")
+        << TChange::EmptyChecksumFile << QStringList{u"join"_s, u"out/f.bin.001"_s}
+        << u"Checksum file 'out/f.bin.xxh128' lists no pieces."_s;
+    QTest::newRow("a stray file among the pieces")
+        << TChange::None
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s, u"out/f.bin.003"_s}
+        << u"File 'a.part' is not listed in 'f.bin.xxh128'."_s + Concat;
+    QTest::newRow("a gap, without a checksum file")
+        << TChange::Gap << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.003"_s}
+        << u"Piece 'f.bin.002' is missing."_s + Concat;
+    QTest::newRow("a short middle piece, without a checksum file")
+        << TChange::ShortMiddlePiece << QStringList{u"join"_s, u"out/f.bin.001"_s}
+        << u"Piece 'f.bin.002' is shorter than piece 'f.bin.001'; only the last piece of a set may be."_s + Concat;
+    QTest::newRow("a damaged piece of a checksum file of another name")
+        << TChange::RenamedChecksumFile << QStringList{u"join"_s, u"out/CHECKSUMS.xxh128"_s, u"--output=joined"_s}
+        << u"Piece 'f.bin.002' is damaged: its checksum does not match 'CHECKSUMS.xxh128'."_s;
+}
+
+// Refused with their messages, leaving the output's name as it was.
+void tst_CommandLine::joinRefusals()
+{
+    QFETCH(TChange, Change);
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Message);
+
+    SplitIntoOut();
+    const QByteArray LinkPath = QFile::encodeName(Path(u"link.bin"_s));
+    switch (Change) {
+    case TChange::None: break;
+    case TChange::DanglingLinkOutput: QCOMPARE(::symlink("nowhere", LinkPath.constData()), 0); break;
+    case TChange::LinkOutput: QCOMPARE(::symlink("f.bin", LinkPath.constData()), 0); break;
+    case TChange::UnnamedPieces:
+        Write(u".001"_s, Pattern(10, 1));
+        Write(u".002"_s, Pattern(10, 2));
+        break;
+    case TChange::EmptyChecksumFile: Write(u"out/f.bin.xxh128"_s, {}); break;
+    case TChange::Gap:
+        QVERIFY(QFile::remove(Path(u"out/f.bin.xxh128"_s)));
+        QVERIFY(QFile::remove(Path(u"out/f.bin.002"_s)));
+        break;
+    case TChange::ShortMiddlePiece:
+        QVERIFY(QFile::remove(Path(u"out/f.bin.xxh128"_s)));
+        Write(u"out/f.bin.002"_s, Read(u"out/f.bin.002"_s).left(1000));
+        break;
+    case TChange::RenamedChecksumFile: {
+        QVERIFY(QFile::rename(Path(u"out/f.bin.xxh128"_s), Path(u"out/CHECKSUMS.xxh128"_s)));
+        QByteArray Bytes = Read(u"out/f.bin.002"_s);
+        Bytes[10] = static_cast<char>(~Bytes[10]);
+        Write(u"out/f.bin.002"_s, Bytes);
+        break;
+    }
+    }
+    const QStringList Before = QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const TRun Result = Run(Arguments);
+    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: "_s + Message + u"\n"_s);
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, QByteArray());
+    // Refused before anything is created, but for a damaged piece, found while it is joined.
+    if (Change != TChange::RenamedChecksumFile)
+        QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), Before);
+    QCOMPARE(Read(u"f.bin"_s), Pattern(FileSize, 0));
+    if (Change == TChange::DanglingLinkOutput || Change == TChange::LinkOutput)
+        QVERIFY(QFileInfo(Path(u"link.bin"_s)).isSymLink());
+}
+
+// A name holding a new line and a backslash goes into the checksum file escaped as the GNU
+// tools write it, and verify and join read it back; the real xxhsum checks it where it reads
+// that form.
+void tst_CommandLine::newLineInANameGoesThereAndBack()
+{
+    const QString Name = u"new\nline\\.bin"_s;
+    Write(Name, Pattern(FileSize, 7));
+    QCOMPARE(Run({u"split"_s, Name, u"--size=4KB"_s}).Status, 0);
+    const QByteArray Listed = Read(Name + u".xxh128"_s);
+    QVERIFY2(Listed.startsWith('\\') && Listed.contains("  new\\nline\\\\.bin.001\n"), Listed.constData());
+    const TRun Verified = Run({u"verify"_s, Name + u".xxh128"_s});
+    QCOMPARE(Verified.Status, 0);
+    QCOMPARE(Verified.Err, QByteArray());
+    QVERIFY(QFile::rename(Path(Name), Path(u"original"_s)));
+    const TRun Joined = Run({u"join"_s, Name + u".001"_s});
+    QCOMPARE(Joined.Err, QByteArray());
+    QCOMPARE(Joined.Status, 0);
+    QCOMPARE(Read(Name), Pattern(FileSize, 7));
+    if (const std::string Why = parvane::test::XxhsumUnavailable(true); !Why.empty())
+        QSKIP(("Not checked with the real tool: " + Why).c_str());
+    QVERIFY(parvane::test::XxhsumChecks(Path(Name + u".xxh128"_s).toStdString()));
 }
 
 void tst_CommandLine::interruptLeavesWrittenPieces_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "PieceNames.h"
 
 using namespace parvane::test;
 
@@ -42,6 +44,85 @@ INSTANTIATE_TEST_SUITE_P(Table, PieceExtensionTest,
                                          TExtensionCase{7, 0, ".007"},
                                          TExtensionCase{2147483647, 10, ".2147483647"},
                                          TExtensionCase{5, 12, ".000000000005"}));
+
+struct TNameCase
+{
+    const char* Path;
+    std::optional<TPieceName> Piece; // what the name reads as
+    const char* OutputName;          // the joined file's default name
+};
+
+void PrintTo(const TNameCase& Case, std::ostream* Out)
+{
+    *Out << '"' << Case.Path << '"';
+}
+
+class PieceNameTest : public testing::TestWithParam<TNameCase>
+{
+};
+
+// A name is read back into the parts the extension was made from; the joined file is named
+// after the set, never with an empty name.
+TEST_P(PieceNameTest, ReadsTheNameBackIntoItsParts)
+{
+    const TNameCase& Case = GetParam();
+    const std::optional<TPieceName> Piece = ParsePieceName(Case.Path);
+    ASSERT_EQ(Piece.has_value(), Case.Piece.has_value());
+    EXPECT_EQ(IsPieceName(Case.Path), Case.Piece.has_value());
+    if (Piece) {
+        EXPECT_EQ(Piece->Base, Case.Piece->Base);
+        EXPECT_EQ(Piece->Number, Case.Piece->Number);
+        EXPECT_EQ(Piece->Width, Case.Piece->Width);
+        EXPECT_EQ(Piece->Base + PieceExtension(Piece->Number, Piece->Width),
+                  parvane::fs::ExtractFileName(Case.Path));
+    }
+    EXPECT_EQ(DefaultOutputName(Case.Path), Case.OutputName);
+}
+
+const std::string Folder = std::string("dir") + parvane::fs::PathDelim;
+const TNameCase NameCases[] = {
+    {"movie.avi.001", TPieceName{"movie.avi", 1, 3}, "movie.avi"},
+    {"data.000", TPieceName{"data", 0, 3}, "data"},
+    {"x.0012", TPieceName{"x", 12, 4}, "x"},
+    {"x.2147483647", TPieceName{"x", 2147483647, 10}, "x"},
+    {"x.2147483648", std::nullopt, "x"},
+    {"x.00000000001", std::nullopt, "x"},
+    {"x.01", std::nullopt, "x"},
+    {"x.0a1", std::nullopt, "x"},
+    {"x.001.part", std::nullopt, "x.001"},
+    {"b.part", std::nullopt, "b"},
+    {"plain", std::nullopt, "plain"},
+    {".001", std::nullopt, ""},
+    {".hidden", std::nullopt, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PieceNameTest, testing::ValuesIn(NameCases));
+
+TEST(PieceNames, ReadsTheFileNameOfAPathOnly)
+{
+    const std::string Path = Folder + "a.b.003";
+    ASSERT_TRUE(ParsePieceName(Path));
+    EXPECT_EQ(ParsePieceName(Path)->Base, "a.b");
+    EXPECT_EQ(DefaultOutputName(Path), "a.b");
+    EXPECT_FALSE(IsPieceName(Folder + ".001"));
+}
+
+// A set starts at piece 0 when it has one, else at piece 1, in each width of its own.
+TEST(PieceNames, FindsTheFirstPieceOfASet)
+{
+    TTempDir Dir;
+    for (const char* Name : {"data.000", "data.001", "z.001", "z.002", "w.0000", "w.001"})
+        WriteFile(Dir / Name, Name);
+    const struct
+    {
+        const char* Name;
+        bool First;
+    } Cases[] = {{"data.000", true}, {"data.001", false}, {"z.001", true}, {"z.002", false},
+                 {"w.0000", true},   {"w.0001", false},   {"w.001", true},  {"z.txt", false},
+                 {"only.000", true}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(IsFirstPiece(Dir / Case.Name), Case.First) << Case.Name;
+}
 
 TEST(SplitterObject, StartsWithTheDefaults)
 {

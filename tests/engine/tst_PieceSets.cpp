@@ -3,17 +3,24 @@
 // joined, gathering a set from one of its files, and the pieces an earlier split left behind.
 
 #include <cstdint>
-#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "Hasher.h"
 #include "PieceSet.h"
+#include "XxhsumCheck.h"
 
 using namespace parvane::test;
 
@@ -48,11 +55,14 @@ struct TSetFixture
     std::string Output() const { return Dir / "joined.mkv"; }
 
     // Joins Files with verification on; the message it raised, or "" when it succeeded.
-    std::string Join(const std::vector<std::string>& Files) const
+    std::string Join(const std::vector<std::string>& Files, bool AsListed = false,
+                     const std::string& ChecksumFile = {}) const
     {
         TFileSplitter Splitter;
         Splitter.BufferSize = Buffer;
         Splitter.VerifyChecksums = true;
+        Splitter.JoinAsListed = AsListed;
+        Splitter.ChecksumFile = ChecksumFile;
         std::string Message;
         try {
             Splitter.Join(Output(), Files);
@@ -85,14 +95,11 @@ TEST_P(PieceSetsTest, SplitWritesAChecksumFileThatChecksAndJoinVerifiesAgainstIt
               (std::vector<std::string>{"holiday.mkv", "holiday.mkv.001", "holiday.mkv.002",
                                         "holiday.mkv.003", "holiday.mkv.004", "holiday.mkv.005",
                                         "holiday.mkv.xxh128"}));
-#ifndef _WIN32
-    if (std::system("command -v xxhsum >/dev/null 2>&1") == 0) {
-        const std::string Check = "cd '" + Set.Dir.Path() + "' && xxhsum -c holiday.mkv.xxh128 >/dev/null 2>&1";
-        EXPECT_EQ(std::system(Check.c_str()), 0) << "xxhsum -c rejects the checksum file";
-    }
-#endif
     EXPECT_EQ(Set.Join(Set.Pieces), "");
     EXPECT_EQ(ReadFile(Set.Output()), Set.Bytes);
+    if (const std::string Why = XxhsumUnavailable(); !Why.empty())
+        GTEST_SKIP() << "Not checked with the real tool: " << Why;
+    EXPECT_TRUE(XxhsumChecks(Set.ChecksumFile())) << "xxhsum -c rejects the checksum file";
 }
 
 // A damaged piece, in the middle or at the end, stops the join naming it; never a success.
@@ -120,8 +127,9 @@ TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
 INSTANTIATE_TEST_SUITE_P(BothCopyPaths, PieceSetsTest, testing::Bool(),
                          [](const auto& Info) { return CopyPathName(Info.param); });
 
-// A list that leaves out a piece of the set, repeats one or reorders them is refused before
-// the output is created. Files the checksum file does not name are joined unchecked.
+// A list that leaves out a piece of the set, repeats one, reorders them or holds another file
+// is refused before the output is created. Joined as listed, the files the checksum file names
+// are still checked and the others are joined unchecked.
 TEST(PieceSetsListTest, AListThatDoesNotMatchTheSetIsRefusedBeforeAnythingIsCreated)
 {
     const TSetFixture Set;
@@ -137,15 +145,99 @@ TEST(PieceSetsListTest, AListThatDoesNotMatchTheSetIsRefusedBeforeAnythingIsCrea
          "Piece 'holiday.mkv.002' is listed after piece 'holiday.mkv.003'; 'holiday.mkv.xxh128' "
          "gives the pieces' order."},
         {{P[0], P[1], P[1], P[2], P[3], P[4]}, "Piece 'holiday.mkv.002' is listed twice."},
+        {{P[0], P[1], P[2], P[3], P[4], Set.Dir / "notes.txt"},
+         "File '" + Set.Dir / "notes.txt" + "' is not listed in 'holiday.mkv.xxh128'."},
     };
+    WriteFile(Set.Dir / "notes.txt", "notes");
     for (const auto& Case : Cases) {
         EXPECT_EQ(Set.Join(Case.Files), Case.Message);
+        EXPECT_EQ(FindSetProblem(Case.Files, "").value_or(TSetProblem{}).Message, Case.Message);
         EXPECT_FALSE(Exists(Set.Output()));
     }
-    const std::string Extra = Set.Dir / "notes.txt";
-    WriteFile(Extra, "notes");
-    EXPECT_EQ(Set.Join({P[0], P[1], P[2], P[3], P[4], Extra}), "");
+    EXPECT_EQ(Set.Join(Cases[3].Files, true), "");
     EXPECT_EQ(ReadFile(Set.Output()), Set.Bytes + "notes");
+    WriteAt(P[1], 7, static_cast<char>(~ReadAt(P[1], 7)));
+    EXPECT_EQ(Set.Join(Cases[1].Files, true),
+              "Piece 'holiday.mkv.002' is damaged: its checksum does not match 'holiday.mkv.xxh128'.");
+}
+
+// Without a checksum file the set is every piece of its name and width in its folder. Each
+// row changes a whole set of five pieces and lists some of them; the problem names its file.
+TEST(PieceSetsListTest, WithoutAChecksumFileTheFolderHoldsTheSet)
+{
+    const struct
+    {
+        const char* Case;
+        std::function<void(const TSetFixture&)> Change;
+        std::vector<std::size_t> Listed; // of the five pieces; 9 for the stray file
+        std::string Fault;               // the file at fault; empty for none
+        std::string Message;             // {dir} for the folder
+    } Cases[] = {
+        {"the whole set", {}, {0, 1, 2, 3, 4}, "", ""},
+        {"a gap", [](const TSetFixture& S) { RemoveFiles({S.Pieces[2]}); }, {0, 1, 3, 4},
+         "holiday.mkv.003", "Piece 'holiday.mkv.003' is missing."},
+        {"the last piece left out", {}, {0, 1, 2, 3}, "holiday.mkv.005",
+         "Piece 'holiday.mkv.005' of 'holiday.mkv' is not in the list of files to join."},
+        {"out of order", {}, {0, 2, 1, 3, 4}, "holiday.mkv.002",
+         "Piece 'holiday.mkv.002' is listed after piece 'holiday.mkv.003'; their numbers give "
+         "the pieces' order."},
+        {"a stray file among them", {}, {0, 1, 9, 2, 3, 4}, "stray.bin",
+         "File '{dir}stray.bin' is not a piece of 'holiday.mkv'."},
+        {"a stray file first", {}, {9, 0, 1, 2, 3, 4}, "stray.bin",
+         "File '{dir}stray.bin' is not a piece of 'holiday.mkv'."},
+        {"a short middle piece",
+         [](const TSetFixture& S) { WriteFile(S.Pieces[1], ReadFile(S.Pieces[1]).substr(0, 1000)); },
+         {0, 1, 2, 3, 4}, "holiday.mkv.002",
+         "Piece 'holiday.mkv.002' is shorter than piece 'holiday.mkv.001'; only the last piece of "
+         "a set may be."},
+        {"a short first piece",
+         [](const TSetFixture& S) { WriteFile(S.Pieces[0], ReadFile(S.Pieces[0]).substr(0, 1000)); },
+         {0, 1, 2, 3, 4}, "holiday.mkv.001",
+         "Piece 'holiday.mkv.001' is shorter than piece 'holiday.mkv.002'; only the last piece of "
+         "a set may be."},
+        {"what a stopped write left of the piece after the last",
+         [](const TSetFixture& S) { WriteFile(S.Dir / "holiday.mkv.006.part", "part"); },
+         {0, 1, 2, 3, 4}, "holiday.mkv.006.part",
+         "Piece 'holiday.mkv.006' is incomplete: 'holiday.mkv.006.part' holds what was written of it."},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        const TSetFixture Set(false);
+        const std::string Stray = Set.Dir / "stray.bin";
+        WriteFile(Stray, PatternBytes(Piece));
+        if (Case.Change)
+            Case.Change(Set);
+        std::vector<std::string> Files;
+        for (const std::size_t I : Case.Listed)
+            Files.push_back(I == 9 ? Stray : Set.Pieces[I]);
+        const std::optional<TSetProblem> Problem = FindSetProblem(Files, "");
+        ASSERT_EQ(Problem.has_value(), !Case.Fault.empty());
+        if (Problem) {
+            EXPECT_EQ(Problem->File, Set.Dir / Case.Fault);
+            EXPECT_EQ(Problem->Message,
+                      Fill(Case.Message, {{"{dir}", Set.Dir.Path() + parvane::fs::PathDelim}}));
+            EXPECT_EQ(Set.Join(Files), Problem->Message);
+            EXPECT_FALSE(Exists(Set.Output()));
+        }
+        EXPECT_EQ(Set.Join(Files, true), "");
+        std::string Joined;
+        for (const std::string& File : Files)
+            Joined += ReadFile(File);
+        EXPECT_EQ(ReadFile(Set.Output()), Joined);
+    }
+}
+
+// A second set among the pieces of the first names its first piece; files that are no pieces
+// at all are not held to any set.
+TEST(PieceSetsListTest, ASecondSetIsNamedAndPlainFilesAreNoSet)
+{
+    TTempDir Dir;
+    for (const char* Name : {"a.001", "a.002", "b.001", "b.002", "x.bin", "y.bin"})
+        WriteFile(Dir / Name, "same");
+    const auto Problem = FindSetProblem({Dir / "a.001", Dir / "a.002", Dir / "b.001", Dir / "b.002"}, "");
+    ASSERT_TRUE(Problem);
+    EXPECT_EQ(Problem->File, Dir / "b.001");
+    EXPECT_FALSE(FindSetProblem({Dir / "y.bin", Dir / "x.bin"}, ""));
 }
 
 // The checksum file is written only by a split that completes: a cancelled split leaves none,
@@ -180,7 +272,8 @@ TEST(PieceSetsSplitTest, OnlyACompletedSplitLeavesAChecksumFile)
 }
 
 // Gathering from the first piece or the checksum file finds the whole set in order; with the
-// checksum file there, leftovers of an earlier split beside it are not taken.
+// checksum file there, leftovers of an earlier split beside it are not taken, and a stopped
+// write's remains are never taken for a piece.
 TEST(PieceSetsGatherTest, GathersTheSetFromItsFirstPieceOrItsChecksumFile)
 {
     const TSetFixture Set;
@@ -192,9 +285,13 @@ TEST(PieceSetsGatherTest, GathersTheSetFromItsFirstPieceOrItsChecksumFile)
     }
 
     const TSetFixture Plain(false);
+    WriteFile(Plain.Dir / "holiday.mkv.003.part", "a stopped write");
     const TPieceSet Found = GatherPieceSet(Plain.Pieces[0]);
     EXPECT_EQ(Found.Pieces, Plain.Pieces);
     EXPECT_EQ(Found.ChecksumFile, "");
+    WriteFile(Plain.Dir / "holiday.mkv.006.part", "a stopped write");
+    EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
+              "Piece 'holiday.mkv.006' is incomplete: 'holiday.mkv.006.part' holds what was written of it.");
 }
 
 TEST(PieceSetsGatherTest, AGapOrAMissingListedPieceIsNamed)
@@ -275,17 +372,25 @@ TEST(PieceSetsStaleTest, FindsThePiecesOfAnEarlierSplitBeyondTheNewCount)
     EXPECT_TRUE(Exists(Dir / "big.iso.005"));
 }
 
-// The check before a join creates anything: a missing file with the usual message, and a file
-// that is no regular file. A split refuses such a file too, before opening it.
-TEST(PieceSetsJoinInputsTest, MissingOrIrregularInputsAreFoundBeforeTheJoin)
+// The check before a join creates anything: a missing file with the usual message, a file
+// that is no regular file, and an output that is one of the inputs under any name. A split
+// refuses a file that is no regular file too, before opening it.
+TEST(PieceSetsCheckJoinTest, MissingOrIrregularInputsAndAnOutputThatIsAnInputAreRefused)
 {
     TTempDir Dir;
     WriteFile(Dir / "a", "a");
-    EXPECT_EQ(MessageOf([&] { CheckJoinInputs({Dir / "a", Dir / "b"}); }),
+    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a", Dir / "b"}); }),
               "Input file '" + Dir / "b" + "' does not exist.");
-    EXPECT_EQ(MessageOf([&] { CheckJoinInputs({Dir / "a"}); }), MessageOf([] {}));
+    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a"}); }), MessageOf([] {}));
+    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "a", {Dir / "a"}); }),
+              "Output file '" + Dir / "a" + "' is the same file as input file '" + Dir / "a" + "'.");
 #ifndef _WIN32
-    EXPECT_EQ(MessageOf([&] { CheckJoinInputs({Dir / "a", "/dev/null"}); }),
+    MakeSymlink(Dir / "a", Dir / "link");
+    MakeHardLink(Dir / "a", Dir / "hard");
+    for (const std::string& Output : {Dir / "link", Dir / "hard"})
+        EXPECT_EQ(MessageOf([&] { CheckJoin(Output, {Dir / "a"}); }),
+                  "Output file '" + Output + "' is the same file as input file '" + Dir / "a" + "'.");
+    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a", "/dev/null"}); }),
               "Input file '/dev/null' is not a regular file.");
     TFileSplitter Splitter;
     Splitter.FileName = "/dev/zero";
@@ -293,5 +398,188 @@ TEST(PieceSetsJoinInputsTest, MissingOrIrregularInputsAreFoundBeforeTheJoin)
               "Input file '/dev/zero' is not a regular file, so it cannot be split.");
 #endif
 }
+
+// Any name at the output is an existing output, a link that leads nowhere included; a folder
+// is not (creating the output there fails with the system's reason).
+TEST(PieceSetsCheckJoinTest, AnyNameAtTheOutputIsAnExistingOutput)
+{
+    TTempDir Dir;
+    WriteFile(Dir / "a", "a");
+    WriteFile(Dir / "file", "old");
+    MakeDirectory(Dir / "folder");
+    const struct
+    {
+        std::string Output;
+        bool Exists;
+    } Cases[] = {{Dir / "new", false}, {Dir / "file", true}, {Dir / "folder", false},
+#ifndef _WIN32
+                 {Dir / "symlink", true}, {Dir / "dangling", true},
+#endif
+    };
+#ifndef _WIN32
+    MakeSymlink(Dir / "file", Dir / "symlink");
+    MakeSymlink(Dir / "nowhere", Dir / "dangling");
+#endif
+    for (const auto& Case : Cases)
+        EXPECT_EQ(CheckJoin(Case.Output, {Dir / "a"}).OutputExists, Case.Exists) << Case.Output;
+}
+
+// A set may start at 000, as `split -d -a 3` numbers it: gathered whole from its first piece or
+// any other, in order, and named without its number. A set of only a 000 piece is a set too.
+TEST(PieceSetsGatherTest, ASetMayStartAtZero)
+{
+    TTempDir Dir;
+    const std::vector<std::string> Pieces = {Dir / "data.000", Dir / "data.001", Dir / "data.002"};
+    for (std::size_t I = 0; I < Pieces.size(); ++I)
+        WriteFile(Pieces[I], PatternBytes(I < 2 ? 2000 : 1000, static_cast<unsigned>(I)));
+    for (const std::string& From : Pieces)
+        EXPECT_EQ(GatherPieceSet(From).Pieces, Pieces) << From;
+    EXPECT_TRUE(IsFirstPiece(Pieces[0]));
+    EXPECT_FALSE(IsFirstPiece(Pieces[1]));
+    EXPECT_EQ(DefaultOutputName(Pieces[0]), "data");
+    EXPECT_FALSE(FindSetProblem(Pieces, ""));
+    const auto LeftOut = FindSetProblem({Pieces[1], Pieces[2]}, "");
+    ASSERT_TRUE(LeftOut);
+    EXPECT_EQ(LeftOut->File, Pieces[0]);
+
+    WriteFile(Dir / "z.000", "only");
+    EXPECT_EQ(GatherPieceSet(Dir / "z.000").Pieces, std::vector<std::string>{Dir / "z.000"});
+    TFileSplitter Splitter;
+    Splitter.VerifyChecksums = true;
+    Splitter.Join(Dir / "z", GatherPieceSet(Dir / "z.000").Pieces);
+    EXPECT_EQ(ReadFile(Dir / "z"), "only");
+}
+
+// Rows of checksum files as other tools write them: the name of the one piece they list, or
+// the line the file is damaged at.
+TEST(PieceSetsChecksumFileTest, ReadsEveryFormOfALineTheToolsWrite)
+{
+    TTempDir Dir;
+    const std::string Digest = "0123456789abcdef0123456789abcdef";
+    const std::string Upper = "0123456789ABCDEF0123456789ABCDEF";
+    const struct
+    {
+        const char* Case;
+        std::string Text;
+        std::string Name; // empty: damaged
+    } Rows[] = {
+        {"two spaces", Digest + "  a.001\n", "a.001"},
+        {"CRLF", Digest + "  a.001\r\n", "a.001"},
+        {"the binary marker", Digest + " *a.001\n", "a.001"},
+        {"upper-case hex", Upper + "  a.001\n", "a.001"},
+        {"no end of line", Digest + "  a.001", "a.001"},
+        {"blank lines around", "\n" + Digest + "  a.001\n\n", "a.001"},
+        {"a space in the name", Digest + "  a b.001\n", "a b.001"},
+        {"an escaped new line", "\\" + Digest + "  a\\nb.001\n", "a\nb.001"},
+        {"an escaped backslash", "\\" + Digest + "  a\\\\b.001\n", "a\\b.001"},
+        {"an escaped carriage return", "\\" + Digest + "  a\\rb.001\r\n", "a\rb.001"},
+        {"a backslash unescaped", Digest + "  a\\b.001\n", "a\\b.001"},
+        {"one space", Digest + " a.001\n", ""},
+        {"a digit that is not hex", "g" + Digest.substr(1) + "  a.001\n", ""},
+        {"a short digest", Digest.substr(1) + "  a.001\n", ""},
+        {"an unknown escape", "\\" + Digest + "  a\\tb.001\n", ""},
+        {"an escape cut off", "\\" + Digest + "  a.001\\\n", ""},
+        {"a NUL in the name", Digest + "  a" + std::string(1, '\0') + "b.001\n", ""},
+        {"a NUL in the digest", std::string(1, '\0') + Digest.substr(1) + "  a.001\n", ""},
+    };
+    const std::string Path = Dir / "sums.xxh128";
+    for (const auto& Row : Rows) {
+        WriteFile(Path, Row.Text);
+        if (Row.Name.empty()) {
+            EXPECT_EQ(MessageOf([&] { ReadChecksumFile(Path); }),
+                      "Checksum file '" + Path + "' is damaged: line 1 is not a checksum and a piece name.")
+                << Row.Case;
+            continue;
+        }
+        const auto Entries = ReadChecksumFile(Path);
+        ASSERT_EQ(Entries.size(), 1u) << Row.Case;
+        EXPECT_EQ(Entries[0].Name, Row.Name) << Row.Case;
+        EXPECT_EQ(Entries[0].Digest, Digest) << Row.Case;
+    }
+}
+
+// A checksum file that lists nothing, as a full disk leaves it, is an error wherever it is
+// read: never a success with nothing checked, never a crash.
+TEST(PieceSetsChecksumFileTest, AChecksumFileThatListsNoPiecesIsAnError)
+{
+    for (const char* Text : {"", "\n\r\n\n"}) {
+        const TSetFixture Set;
+        WriteFile(Set.ChecksumFile(), Text);
+        const std::string Message = "Checksum file '" + Set.ChecksumFile() + "' lists no pieces.";
+        EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Set.ChecksumFile()); }), Message);
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.Pieces[0]); }), Message);
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.ChecksumFile()); }), Message);
+        EXPECT_EQ(Set.Join(Set.Pieces), Message);
+        EXPECT_FALSE(Exists(Set.Output()));
+    }
+}
+
+// A checksum file of any name defines its set, and a join through it checks every piece
+// against it.
+TEST(PieceSetsChecksumFileTest, AChecksumFileOfAnyNameChecksItsSet)
+{
+    const TSetFixture Set;
+    const std::string Renamed = Set.Dir / "CHECKSUMS.xxh128";
+    WriteFile(Renamed, ReadFile(Set.ChecksumFile()));
+    RemoveFiles({Set.ChecksumFile()});
+    const TPieceSet Found = GatherPieceSet(Renamed);
+    EXPECT_EQ(Found.Pieces, Set.Pieces);
+    EXPECT_EQ(Found.ChecksumFile, Renamed);
+    EXPECT_FALSE(CheckJoin(Set.Output(), Found.Pieces, Renamed).SetProblem);
+
+    WriteAt(Set.Pieces[2], 10, static_cast<char>(~ReadAt(Set.Pieces[2], 10)));
+    EXPECT_EQ(Set.Join(Found.Pieces, false, Renamed),
+              "Piece 'holiday.mkv.003' is damaged: its checksum does not match 'CHECKSUMS.xxh128'.");
+}
+
+// Names holding a new line or a backslash are written escaped as the GNU tools write them,
+// and read back to the same names; the real tool checks them where it reads that form.
+TEST(PieceSetsChecksumFileTest, NamesWithNewLinesAndBackslashesGoThereAndBack)
+{
+    TTempDir Dir;
+    const std::string Path = Dir / "odd.xxh128";
+    std::vector<TChecksumEntry> Entries = {{"", "plain.001"}, {"", "two\nlines.002"}};
+#ifndef _WIN32
+    Entries.push_back({"", "back\\slash.003"});
+#endif
+    for (TChecksumEntry& Entry : Entries) {
+        WriteFile(Dir / Entry.Name, Entry.Name);
+        Entry.Digest = parvane::FileDigest(Dir / Entry.Name);
+    }
+    WriteChecksumFile(Path, Entries);
+    const std::string Text = ReadFile(Path);
+    EXPECT_EQ(Text.substr(0, Text.find('\n') + 1), Entries[0].Digest + "  plain.001\n");
+    EXPECT_NE(Text.find("\\" + Entries[1].Digest + "  two\\nlines.002\n"), std::string::npos);
+    const auto Read = ReadChecksumFile(Path);
+    ASSERT_EQ(Read.size(), Entries.size());
+    for (std::size_t I = 0; I < Read.size(); ++I) {
+        EXPECT_EQ(Read[I].Name, Entries[I].Name);
+        EXPECT_EQ(Read[I].Digest, Entries[I].Digest);
+    }
+    for (const TPieceCheckResult& Result : VerifyChecksumFile(Path))
+        EXPECT_EQ(Result.Result, TPieceCheck::Ok) << Result.Name;
+    if (const std::string Why = XxhsumUnavailable(true); !Why.empty())
+        GTEST_SKIP() << "Not checked with the real tool: " << Why;
+    EXPECT_TRUE(XxhsumChecks(Path));
+}
+
+#ifndef _WIN32
+// A listed piece that is a folder, a pipe or a device is never read (a pipe or a device might
+// never end) and is told as what it is, not as missing.
+TEST(PieceSetsVerifyTest, APieceThatIsNoRegularFileIsNeverRead)
+{
+    const TSetFixture Set;
+    RemoveFiles({Set.Pieces[1], Set.Pieces[2], Set.Pieces[3]});
+    MakeDirectory(Set.Pieces[1]);
+    ASSERT_EQ(::mkfifo(Set.Pieces[2].c_str(), 0600), 0);
+    MakeSymlink("/dev/zero", Set.Pieces[3]);
+    const auto Results = VerifyChecksumFile(Set.ChecksumFile());
+    ASSERT_EQ(Results.size(), 5u);
+    const TPieceCheck Expected[] = {TPieceCheck::Ok, TPieceCheck::NotRegular, TPieceCheck::NotRegular,
+                                    TPieceCheck::NotRegular, TPieceCheck::Ok};
+    for (std::size_t I = 0; I < 5; ++I)
+        EXPECT_EQ(Results[I].Result, Expected[I]) << Results[I].Name;
+}
+#endif
 
 } // namespace

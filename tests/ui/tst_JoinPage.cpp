@@ -32,6 +32,9 @@ enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey
 Q_DECLARE_METATYPE(TListAction)
 enum class TJoinFault { MissingInput, MissingFirstInput, MissingDir, OutputIsInput, EmptyName };
 Q_DECLARE_METATYPE(TJoinFault)
+// What already has the output's name.
+enum class TExisting { File, Link, DanglingLink };
+Q_DECLARE_METATYPE(TExisting)
 
 class TestJoinPage : public TWindowTest
 {
@@ -51,7 +54,8 @@ private Q_SLOTS:
     void errors();
     void replaceQuestion_data();
     void replaceQuestion();
-    void replaceQuestionDefaultsToNo();
+    void questionsDefaultToNo_data();
+    void questionsDefaultToNo();
     void defaultsFollowNewFirstFile();
 
 private:
@@ -420,20 +424,31 @@ void TestJoinPage::errors()
 
 void TestJoinPage::replaceQuestion_data()
 {
+    QTest::addColumn<TExisting>("Existing");
     QTest::addColumn<QMessageBox::StandardButton>("Answer");
     QTest::addColumn<bool>("Replaced");
-    QTest::newRow("yes") << QMessageBox::Yes << true;
-    QTest::newRow("no") << QMessageBox::No << false;
+    QTest::newRow("yes") << TExisting::File << QMessageBox::Yes << true;
+    QTest::newRow("no") << TExisting::File << QMessageBox::No << false;
+    QTest::newRow("a link, yes") << TExisting::Link << QMessageBox::Yes << true;
+    QTest::newRow("a link, no") << TExisting::Link << QMessageBox::No << false;
+    QTest::newRow("a link that leads nowhere, no") << TExisting::DanglingLink << QMessageBox::No << false;
 }
 
-// An existing output file is replaced only after the user says so; No starts nothing.
+// An existing output, whatever has its name, is replaced only after the user says so; No
+// starts nothing. A link is replaced itself, never written through.
 void TestJoinPage::replaceQuestion()
 {
+    QFETCH(TExisting, Existing);
     QFETCH(QMessageBox::StandardButton, Answer);
     QFETCH(bool, Replaced);
     const QString A = MakeFile(u"a.bin"_s, 1000);
     const QString B = MakeFile(u"b.bin"_s, 1000, 1);
-    const QString Output = MakeFile(u"joined"_s, 100, 7);
+    const QString Output = ScratchPath(u"joined"_s);
+    const QString Target = Existing == TExisting::File ? Output : ScratchPath(u"target"_s);
+    if (Existing != TExisting::DanglingLink)
+        MakeFile(QFileInfo(Target).fileName(), 100, 7);
+    if (Existing != TExisting::File)
+        QVERIFY(QFile::link(Target, Output));
     Add({A, B});
     Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
     Answers << Answer;
@@ -441,18 +456,32 @@ void TestJoinPage::replaceQuestion()
 
     QCOMPARE(MessageTexts(), QStringList{u"File \""_s + Output + u"\" already exists. Replace it?"_s});
     QCOMPARE(Messages.constFirst().Kind, QMessageBox::Question);
-    QCOMPARE(ReadAll(Output), Replaced ? ReadAll(A) + ReadAll(B) : Pattern(100, 7));
+    QCOMPARE(QFileInfo(Output).isSymLink(), Existing != TExisting::File && !Replaced);
+    if (Replaced)
+        QCOMPARE(ReadAll(Output), ReadAll(A) + ReadAll(B));
+    if (Existing != TExisting::DanglingLink)
+        QCOMPARE(ReadAll(Target), Replaced && Existing == TExisting::File ? ReadAll(A) + ReadAll(B)
+                                                                         : Pattern(100, 7));
     QCOMPARE(Find<QLabel>("lblStatus")->text().startsWith(u"Join done"_s), Replaced);
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
 
-// The question itself: a real box whose Enter key answers No.
-void TestJoinPage::replaceQuestionDefaultsToNo()
+void TestJoinPage::questionsDefaultToNo_data()
 {
+    QTest::addColumn<bool>("NotASet");
+    QTest::newRow("an existing output") << false;
+    QTest::newRow("a list that is not its set") << true;
+}
+
+// The questions before a join: real boxes whose Enter key answers No.
+void TestJoinPage::questionsDefaultToNo()
+{
+    QFETCH(bool, NotASet);
     SetMessageDlgHook({});
-    const QString Output = MakeFile(u"joined"_s, 100, 7);
-    Add({MakeFile(u"a.bin"_s, 1000), MakeFile(u"b.bin"_s, 1000, 1)});
+    const QString Output = NotASet ? ScratchPath(u"joined"_s) : MakeFile(u"joined"_s, 100, 7);
+    const QString First = MakeFile(NotASet ? u"a.001"_s : u"a.bin"_s, 1000);
+    Add({First, MakeFile(u"b.bin"_s, 1000, 1)});
     Find<QLineEdit>("edtOutputFile")->setText(u"joined"_s);
     QString Asked;
     bool NoIsDefault = false;
@@ -467,9 +496,11 @@ void TestJoinPage::replaceQuestionDefaultsToNo()
     });
     Poll.start(5);
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
-    QCOMPARE(Asked, u"File \""_s + Output + u"\" already exists. Replace it?"_s);
+    QCOMPARE(Asked, NotASet ? u"File '"_s + ScratchPath(u"b.bin"_s) + u"' is not a piece of 'a'. Join anyway?"_s
+                            : u"File \""_s + Output + u"\" already exists. Replace it?"_s);
     QVERIFY(NoIsDefault);
-    QCOMPARE(ReadAll(Output), Pattern(100, 7));
+    QCOMPARE(ReadAll(Output), NotASet ? QByteArray() : Pattern(100, 7));
+    QCOMPARE(QFileInfo::exists(Output), !NotASet);
 }
 
 // After the list is emptied, the output is named after the new first file, unless the user named

@@ -22,6 +22,7 @@
 #include "SizeTables.h"
 #include "Utils.h"
 #include "WindowTest.h"
+#include "XxhsumCheck.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,6 +64,10 @@ private Q_SLOTS:
     void stalePieces_data();
     void stalePieces();
     void damagedPieceStopsJoin();
+    void setFromZero();
+    void checksumFileOfAnyName();
+    void notASetAsks_data();
+    void notASetAsks();
 
 private:
     // Splits a file of Size bytes named Movie into pieces of PieceSize with the engine alone.
@@ -160,12 +165,9 @@ void TestPieceSets::checksumFileSwitch()
     QVERIFY(QFileInfo::exists(ScratchPath(PieceName(4))));
     QCOMPARE(QFileInfo::exists(ScratchPath(ChecksumName)), Checked);
     if (Checked) {
-        QProcess Check;
-        Check.setWorkingDirectory(Scratch->path());
-        Check.start(u"xxhsum"_s, {u"-c"_s, ChecksumName});
-        QVERIFY(Check.waitForFinished());
-        QCOMPARE(Check.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(Check.exitCode(), 0);
+        if (const std::string Why = parvane::test::XxhsumUnavailable(); !Why.empty())
+            QSKIP(Why.c_str());
+        QVERIFY(parvane::test::XxhsumChecks(ScratchPath(ChecksumName).toStdString()));
     }
 }
 
@@ -201,6 +203,15 @@ void TestPieceSets::gathersSet_data()
     QTest::newRow("a later piece alone") << true << QStringList() << QStringList()
                                          << QStringList{PieceName(2)} << false
                                          << QStringList{PieceName(2)};
+    QTest::newRow("a set from 000")
+        << false << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s} << QStringList()
+        << QStringList{u"data.000"_s} << false
+        << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s};
+    QTest::newRow("the 001 of a set from 000 alone")
+        << false << QStringList{u"data.000"_s, u"data.001"_s} << QStringList()
+        << QStringList{u"data.001"_s} << false << QStringList{u"data.001"_s};
+    QTest::newRow("only a 000 piece") << false << QStringList{u"z.000"_s} << QStringList()
+                                      << QStringList{u"z.000"_s} << true << QStringList{u"z.000"_s};
     QTest::newRow("several files as they come")
         << true << QStringList() << QStringList() << QStringList{PieceName(3), PieceName(1)} << true
         << QStringList{PieceName(3), PieceName(1)};
@@ -320,6 +331,102 @@ void TestPieceSets::damagedPieceStopsJoin()
              u"Error: Piece 'holiday.mkv.002' is damaged: its checksum does not match "
              u"'holiday.mkv.xxh128'."_s);
     QCOMPARE(Messages.constFirst().Kind, QMessageBox::Critical);
+}
+
+// A set from 000 joins whole under its name without the number.
+void TestPieceSets::setFromZero()
+{
+    const QStringList Names{u"data.000"_s, u"data.001"_s, u"data.002"_s};
+    QByteArray Whole;
+    for (int I = 0; I < Names.size(); ++I) {
+        MakeFile(Names[I], I < 2 ? 700 : 300, I);
+        Whole += Pattern(I < 2 ? 700 : 300, I);
+    }
+    AddToJoin({Names.constFirst()}, false);
+    QCOMPARE(Listed(), Paths(Names));
+    QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"data"_s);
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(ReadAll(ScratchPath(u"data"_s)), Whole);
+}
+
+// A set gathered from a checksum file of another name is checked against that file.
+void TestPieceSets::checksumFileOfAnyName()
+{
+    MakeSet(SetSize, true);
+    QVERIFY(QFile::rename(ScratchPath(ChecksumName), ScratchPath(u"CHECKSUMS.xxh128"_s)));
+    {
+        QFile Piece(ScratchPath(PieceName(3)));
+        QVERIFY(Piece.open(QIODevice::ReadWrite));
+        QVERIFY(Piece.seek(10));
+        QVERIFY(Piece.putChar('\xff'));
+    }
+    AddToJoin({u"CHECKSUMS.xxh128"_s}, false);
+    QCOMPARE(Listed(), Paths(PieceNames(1, 4)));
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined.mkv"_s);
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+    QCOMPARE(MessageTexts(), QStringList{u"Error: Piece 'holiday.mkv.003' is damaged: its checksum "
+                                         u"does not match 'CHECKSUMS.xxh128'."_s});
+}
+
+enum class TNotASet { StrayFile, Gap, ShortMiddlePiece };
+
+void TestPieceSets::notASetAsks_data()
+{
+    QTest::addColumn<int>("Kind");
+    QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::addColumn<QString>("Question"); // %1 for the scratch folder
+    const QString Stray = u"File '%1other.bin' is not listed in 'holiday.mkv.xxh128'. Join anyway?"_s;
+    const QString Gap = u"Piece 'holiday.mkv.003' is missing. Join anyway?"_s;
+    const QString Short = u"Piece 'holiday.mkv.002' is shorter than piece 'holiday.mkv.001'; only the "
+                          u"last piece of a set may be. Join anyway?"_s;
+    for (const QMessageBox::StandardButton Answer : {QMessageBox::Yes, QMessageBox::No}) {
+        const char* Said = Answer == QMessageBox::Yes ? "yes" : "no";
+        QTest::addRow("a stray file among the pieces, %s", Said) << int(TNotASet::StrayFile) << Answer << Stray;
+        QTest::addRow("a gap, %s", Said) << int(TNotASet::Gap) << Answer << Gap;
+        QTest::addRow("a short middle piece, %s", Said) << int(TNotASet::ShortMiddlePiece) << Answer << Short;
+    }
+}
+
+// A list that is not its set asks before anything is created; Yes joins it as listed.
+void TestPieceSets::notASetAsks()
+{
+    QFETCH(int, Kind);
+    QFETCH(QMessageBox::StandardButton, Answer);
+    QFETCH(QString, Question);
+    const auto Problem = TNotASet(Kind);
+    MakeSet(SetSize, Problem == TNotASet::StrayFile);
+    QStringList Names = PieceNames(1, 4);
+    if (Problem == TNotASet::StrayFile)
+        Names.insert(2, u"other.bin"_s);
+    MakeFile(u"other.bin"_s, 10, 3);
+    AddToJoin(Names, false);
+    if (Problem == TNotASet::Gap) {
+        Names.removeAt(2);
+        QVERIFY(QFile::remove(ScratchPath(PieceName(3))));
+        delete Find<QTreeWidget>("lvJoinFiles")->topLevelItem(2);
+    }
+    if (Problem == TNotASet::ShortMiddlePiece) {
+        QFile Piece(ScratchPath(PieceName(2)));
+        QVERIFY(Piece.resize(100));
+    }
+    QCOMPARE(Listed(), Paths(Names));
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined.mkv"_s);
+    Answers << Answer;
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+
+    QCOMPARE(MessageTexts(), QStringList{Question.arg(ScratchDir())});
+    QCOMPARE(Messages.constFirst().Kind, QMessageBox::Question);
+    QByteArray Listed;
+    for (const QString& Name : Names)
+        Listed += ReadAll(ScratchPath(Name));
+    const QString Output = ScratchPath(u"joined.mkv"_s);
+    QCOMPARE(QFileInfo::exists(Output), Answer == QMessageBox::Yes);
+    if (Answer == QMessageBox::Yes)
+        QCOMPARE(ReadAll(Output), Listed);
 }
 
 QTEST_MAIN(TestPieceSets)
