@@ -30,6 +30,7 @@ std::string NameOf(const std::string& Path)
     return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
+#ifndef _WIN32
 // Whether this xxhsum checks a file whose name is written escaped: a scratch file named "a\b",
 // listed by the digest xxhsum itself gives it.
 bool ReadsEscapedNames()
@@ -51,6 +52,7 @@ bool ReadsEscapedNames()
     ::rmdir(Template);
     return Reads;
 }
+#endif
 
 } // namespace
 
