@@ -3,10 +3,9 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
-#include <exception>
 #include <utility>
 
+#include "SizeReader.h"
 #include "SizeTables.h"
 
 namespace {
@@ -27,23 +26,6 @@ bool EndsWithUnit(std::string_view Text, std::string_view Unit)
     return true;
 }
 
-// Digits with at most one '.', and at least one digit: what the Split page's custom-size edit
-// admits.
-bool IsPlainNumber(std::string_view Text)
-{
-    bool Digit = false;
-    bool Point = false;
-    for (const char C : Text) {
-        if (C >= '0' && C <= '9')
-            Digit = true;
-        else if (C == '.' && !Point)
-            Point = true;
-        else
-            return false;
-    }
-    return Digit;
-}
-
 } // namespace
 
 std::optional<std::int64_t> ParseSizeArgument(std::string_view Text)
@@ -55,21 +37,8 @@ std::optional<std::int64_t> ParseSizeArgument(std::string_view Text)
             Unit = Index;
             break;
         }
-    if (!IsPlainNumber(Text))
-        return std::nullopt;
-    // The whole number is read exactly: a long double holds every byte count below 2^63.
-    long double Number = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number,
-                                              std::chars_format::fixed);
-    if (Error != std::errc() || End != Text.data() + Text.size())
-        return std::nullopt;
-    try {
-        const std::int64_t Bytes =
-            FloorInt64(static_cast<long double>(UnitMultipliers.at(Unit)) * Number);
-        if (Bytes > 0)
-            return Bytes;
-    } catch (const std::exception&) {
-        // Beyond 64 bits.
-    }
+    const TSizeReading Size = ReadSize(Text, UnitMultipliers.at(Unit));
+    if (Size.Status == TSizeStatus::Read && Size.Bytes > 0)
+        return Size.Bytes;
     return std::nullopt;
 }

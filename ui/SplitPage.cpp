@@ -21,6 +21,7 @@
 #include "FileSplitter.h"
 #include "Main.h"
 #include "PieceSet.h"
+#include "SizeReader.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -43,21 +44,29 @@ void SetBackground(QWidget* Control, QPalette::ColorRole Role)
     Control->setPalette(Palette);
 }
 
-// The piece size that Text, in the unit of Factor bytes, stands for; nothing when Text is not
-// a size: unreadable, negative (only pasted text can bring a sign) or beyond 64 bits.
+// Text with the default locale's own digits written as ASCII digits, as the size reader takes them.
+QString AsciiDigits(QString Text, const QLocale& Locale)
+{
+    const QString Zero = Locale.zeroDigit();
+    if (Zero.size() != 1 || Zero == u"0"_s)
+        return Text;
+    for (QChar& Character : Text)
+        if (Character >= Zero[0] && Character.unicode() <= Zero[0].unicode() + 9)
+            Character = QChar(u'0' + (Character.unicode() - Zero[0].unicode()));
+    return Text;
+}
+
+// The piece size that Text, in the unit of Factor bytes, stands for, read with the default
+// locale's decimal separator (the one the key filter admits); spaces around a pasted size are
+// ignored. Nothing when Text is not a size or is beyond 64 bits.
 std::optional<std::int64_t> CustomSize(const QString& Text, std::int32_t Factor)
 {
-    QLocale Locale;
-    Locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool Read = false;
-    const double Number = Locale.toDouble(Text, &Read);
-    if (!Read || Number < 0)
+    const QLocale Locale;
+    const TSizeReading Size = ReadSize(AsciiDigits(Text.trimmed(), Locale).toStdString(), Factor,
+                                       Locale.decimalPoint().toStdString());
+    if (Size.Status != TSizeStatus::Read)
         return std::nullopt;
-    try {
-        return FloorInt64(static_cast<long double>(Factor) * Number);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Size.Bytes;
 }
 
 // Enables or disables the custom-size edit, its label and its unit list. Disabled, the edit
