@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "Messages.h"
 #include "PieceSet.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
@@ -256,24 +256,17 @@ void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_
         throw EUsageError("extra operand " + Quoted(Arguments.Files[Most]));
 }
 
-std::int64_t FileLength(const std::string& Path)
-{
-    std::error_code Error;
-    const auto Length = std::filesystem::file_size(std::filesystem::path(Path), Error);
-    return Error ? 0 : static_cast<std::int64_t>(Length);
-}
-
 // Runs the operation with the progress line and the interrupts hooked to the splitter.
 void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void()>& Operation)
 {
     Splitter.OnPiece = [&Line](TFileSplitter& Sender, std::int32_t Number, std::int32_t Count,
                                const std::string&) {
-        Line.Piece(Number, Count);
+        Line.Piece(Sender, Number, Count);
         if (Interrupted())
             Sender.Cancelled = true;
     };
-    Splitter.OnProgress = [&Line](TFileSplitter& Sender, std::uint16_t Percent) {
-        Line.Progress(Percent);
+    Splitter.OnProgress = [&Line](TFileSplitter& Sender, std::uint16_t) {
+        Line.Progress(Sender);
         if (Interrupted())
             Sender.Cancelled = true;
     };
@@ -309,10 +302,7 @@ int Split(const TArguments& Arguments)
         Report("removed " + Quoted(Stale) + ", a piece left by an earlier split");
     }
 
-    const std::int64_t Length = FileLength(FileName);
-    TProgressLine Line("Creating piece %1 of %2", [Length, Size](std::int32_t Number) {
-        return std::min(Length, (Number - 1) * *Size);
-    });
+    TProgressLine Line(parvane::SplitCountText);
     Run(Splitter, Line, [&] { Splitter.Split(); });
     return ExitSuccess;
 }
@@ -347,13 +337,7 @@ int Join(const TArguments& Arguments)
         throw EFileError("Output file '" + Output +
                          "' already exists; add --force to replace it.");
 
-    std::vector<std::int64_t> Offsets{0};
-    for (const std::string& File : Files)
-        Offsets.push_back(Offsets.back() + FileLength(File));
-    TProgressLine Line("Joining piece %1 of %2", [&Offsets](std::int32_t Number) {
-        return Offsets.at(static_cast<std::size_t>(Number - 1));
-    });
-
+    TProgressLine Line(parvane::JoinCountText);
     TFileSplitter Splitter;
     Splitter.VerifyChecksums = true;
     Run(Splitter, Line, [&] { Splitter.Join(Output, Files); });

@@ -28,4 +28,13 @@ inline std::string MissingPieceMessage(const std::string& Piece)
     return "Piece '" + Piece + "' is missing.";
 }
 
+// ---- Progress texts, shown by the window and the command line alike ----
+
+// The count of a running split and of a running join: %1 is the piece (or input) being copied,
+// %2 how many there are.
+inline constexpr const char* SplitCountText = "Creating piece %1 of %2";
+inline constexpr const char* JoinCountText = "Joining piece %1 of %2";
+
+// ---- end of the progress texts ----
+
 } // namespace parvane

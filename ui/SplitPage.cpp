@@ -20,6 +20,7 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
+#include "Messages.h"
 #include "PieceSet.h"
 #include "SizeReader.h"
 #include "Utils.h"
@@ -88,7 +89,7 @@ void TfrmMain::SetUpSplitPage()
     const Ui::TfrmMain& U = *FUi;
     FSplitView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
                   U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
-                  u"Creating file "_s, u"Creating piece %1 of %2"_s,
+                  u"Creating file "_s, QString::fromUtf8(parvane::SplitCountText),
                   [this] { return FSplitFileChosen && CustomSizeUsable(); },
                   u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
 
@@ -264,12 +265,7 @@ void TfrmMain::btnSplitClick()
         Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
         Splitter.WriteChecksums = FUi->cbChecksum->isChecked();
         OfferToRemoveStalePieces(Splitter);
-        const std::int64_t FileSize = QFileInfo(FUi->edtSplitFile->text()).size();
-        const std::int64_t PieceSize = Splitter.PieceSize;
-        FMeter.Start(FileSize, [FileSize, PieceSize](std::int32_t Number) {
-            const std::int64_t Start = (Number - 1) * PieceSize;
-            return TByteSpan{Start, std::min(PieceSize, FileSize - Start)};
-        });
+        FMeter.Start();
         Splitter.Split();
     });
 }
