@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -53,7 +52,7 @@ Commands:
                        "NAME: FAILED open or read")
 
 Options:
-      --size=SIZE      (split) the size of every piece but the last
+  -b, --size=SIZE      (split) the size of every piece but the last
       --output=DIR     (split) write the pieces into the folder DIR
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder
@@ -64,9 +63,13 @@ Options:
       --help           display this help and exit
       --version        output version information and exit
 
-SIZE is a number, with a fraction after '.' if wanted, and an optional unit B,
-KB, MB or GB in any case (1, 1024, 1024^2 or 1024^3 bytes): --size=100MB is
-104,857,600 bytes, --size=1.5KB is 1,536 bytes.
+SIZE is a whole number of bytes, or a number, with a fraction after '.' if
+wanted, and a unit in any case: B (bytes); K, KiB or KB (1024 bytes); M, MiB or
+MB (1024^2); G, GiB or GB (1024^3); T or TiB (1024^4). KB, MB and GB are factors
+of 1024 here too, as on the window's Split page. A space may go before the unit
+when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
+whole bytes are taken. --size=100MB, -b 100M and --size '100 MiB' are all
+104,857,600 bytes; --size=1.5K is 1,536 bytes.
 
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
@@ -151,6 +154,7 @@ struct TOptionRule
 };
 constexpr TOptionRule Options[] = {
     {"--size", TOptionId::Size, true, Bit(TCommand::Split)},
+    {"-b", TOptionId::Size, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Join)},
@@ -192,8 +196,8 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
 }
 
 // Reads the command, its options and its files, in GNU style: options anywhere after the
-// command, as --name=value or --name value, and everything after "--" a file. A later option
-// of the same name wins.
+// command, as --name=value or --name value (a short one as -b value or -bvalue), and everything
+// after "--" a file. A later option of the same name wins.
 TArguments Parse(const std::vector<std::string>& Arguments)
 {
     TArguments Result;
@@ -217,7 +221,10 @@ TArguments Parse(const std::vector<std::string>& Arguments)
             OptionsEnded = true;
             continue;
         }
-        const std::size_t Equals = Argument.find('=');
+        // A short option's value may follow its letter at once.
+        const bool Short = Argument[1] != '-';
+        const std::size_t Equals = Short ? (Argument.size() > 2 ? 2 : std::string::npos)
+                                         : Argument.find('=');
         const std::string_view Name = std::string_view(Argument).substr(0, Equals);
         const auto Option = std::find_if(std::begin(Options), std::end(Options),
                                          [&](const TOptionRule& Rule) { return Rule.Name == Name; });
@@ -231,7 +238,7 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         std::string Value;
         if (Option->TakesValue) {
             if (Equals != std::string::npos)
-                Value = Argument.substr(Equals + 1);
+                Value = Argument.substr(Short ? Equals : Equals + 1);
             else if (Next < Arguments.size())
                 Value = Arguments[Next++];
             else
@@ -263,24 +270,17 @@ void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_
         throw EUsageError("extra operand " + Quoted(Arguments.Files[Most]));
 }
 
-std::int64_t FileLength(const std::string& Path)
-{
-    std::error_code Error;
-    const auto Length = std::filesystem::file_size(std::filesystem::path(Path), Error);
-    return Error ? 0 : static_cast<std::int64_t>(Length);
-}
-
 // Runs the operation with the progress line and the interrupts hooked to the splitter.
 void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void()>& Operation)
 {
     Splitter.OnPiece = [&Line](TFileSplitter& Sender, std::int32_t Number, std::int32_t Count,
                                const std::string&) {
-        Line.Piece(Number, Count);
+        Line.Piece(Sender, Number, Count);
         if (Interrupted())
             Sender.Cancelled = true;
     };
-    Splitter.OnProgress = [&Line](TFileSplitter& Sender, std::uint16_t Percent) {
-        Line.Progress(Percent);
+    Splitter.OnProgress = [&Line](TFileSplitter& Sender, std::uint16_t) {
+        Line.Progress(Sender);
         if (Interrupted())
             Sender.Cancelled = true;
     };
@@ -294,15 +294,14 @@ int Split(const TArguments& Arguments)
     RequireFileCount(Arguments, 1, 1);
     if (!Arguments.Size)
         throw EUsageError("option '--size' is required for split");
-    const std::optional<std::int64_t> Size = ParseSizeArgument(*Arguments.Size);
-    if (!Size)
-        throw EUsageError("invalid size " + Quoted(*Arguments.Size) +
-                          ": give a positive number of bytes, optionally with B, KB, MB or GB");
+    const TSizeArgument Size = ParseSizeArgument(*Arguments.Size);
+    if (!Size.Error.empty())
+        throw EUsageError(Size.Error);
     const std::string& FileName = Arguments.Files.front();
 
     TFileSplitter Splitter;
     Splitter.FileName = FileName;
-    Splitter.PieceSize = *Size;
+    Splitter.PieceSize = Size.Bytes;
     Splitter.WriteChecksums = !Arguments.NoChecksum;
     if (Arguments.Output) {
         if (!fs::DirectoryExists(*Arguments.Output))
@@ -311,15 +310,12 @@ int Split(const TArguments& Arguments)
     }
 
     // The window asks whether to remove them; a script cannot be asked, so they go, each named.
-    for (const std::string& Stale : FindStalePieces(FileName, Splitter.OutputDir, *Size)) {
+    for (const std::string& Stale : FindStalePieces(FileName, Splitter.OutputDir, Size.Bytes)) {
         RemoveFiles({Stale});
         Report("removed " + Quoted(Stale) + ", a piece left by an earlier split");
     }
 
-    const std::int64_t Length = FileLength(FileName);
-    TProgressLine Line("Creating piece %1 of %2", [Length, Size](std::int32_t Number) {
-        return std::min(Length, (Number - 1) * *Size);
-    });
+    TProgressLine Line(parvane::SplitCountText);
     Run(Splitter, Line, [&] { Splitter.Split(); });
     return ExitSuccess;
 }
@@ -360,13 +356,7 @@ int Join(const TArguments& Arguments)
         throw EFileError("Output file '" + Output +
                          "' already exists; add --force to replace it.");
 
-    std::vector<std::int64_t> Offsets{0};
-    for (const std::string& File : Files)
-        Offsets.push_back(Offsets.back() + FileLength(File));
-    TProgressLine Line("Joining piece %1 of %2", [&Offsets](std::int32_t Number) {
-        return Offsets.at(static_cast<std::size_t>(Number - 1));
-    });
-
+    TProgressLine Line(parvane::JoinCountText);
     TFileSplitter Splitter;
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;

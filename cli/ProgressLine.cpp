@@ -2,6 +2,7 @@
 #include "ProgressLine.h"
 
 #include <cstdio>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr auto RedrawInterval = std::chrono::milliseconds(200);
-constexpr double BytesPerMB = 1'048'576.0;
 
 bool StandardErrorIsTerminal()
 {
@@ -29,22 +29,10 @@ std::string Replace(std::string Text, const std::string& Mark, const std::string
     return At == std::string::npos ? Text : Text.replace(At, Mark.size(), By);
 }
 
-// 0:07, 12:34 or 1:02:03.
-std::string Duration(double Seconds)
-{
-    const auto Whole = static_cast<long long>(Seconds + 0.5);
-    char Text[32];
-    if (Whole >= 3600)
-        std::snprintf(Text, sizeof Text, "%lld:%02lld:%02lld", Whole / 3600, Whole / 60 % 60, Whole % 60);
-    else
-        std::snprintf(Text, sizeof Text, "%lld:%02lld", Whole / 60, Whole % 60);
-    return Text;
-}
-
 } // namespace
 
-TProgressLine::TProgressLine(std::string PieceText, std::function<std::int64_t(std::int32_t)> Offset)
-    : FShown(StandardErrorIsTerminal()), FPieceText(std::move(PieceText)), FOffset(std::move(Offset))
+TProgressLine::TProgressLine(std::string CountText)
+    : FShown(StandardErrorIsTerminal()), FCountText(std::move(CountText))
 {
 }
 
@@ -56,17 +44,17 @@ TProgressLine::~TProgressLine()
     }
 }
 
-void TProgressLine::Piece(std::int32_t Number, std::int32_t Count)
+void TProgressLine::Piece(const TFileSplitter& Sender, std::int32_t Number, std::int32_t Count)
 {
     FNumber = Number;
     FCount = Count;
-    FPercent = 0;
+    FModel.Update(Sender);
     Draw(false);
 }
 
-void TProgressLine::Progress(std::uint16_t Percent)
+void TProgressLine::Progress(const TFileSplitter& Sender)
 {
-    FPercent = Percent;
+    FModel.Update(Sender);
     Draw(false);
 }
 
@@ -80,23 +68,9 @@ void TProgressLine::Draw(bool Now)
     FDrawn = Time;
     FDrawnOnce = true;
 
-    const std::int64_t Before = FOffset(FNumber);
-    const std::int64_t PieceBytes = FOffset(FNumber + 1) - Before;
-    const std::int64_t Total = FOffset(FCount + 1);
-    const double Done = static_cast<double>(Before) + static_cast<double>(PieceBytes) * FPercent / 100.0;
-    const double Seconds = std::chrono::duration<double>(Time - FStarted).count();
-
-    std::string Line = Replace(Replace(FPieceText, "%1", std::to_string(FNumber)), "%2",
-                               std::to_string(FCount));
-    char Text[96];
-    std::snprintf(Text, sizeof Text, ": %3.0f%%", Total > 0 ? 100.0 * Done / static_cast<double>(Total) : 100.0);
-    Line += Text;
-    if (Seconds >= 0.5 && Done > 0) {
-        const double Speed = Done / Seconds;
-        std::snprintf(Text, sizeof Text, ", %.1f MB/s, %s left", Speed / BytesPerMB,
-                      Duration((static_cast<double>(Total) - Done) / Speed).c_str());
-        Line += Text;
-    }
+    std::string Line = Replace(Replace(FCountText, "%1", std::to_string(FNumber)), "%2",
+                               std::to_string(FCount)) +
+                       ": " + ProgressText(FModel, PlainNumberStyle());
     // Back to the start of the line, with what an older, longer line showed beyond it blanked.
     const std::size_t Length = Line.size();
     if (Line.size() < FLength)

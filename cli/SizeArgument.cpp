@@ -1,75 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SizeArgument.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
-#include <exception>
 #include <utility>
 
-#include "SizeTables.h"
+#include "SizeReader.h"
 
 namespace {
 
-// The units, longest first so that "KB" is not taken for "B", with their index in
-// UnitMultipliers.
-constexpr std::array<std::pair<std::string_view, std::size_t>, 4> Units{{
-    {"KB", 1}, {"MB", 2}, {"GB", 3}, {"B", 0}}};
+constexpr std::int64_t KiB = 1'024;
 
-bool EndsWithUnit(std::string_view Text, std::string_view Unit)
+// Every unit's name, in upper case, and its factor.
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 12> Units{{
+    {"B", 1},
+    {"K", KiB}, {"KIB", KiB}, {"KB", KiB},
+    {"M", KiB * KiB}, {"MIB", KiB * KiB}, {"MB", KiB * KiB},
+    {"G", KiB * KiB * KiB}, {"GIB", KiB * KiB * KiB}, {"GB", KiB * KiB * KiB},
+    {"T", KiB * KiB * KiB * KiB}, {"TIB", KiB * KiB * KiB * KiB},
+}};
+
+bool IsNumberCharacter(char C)
 {
-    if (Text.size() < Unit.size())
-        return false;
-    const std::string_view End = Text.substr(Text.size() - Unit.size());
-    for (std::size_t I = 0; I < Unit.size(); ++I)
-        if (std::toupper(static_cast<unsigned char>(End[I])) != Unit[I])
-            return false;
-    return true;
+    return (C >= '0' && C <= '9') || C == '.';
 }
 
-// Digits with at most one '.', and at least one digit: what the Split page's custom-size edit
-// admits.
-bool IsPlainNumber(std::string_view Text)
+// The factor of the unit Name, in any case; 0 when there is no such unit.
+std::int64_t UnitFactor(std::string_view Name)
 {
-    bool Digit = false;
-    bool Point = false;
-    for (const char C : Text) {
-        if (C >= '0' && C <= '9')
-            Digit = true;
-        else if (C == '.' && !Point)
-            Point = true;
-        else
-            return false;
-    }
-    return Digit;
+    std::string Upper(Name);
+    for (char& C : Upper)
+        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    for (const auto& [Unit, Factor] : Units)
+        if (Unit == Upper)
+            return Factor;
+    return 0;
+}
+
+TSizeArgument Refused(std::string_view Text, const std::string& Why)
+{
+    return {0, "invalid size '" + std::string(Text) + "': " + Why};
 }
 
 } // namespace
 
-std::optional<std::int64_t> ParseSizeArgument(std::string_view Text)
+TSizeArgument ParseSizeArgument(std::string_view Text)
 {
-    std::size_t Unit = 0; // bytes when no unit is given
-    for (const auto& [Name, Index] : Units)
-        if (EndsWithUnit(Text, Name)) {
-            Text.remove_suffix(Name.size());
-            Unit = Index;
-            break;
-        }
-    if (!IsPlainNumber(Text))
-        return std::nullopt;
-    // The whole number is read exactly: a long double holds every byte count below 2^63.
-    long double Number = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number,
-                                              std::chars_format::fixed);
-    if (Error != std::errc() || End != Text.data() + Text.size())
-        return std::nullopt;
-    try {
-        const std::int64_t Bytes =
-            FloorInt64(static_cast<long double>(UnitMultipliers.at(Unit)) * Number);
-        if (Bytes > 0)
-            return Bytes;
-    } catch (const std::exception&) {
-        // Beyond 64 bits.
+    const std::size_t NumberEnd = static_cast<std::size_t>(
+        std::find_if_not(Text.begin(), Text.end(), IsNumberCharacter) - Text.begin());
+    const std::string_view Number = Text.substr(0, NumberEnd);
+    std::string_view Unit = Text.substr(NumberEnd);
+    const std::size_t UnitStart = Unit.find_first_not_of(' ');
+    Unit.remove_prefix(UnitStart == std::string_view::npos ? Unit.size() : UnitStart);
+    // Spaces go only between a number and its unit.
+    const bool SpacesAlone = Unit.empty() && NumberEnd < Text.size();
+    const std::int64_t Factor = Unit.empty() ? 1 : UnitFactor(Unit);
+    const TSizeReading Size = Factor > 0 && !SpacesAlone ? ReadSize(Number, Factor) : TSizeReading{};
+    switch (Size.Status) {
+    case TSizeStatus::Read: break;
+    case TSizeStatus::TooLarge: return Refused(Text, "too large");
+    case TSizeStatus::NotANumber:
+        return Refused(Text, "give a positive number of bytes, optionally with a unit: B, K, M, G, "
+                             "T, KiB, MiB, GiB, TiB, KB, MB or GB");
     }
-    return std::nullopt;
+    if (Factor == 1 && !Size.Whole)
+        return Refused(Text, "a size in bytes must be a whole number");
+    if (Size.Bytes <= 0)
+        return Refused(Text, "a piece must hold at least one byte");
+    return {Size.Bytes, {}};
 }

@@ -146,6 +146,8 @@ bool NameExists(const std::string& Path);
 bool DirectoryExists(const std::string& Path);
 // True when Path names an existing regular file (following links), not a device or a pipe.
 bool IsRegularFile(const std::string& Path);
+// The length of the file Path names, without opening it; -1 when it is not found.
+std::int64_t FileLength(const std::string& Path);
 // The names (not paths) of the entries of the folder Dir, in no particular order; empty when it
 // cannot be read.
 std::vector<std::string> ListFolder(const std::string& Dir);

@@ -432,6 +432,12 @@ bool IsRegularFile(const std::string& Path)
     return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+std::int64_t FileLength(const std::string& Path)
+{
+    struct stat St {};
+    return ::stat(Path.c_str(), &St) == 0 ? static_cast<std::int64_t>(St.st_size) : -1;
+}
+
 std::vector<std::string> ListFolder(const std::string& Dir)
 {
     std::vector<std::string> Names;

@@ -442,6 +442,16 @@ bool IsRegularFile(const std::string& Path)
            (Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+std::int64_t FileLength(const std::string& Path)
+{
+    const std::optional<std::wstring> Wide = ToWide(Path);
+    WIN32_FILE_ATTRIBUTE_DATA Data{};
+    if (!Wide || Wide->empty() || !GetFileAttributesExW(Wide->c_str(), GetFileExInfoStandard, &Data))
+        return -1;
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(Data.nFileSizeHigh) << 32) |
+                                     Data.nFileSizeLow);
+}
+
 std::vector<std::string> ListFolder(const std::string& Dir)
 {
     std::vector<std::string> Names;

@@ -200,9 +200,17 @@ void TFileSplitter::SetOutputDir(const std::string& Dir)
         OutputDir = fs::IncludeTrailingPathDelimiter(Dir);
 }
 
+void TFileSplitter::BeginCounting(std::int64_t Total)
+{
+    FBytesDone = 0;
+    FBytesTotal = Total;
+    FWasCancelled = false;
+}
+
 void TFileSplitter::Split()
 {
     Busy = true;
+    BeginCounting(0);
     if (!fs::FileExists(FileName))
         throw EFileError(MissingInputMessage(FileName));
     // A pipe or a device has no length to cut at, and reading it would take its data from
@@ -217,6 +225,7 @@ void TFileSplitter::Split()
         TFileSplitter& Owner;
         ~TFlagsGuard()
         {
+            Owner.FWasCancelled = Owner.Cancelled;
             Owner.Cancelled = false;
             Owner.Busy = false;
         }
@@ -231,6 +240,7 @@ void TFileSplitter::Split()
     fs::File Piece;
 
     const std::int64_t Size = Input.Length();
+    FBytesTotal = Size;
     if (PieceSize < 0)
         throw EFileError("Piece size " + std::to_string(PieceSize) +
                          " is invalid: a piece must hold at least one byte.");
@@ -278,6 +288,7 @@ void TFileSplitter::Split()
             const std::int64_t Left = Size - PieceStart - Written;
             const std::size_t Got = Left > 0 ? Copier.Step(std::min(Chunk, Left)) : 0;
             Written += static_cast<std::int64_t>(Got);
+            FBytesDone = PieceStart + Written;
             if (OnProgress)
                 OnProgress(*this, Percent(Written, Expected));
             if (PieceStart + Written >= Size)
@@ -311,11 +322,20 @@ void TFileSplitter::Split()
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)
 {
     Busy = true;
+    std::int64_t Total = 0;
+    for (const std::string& Name : Files)
+        Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
+                         std::max<std::int64_t>(fs::FileLength(Name), 0)) + Total;
+    BeginCounting(Total);
     // Declared first so that it runs last, after the buffer and the output are released.
     struct TBusyGuard
     {
         TFileSplitter& Owner;
-        ~TBusyGuard() { Owner.Busy = false; }
+        ~TBusyGuard()
+        {
+            Owner.FWasCancelled = Owner.Cancelled;
+            Owner.Busy = false;
+        }
     } BusyGuard{*this};
 
     for (const std::string& Name : Files)
@@ -375,6 +395,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         while (Copied < Length) {
             const std::size_t Got = Copier.Step(std::min<std::int64_t>(BufferSize, Length - Copied));
             Copied += static_cast<std::int64_t>(Got);
+            FBytesDone += static_cast<std::int64_t>(Got);
             if (OnProgress)
                 OnProgress(*this, Percent(Copied, Length));
             if (Cancelled)

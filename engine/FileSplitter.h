@@ -45,4 +45,21 @@ public:
     void SetOutputDir(const std::string& Dir);
     void Split();
     void Join(const std::string& OutputFile, const std::vector<std::string>& Files);
+
+    // How far the running (or the last) operation got: the bytes copied so far, and the bytes
+    // it copies in all (a join's inputs' lengths as it starts). Both are current whenever
+    // OnPiece or OnProgress is called.
+    std::int64_t BytesDone() const { return FBytesDone; }
+    std::int64_t BytesTotal() const { return FBytesTotal; }
+    // Whether the last operation stopped because Cancelled was set; the operation itself clears
+    // that flag as it returns.
+    bool WasCancelled() const { return FWasCancelled; }
+
+private:
+    // Clears the counts and the cancelled mark as an operation starts.
+    void BeginCounting(std::int64_t Total);
+
+    std::int64_t FBytesDone = 0;
+    std::int64_t FBytesTotal = 0;
+    bool FWasCancelled = false;
 };

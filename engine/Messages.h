@@ -100,4 +100,13 @@ inline std::string IncompletePieceMessage(const std::string& Piece, const std::s
     return "Piece '" + Piece + "' is incomplete: '" + Part + "' holds what was written of it.";
 }
 
+// ---- Progress texts, shown by the window and the command line alike ----
+
+// The count of a running split and of a running join: %1 is the piece (or input) being copied,
+// %2 how many there are.
+inline constexpr const char* SplitCountText = "Creating piece %1 of %2";
+inline constexpr const char* JoinCountText = "Joining piece %1 of %2";
+
+// ---- end of the progress texts ----
+
 } // namespace parvane

@@ -15,6 +15,7 @@
 #include "FileSplitter.h"
 #include "Main.h"
 #include "PieceNames.h"
+#include "Messages.h"
 #include "PieceSet.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -88,7 +89,7 @@ void TfrmMain::SetUpJoinPage()
     const Ui::TfrmMain& U = *FUi;
     FJoinView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
                  U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
-                 u"Processing file "_s, u"Joining piece %1 of %2"_s,
+                 u"Processing file "_s, QString::fromUtf8(parvane::JoinCountText),
                  [this] {
                      return FUi->lvJoinFiles->topLevelItemCount() > 1 &&
                             !FUi->edtOutputFile->text().isEmpty();
@@ -274,16 +275,7 @@ void TfrmMain::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            std::vector<TByteSpan> Spans;
-            std::int64_t Total = 0;
-            for (const QString& File : Captions) {
-                const std::int64_t Size = QFileInfo(File).size();
-                Spans.push_back({Total, Size});
-                Total += Size;
-            }
-            FMeter.Start(Total, [Spans = std::move(Spans)](std::int32_t Number) {
-                return Spans.at(std::size_t(Number - 1));
-            });
+            FMeter.Start();
             Splitter.Join(OutputPath, Files);
         });
 }

@@ -339,8 +339,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     try {
         Operation(*FSplitter);
         UserAway = !isActiveWindow();
-        // Returning short of the end is being cancelled (the engine clears its flag on return).
-        if (FMeter.Done() < FMeter.Total())
+        if (FSplitter->WasCancelled())
             Outcome = TOutcome::Cancelled;
     } catch (const std::exception& Error) {
         UserAway = !isActiveWindow();
@@ -377,13 +376,14 @@ void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const Q
     case TOutcome::Done:
         Headline = View.Name + u" done"_s;
         Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
-                                    ShortByteSize(FMeter.Total()), DurationText(FMeter.ElapsedMs()));
+                                    ShortByteSize(FMeter.Model().Total()),
+                                    DurationText(FMeter.Model().Elapsed().count()));
         break;
     case TOutcome::Cancelled:
         Headline = View.Name + u" cancelled"_s;
         Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
                                        Locale.toString(FMeter.PieceCount()),
-                                       Locale.toString(FMeter.Share()));
+                                       Locale.toString(FMeter.Model().Percent()));
         break;
     case TOutcome::Failed:
         Headline = View.Name + u" failed"_s;
@@ -398,7 +398,7 @@ void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const Q
 void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                          std::int32_t PieceCount, const std::string& FileName)
 {
-    FMeter.Piece(PieceNumber, PieceCount);
+    FMeter.Piece(*FSplitter, PieceNumber, PieceCount);
     PaceDrawing(View);
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
@@ -410,7 +410,7 @@ void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
 
 void TfrmMain::ShowProgress(const TOperationView& View, std::uint16_t Percent)
 {
-    FMeter.Progress(Percent);
+    FMeter.Progress(*FSplitter);
     PaceDrawing(View);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();

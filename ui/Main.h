@@ -141,7 +141,7 @@ private:
 
     // Runs one operation from the press of its start button to the page's idle look again.
     // MayStart, when set, is asked after the output directory is found; false starts nothing.
-    // Operation starts FMeter with the operation's sizes before it calls the engine.
+    // Operation starts FMeter's clock right before it calls the engine.
     void RunOperation(const TOperationView& View, const QString& OutputDir,
                       const std::function<bool()>& MayStart,
                       const std::function<void(TFileSplitter&)>& Operation);

@@ -20,7 +20,9 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Main.h"
+#include "Messages.h"
 #include "PieceSet.h"
+#include "SizeReader.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -43,21 +45,29 @@ void SetBackground(QWidget* Control, QPalette::ColorRole Role)
     Control->setPalette(Palette);
 }
 
-// The piece size that Text, in the unit of Factor bytes, stands for; nothing when Text is not
-// a size: unreadable, negative (only pasted text can bring a sign) or beyond 64 bits.
+// Text with the default locale's own digits written as ASCII digits, as the size reader takes them.
+QString AsciiDigits(QString Text, const QLocale& Locale)
+{
+    const QString Zero = Locale.zeroDigit();
+    if (Zero.size() != 1 || Zero == u"0"_s)
+        return Text;
+    for (QChar& Character : Text)
+        if (Character >= Zero[0] && Character.unicode() <= Zero[0].unicode() + 9)
+            Character = QChar(u'0' + (Character.unicode() - Zero[0].unicode()));
+    return Text;
+}
+
+// The piece size that Text, in the unit of Factor bytes, stands for, read with the default
+// locale's decimal separator (the one the key filter admits); spaces around a pasted size are
+// ignored. Nothing when Text is not a size or is beyond 64 bits.
 std::optional<std::int64_t> CustomSize(const QString& Text, std::int32_t Factor)
 {
-    QLocale Locale;
-    Locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool Read = false;
-    const double Number = Locale.toDouble(Text, &Read);
-    if (!Read || Number < 0)
+    const QLocale Locale;
+    const TSizeReading Size = ReadSize(AsciiDigits(Text.trimmed(), Locale).toStdString(), Factor,
+                                       Locale.decimalPoint().toStdString());
+    if (Size.Status != TSizeStatus::Read)
         return std::nullopt;
-    try {
-        return FloorInt64(static_cast<long double>(Factor) * Number);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return Size.Bytes;
 }
 
 // Enables or disables the custom-size edit, its label and its unit list. Disabled, the edit
@@ -79,7 +89,7 @@ void TfrmMain::SetUpSplitPage()
     const Ui::TfrmMain& U = *FUi;
     FSplitView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
                   U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
-                  u"Creating file "_s, u"Creating piece %1 of %2"_s,
+                  u"Creating file "_s, QString::fromUtf8(parvane::SplitCountText),
                   [this] { return FSplitFileChosen && CustomSizeUsable(); },
                   u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
 
@@ -255,12 +265,7 @@ void TfrmMain::btnSplitClick()
         Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
         Splitter.WriteChecksums = FUi->cbChecksum->isChecked();
         OfferToRemoveStalePieces(Splitter);
-        const std::int64_t FileSize = QFileInfo(FUi->edtSplitFile->text()).size();
-        const std::int64_t PieceSize = Splitter.PieceSize;
-        FMeter.Start(FileSize, [FileSize, PieceSize](std::int32_t Number) {
-            const std::int64_t Start = (Number - 1) * PieceSize;
-            return TByteSpan{Start, std::min(PieceSize, FileSize - Start)};
-        });
+        FMeter.Start();
         Splitter.Split();
     });
 }

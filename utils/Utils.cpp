@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::int64_t KiB = 1'024;
 constexpr std::int64_t MiB = 1'048'576;
-constexpr std::int64_t GiB = 1'073'741'824;
 
 MessageDlgHook& ActiveMessageDlgHook()
 {
@@ -39,25 +38,6 @@ QLocale GroupingLocale()
     QLocale Locale;
     Locale.setNumberOptions(Locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return Locale;
-}
-
-// Value ÷ Divisor with Decimals decimals, rounded half up, with the separators of QLocale().
-// Worked in integers so that every count up to 2^63 - 1 is exact, which a double is not.
-// Value is not negative and Divisor is at most 2^30, so nothing here overflows.
-QString FormatQuotient(std::int64_t Value, std::int64_t Divisor, int Decimals)
-{
-    std::int64_t Scale = 1;
-    for (int I = 0; I < Decimals; ++I)
-        Scale *= 10;
-    std::int64_t Whole = Value / Divisor;
-    std::int64_t Fraction = ((Value % Divisor) * Scale + Divisor / 2) / Divisor;
-    if (Fraction == Scale) {
-        ++Whole;
-        Fraction = 0;
-    }
-    const QLocale Locale = GroupingLocale();
-    return Locale.toString(Whole) % Locale.decimalPoint()
-           % Locale.toString(Fraction).rightJustified(Decimals, Locale.zeroDigit().front());
 }
 
 QString TitleFor(QMessageBox::Icon Kind)
@@ -191,12 +171,7 @@ QString FormatByteSize(std::int64_t Size)
 
 QString ShortByteSize(std::int64_t Size, int Decimals)
 {
-    for (const auto& [Unit, Name] : {std::pair{GiB, " GB"}, std::pair{MiB, " MB"}, std::pair{KiB, " KB"}})
-        if (Size > Unit)
-            return FormatQuotient(Size, Unit, Decimals) % QLatin1StringView(Name);
-    QLocale Plain;
-    Plain.setNumberOptions(Plain.numberOptions() | QLocale::OmitGroupSeparator);
-    return Plain.toString(Size) % QStringLiteral(" Bytes");
+    return QString::fromStdString(ShortSizeText(Size, Decimals, LocaleNumberStyle()));
 }
 
 QString FileSizeMBText(const QString& Path)
@@ -206,7 +181,20 @@ QString FileSizeMBText(const QString& Path)
         return QStringLiteral("Unknown");
     // A directory is found by name as well; it holds no bytes of its own to show.
     const std::int64_t Size = Info.isDir() ? 0 : Info.size();
-    return FormatQuotient(Size, MiB, 1) % QStringLiteral(" MB");
+    return QString::fromStdString(QuotientText(Size, MiB, 1, LocaleNumberStyle())) % QStringLiteral(" MB");
+}
+
+TNumberStyle LocaleNumberStyle()
+{
+    const QLocale Locale;
+    return {[Locale](std::int64_t Value, bool Grouped) {
+                QLocale Writer = Locale;
+                const QLocale::NumberOptions Options = Writer.numberOptions();
+                Writer.setNumberOptions(Grouped ? Options & ~QLocale::OmitGroupSeparator
+                                                : Options | QLocale::OmitGroupSeparator);
+                return Writer.toString(Value).toStdString();
+            },
+            Locale.decimalPoint().toStdString()};
 }
 
 namespace {

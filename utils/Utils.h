@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "SizeTables.h"
+#include "SizeTexts.h"
 
 class QTreeWidget;
 class QWidget;
@@ -21,6 +22,8 @@ class QWidget;
 QString FormatByteSize(std::int64_t Size);
 // The short form of the same: "1.39 MB" with Decimals decimals, "1000 Bytes".
 QString ShortByteSize(std::int64_t Size, int Decimals = 2);
+// Numbers as QLocale() (the default locale) writes them, for the texts of SizeTexts.h.
+TNumberStyle LocaleNumberStyle();
 // The file's size in MB with one decimal and " MB", or "Unknown" when the file is not found.
 // A directory found by that name reads "0.0 MB".
 QString FileSizeMBText(const QString& Path);

@@ -185,6 +185,37 @@ void tst_CommandLine::split_data()
     QTest::newRow("B, options before the file")
         << QStringList{u"split"_s, u"--output=out/"_s, u"--size=5000B"_s, u"--"_s, u"f.bin"_s}
         << u"out/"_s << QList<qint64>{5000, 5000} << true;
+
+    // Sizes as GNU tools write them, with -b as GNU split spells --size. The larger units are
+    // told apart by fractions that make a few KB of them.
+    const QList<qint64> FourKiB{4096, 4096, 1808};
+    const auto Sized = [](const QStringList& Size) {
+        return QStringList{u"split"_s, u"f.bin"_s, u"--no-checksum"_s} + Size;
+    };
+    const struct
+    {
+        const char* Name;
+        QStringList Size;
+        QList<qint64> Sizes;
+    } Forms[] = {
+        {"-b and K", {u"-b"_s, u"4K"_s}, FourKiB},
+        {"-b with its value attached, k", {u"-b4k"_s}, FourKiB},
+        {"KiB", {u"--size=4KiB"_s}, FourKiB},
+        {"a space before the unit", {u"--size"_s, u"4 kib"_s}, FourKiB},
+        {"spaces before KB", {u"--size=4  KB"_s}, FourKiB},
+        {"b in lower case", {u"--size=5000b"_s}, {5000, 5000}},
+        {"M", {u"--size=0.001M"_s}, {1048, 1048, 1048, 1048, 1048, 1048, 1048, 1048, 1048, 568}},
+        {"MiB", {u"--size=0.001MiB"_s}, {1048, 1048, 1048, 1048, 1048, 1048, 1048, 1048, 1048, 568}},
+        {"g", {u"--size=0.000002g"_s}, {2147, 2147, 2147, 2147, 1412}},
+        {"GiB", {u"-b"_s, u"0.000002GiB"_s}, {2147, 2147, 2147, 2147, 1412}},
+        {"T", {u"--size=0.000000002T"_s}, {2199, 2199, 2199, 2199, 1204}},
+        {"tib", {u"--size=0.000000002tib"_s}, {2199, 2199, 2199, 2199, 1204}},
+        // The bytes of a fraction of a larger unit are exact, rounded down: 5,119.99... bytes.
+        {"nines below 5 K", {u"--size=4.999999999999999999K"_s}, {5119, 4881}},
+        {"a whole number of bytes with a zero fraction", {u"--size=5000.0"_s}, {5000, 5000}},
+    };
+    for (const auto& Form : Forms)
+        QTest::addRow("size: %s", Form.Name) << Sized(Form.Size) << QString() << Form.Sizes << false;
 }
 
 void tst_CommandLine::split()
@@ -378,10 +409,25 @@ void tst_CommandLine::usageErrors_data()
                                << u"option '--size' is required for split"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
                                               << u"option '--size' requires an argument"_s << false;
-    const QString BadSize = u"invalid size '%1': give a positive number of bytes, optionally with B, KB, MB or GB"_s;
-    for (const QString& Size : {u"abc"_s, u"0"_s, u"0.4B"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s,
-                                u"1,5MB"_s, u"1.2.3"_s, u"MB"_s, u""_s, u"9999999999GB"_s})
+    QTest::newRow("-b without its value") << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s}
+                                          << u"option '-b' requires an argument"_s << false;
+    QTest::newRow("-b with join") << QStringList{u"join"_s, u"a.part"_s, u"-b"_s, u"4K"_s}
+                                  << u"option '-b' does not go with join"_s << false;
+    const QString BadSize = u"invalid size '%1': give a positive number of bytes, optionally with a "
+                            u"unit: B, K, M, G, T, KiB, MiB, GiB, TiB, KB, MB or GB"_s;
+    for (const QString& Size : {u"abc"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s, u"1,5MB"_s, u"1.2.3"_s,
+                                u"MB"_s, u""_s, u"1TB"_s, u"4 "_s, u" 4K"_s, u"4K "_s, u"4KK"_s,
+                                u"+4K"_s, u"4Ki"_s})
         QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << BadSize.arg(Size) << false;
+    const QString Fraction = u"invalid size '%1': a size in bytes must be a whole number"_s;
+    for (const QString& Size : {u"1.5"_s, u"0.3B"_s, u"0.4b"_s, u"4096.000001"_s})
+        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << Fraction.arg(Size) << false;
+    const QString TooLarge = u"invalid size '%1': too large"_s;
+    for (const QString& Size : {u"9999999999GB"_s, u"8388608T"_s, u"9223372036854775808"_s})
+        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << TooLarge.arg(Size) << false;
+    const QString NoByte = u"invalid size '%1': a piece must hold at least one byte"_s;
+    for (const QString& Size : {u"0"_s, u"0K"_s, u"0.0001K"_s})
+        QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << NoByte.arg(Size) << false;
     QTest::newRow("split with no FILE") << QStringList{u"split"_s, u"--size=4KB"_s}
                                         << u"missing FILE after 'split'"_s << false;
     QTest::newRow("join with no FILE") << QStringList{u"join"_s} << u"missing FILE after 'join'"_s << false;

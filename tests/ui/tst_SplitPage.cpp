@@ -247,6 +247,11 @@ void TestSplitPage::customSizes_data()
         << u"C"_s << u"3"_s << u"-5"_s << 2 << qint64(3'145'728) << Invalid << false;
     QTest::newRow("pasted negative fraction") << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid << false;
     QTest::newRow("pasted words") << u"C"_s << QString() << u"ten"_s << 2 << Kept << Invalid << false;
+    QTest::newRow("pasted with spaces around") << u"C"_s << QString() << u" 2 "_s << 2 << qint64(2'097'152) << u"8"_s << true;
+    QTest::newRow("pasted Arabic digits and separator")
+        << u"ar_EG"_s << QString() << u"\u0661\u066B\u0665"_s << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("pasted exponent") << u"C"_s << QString() << u"1e3"_s << 0 << Kept << Invalid << false;
+    QTest::newRow("pasted plus sign") << u"C"_s << QString() << u"+2"_s << 2 << Kept << Invalid << false;
     QTest::newRow("pasted English point in German")
         << u"de_DE"_s << QString() << u"1.5"_s << 2 << Kept << Invalid << false;
     QTest::newRow("pasted beyond 64 bits") << u"C"_s << QString() << u"9999999999"_s << 3 << Kept << Invalid << false;
