@@ -28,4 +28,18 @@ inline std::string MissingPieceMessage(const std::string& Piece)
     return "Piece '" + Piece + "' is missing.";
 }
 
+// A piece beside which a split that stopped kept its incomplete file (NAME.part).
+inline std::string IncompletePieceMessage(const std::string& Piece)
+{
+    return "Piece '" + Piece + "' is incomplete: a split that stopped left '" + Piece +
+           ".part' beside the set.";
+}
+
+// What the front ends add when an operation that stopped kept its output's bytes
+// (TFileSplitter::KeptPart).
+inline std::string KeptPartMessage(const std::string& Path)
+{
+    return "The incomplete file was kept as '" + Path + "'.";
+}
+
 } // namespace parvane

@@ -155,7 +155,7 @@ void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry
         Text += Entry.Digest + "  " + Entry.Name + "\n";
     fs::File Output = fs::File::Create(Path);
     Output.Write(Text.data(), Text.size());
-    Output.Close();
+    Output.Commit();
 }
 
 bool IsPieceName(const std::string& Path)
@@ -198,11 +198,16 @@ TPieceSet GatherPieceSet(const std::string& Path)
 
     const auto Pieces = PiecesInFolder(Dir, Piece.Base, Piece.Width);
     const std::int32_t Highest = Pieces.empty() ? 1 : Pieces.rbegin()->first;
-    for (std::int32_t Number = 1; Number <= Highest; ++Number) {
+    for (std::int32_t Number = 1; Number <= Highest + 1; ++Number) {
+        const std::string Numbered = Piece.Base + PieceExtension(Number, Piece.Width);
+        // The remains of a split that stopped: whatever pieces are whole, they are not a set.
+        if (fs::FileExists(Dir + Numbered + ".part"))
+            throw EFileError(IncompletePieceMessage(Numbered));
+        if (Number > Highest)
+            break;
         const auto Found = Pieces.find(Number);
         if (Found == Pieces.end())
-            throw EFileError(
-                MissingPieceMessage(Piece.Base + PieceExtension(Number, Piece.Width)));
+            throw EFileError(MissingPieceMessage(Numbered));
         Set.Pieces.push_back(Dir + Found->second);
     }
     return Set;
@@ -309,15 +314,19 @@ void RemoveFiles(const std::vector<std::string>& Paths)
 
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
-                   const std::function<void(const TPieceCheckResult&)>& OnChecked)
+                   const std::function<void(const TPieceCheckResult&)>& OnChecked,
+                   const std::function<bool()>& Stop)
 {
     const std::string Dir = fs::ExtractFilePath(Path);
     std::vector<TPieceCheckResult> Results;
     for (const TChecksumEntry& Entry : ReadChecksumFile(Path)) {
         TPieceCheckResult Result{Entry.Name, TPieceCheck::Missing};
-        if (fs::FileExists(Dir + Entry.Name))
-            Result.Result =
-                FileDigest(Dir + Entry.Name) == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+        if (fs::FileExists(Dir + Entry.Name)) {
+            const std::string Digest = FileDigest(Dir + Entry.Name, Stop);
+            if (Digest.empty())
+                break;
+            Result.Result = Digest == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+        }
         if (OnChecked)
             OnChecked(Result);
         Results.push_back(Result);

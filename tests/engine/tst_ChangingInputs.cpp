@@ -51,7 +51,7 @@ class ChangingInputTest : public testing::TestWithParam<std::tuple<TChangeCase, 
 
 // Another program changes the input at the first progress event: the operation ends with an
 // error instead of a success, every percentage stays within 0 to 100, and what was written
-// stays under its name.
+// stays under the output's name and ".part".
 TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
 {
     const auto& [Case, KernelCopy] = GetParam();
@@ -88,13 +88,15 @@ TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
         WriteFile(Other, "tail");
         Message = MessageOf([&] { Splitter.Join(Dir / "out.bin", {Input, Other}); });
         EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being joined.");
-        EXPECT_TRUE(Exists(Dir / "out.bin"));
+        EXPECT_FALSE(Exists(Dir / "out.bin"));
+        EXPECT_TRUE(Exists(Dir / "out.bin.part"));
     } else {
         Splitter.FileName = Input;
         Splitter.PieceSize = Piece;
         Message = MessageOf([&] { Splitter.Split(); });
         EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being split.");
-        EXPECT_TRUE(Exists(Dir / "input.bin.001"));
+        EXPECT_FALSE(Exists(Dir / "input.bin.001"));
+        EXPECT_TRUE(Exists(Dir / "input.bin.001.part"));
     }
     for (const int Percent : Percents)
         EXPECT_LE(Percent, 100);
@@ -137,7 +139,8 @@ TEST(ChangingInputTest, AFileThatHoldsLessThanItClaimsIsNotSplit)
 
 #ifndef _WIN32
 // While an output is written, nothing is at its name; it takes its name when it is whole, and
-// a cancelled join's output keeps what was written under its name. No temporary file stays.
+// a cancelled join's output keeps what was written under its name and ".part", the file it was
+// to replace staying as it was. No temporary file stays.
 TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
 {
     TTempDir Dir;
@@ -157,8 +160,10 @@ TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
     };
     Splitter.Join(Output, {A, B});
     EXPECT_EQ(Seen, std::vector<std::string>(3, "an older file"));
-    EXPECT_EQ(ReadFile(Output), ReadFile(A) + ReadFile(B).substr(0, Buffer));
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "b.bin", "out.bin"}));
+    EXPECT_EQ(ReadFile(Output), "an older file");
+    EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(A) + ReadFile(B).substr(0, Buffer));
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"a.bin", "b.bin", "out.bin", "out.bin.part"}));
 }
 
 // Through a FUSE view of a folder an output can be one of the inputs under another device and
@@ -192,7 +197,7 @@ TEST(StagedOutputTest, AnInputReachedThroughAnotherMountIsReadBeforeItIsReplaced
 #endif
 
 // Outputs in a folder on removable media are flushed to the device, one flush each, and a
-// failing flush is a write error that leaves the piece under its name.
+// failing flush is a write error that keeps the output's bytes under its name and ".part".
 TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
 {
     TTempDir Dir;
@@ -240,7 +245,8 @@ TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
     EXPECT_TRUE(MessageIs("Cannot write to file \"" + Stick + "/joined.bin\". " +
                               PARVANE_SYSTEM_REASON("Input/output error"),
                           MessageOf([&] { Failing.Join(Stick + "/joined.bin", {Input}); })));
-    EXPECT_EQ(FileSize(Stick + "/joined.bin"), 3 * Piece);
+    EXPECT_FALSE(Exists(Stick + "/joined.bin"));
+    EXPECT_EQ(FileSize(Stick + "/joined.bin.part"), 3 * Piece);
 }
 
 } // namespace

@@ -148,35 +148,66 @@ TEST(PieceSetsListTest, AListThatDoesNotMatchTheSetIsRefusedBeforeAnythingIsCrea
     EXPECT_EQ(ReadFile(Set.Output()), Set.Bytes + "notes");
 }
 
-// The checksum file is written only by a split that completes: a cancelled split leaves none,
-// and removes an older one that its new pieces made wrong. Off unless asked.
-TEST(PieceSetsSplitTest, OnlyACompletedSplitLeavesAChecksumFile)
+// The checksum file is written only by a split that completes. One that stops leaves none of
+// its own and keeps an earlier one, so that its remains refuse to join: against the earlier
+// checksum file, or, with none, because of the piece it kept as ".part". A completed split
+// without a checksum file removes the earlier one that its pieces made wrong.
+TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
 {
     TTempDir Dir;
     const std::string Input = Dir / "a.bin";
     WriteFile(Input, PatternBytes(3 * Piece));
+    const auto SplitStoppingIn = [&](std::int32_t StopIn, bool Checksums) {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        Splitter.WriteChecksums = Checksums;
+        std::int32_t Current = 0;
+        Splitter.OnPiece = [&](TFileSplitter&, std::int32_t Number, std::int32_t, const std::string&) {
+            Current = Number;
+        };
+        Splitter.OnProgress = [&](TFileSplitter& Sender, std::uint16_t) {
+            if (Current == StopIn)
+                Sender.Cancelled = true;
+        };
+        Splitter.Split();
+        return Splitter.KeptPart;
+    };
+    const auto JoinMessage = [&] {
+        return MessageOf([&] {
+            TFileSplitter Joiner;
+            Joiner.VerifyChecksums = true;
+            Joiner.Join(Dir / "joined.bin", GatherPieceSet(Dir / "a.bin.001").Pieces);
+        });
+    };
+
+    EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002.part"}));
+    EXPECT_EQ(JoinMessage(), "Piece 'a.bin.002' is incomplete: a split that stopped left "
+                             "'a.bin.002.part' beside the set.");
+
+    // An earlier set of another file, with its checksum file: a split over it that stops
+    // keeps that checksum file, which its new pieces do not match.
+    const std::string Earlier = std::string(32, '0') + "  a.bin.001\n" + std::string(32, '0') +
+                                "  a.bin.002\n" + std::string(32, '0') + "  a.bin.003\n";
     const std::string Checksums = Dir / "a.bin.xxh128";
-    WriteFile(Checksums, std::string(32, '0') + "  a.bin.001\n");
+    WriteFile(Checksums, Earlier);
+    for (const char* Name : {"a.bin.002", "a.bin.003"})
+        WriteFile(Dir / Name, "an earlier piece");
+    RemoveFiles({Dir / "a.bin.002.part"});
+    EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
+    EXPECT_EQ(ReadFile(Checksums), Earlier);
+    EXPECT_EQ(ReadFile(Dir / "a.bin.002"), "an earlier piece");
+    EXPECT_EQ(JoinMessage(),
+              "Piece 'a.bin.001' is damaged: its checksum does not match 'a.bin.xxh128'.");
+    EXPECT_FALSE(Exists(Dir / "joined.bin"));
 
-    TFileSplitter Splitter;
-    Splitter.FileName = Input;
-    Splitter.PieceSize = Piece;
-    Splitter.BufferSize = Buffer;
-    Splitter.WriteChecksums = true;
-    TEventLog Log;
-    Log.CancelOnFirstProgress = true;
-    Log.Attach(Splitter);
-    Splitter.Split();
-    EXPECT_TRUE(Exists(Dir / "a.bin.001"));
+    EXPECT_EQ(SplitStoppingIn(0, false), "");
     EXPECT_FALSE(Exists(Checksums));
-
-    TFileSplitter Plain;
-    Plain.FileName = Input;
-    Plain.PieceSize = Piece;
-    Plain.Split();
-    EXPECT_FALSE(Exists(Checksums));
-    EXPECT_EQ(ListDir(Dir.Path()),
-              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002", "a.bin.003"}));
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002",
+                                                             "a.bin.002.part", "a.bin.003",
+                                                             "joined.bin.part"}));
 }
 
 // Gathering from the first piece or the checksum file finds the whole set in order; with the

@@ -296,7 +296,8 @@ void TestPieceSets::stalePieces()
         QCOMPARE(QFileInfo::exists(ScratchPath(PieceName(Number))), Answer == QMessageBox::No);
 }
 
-// The join stops at the damaged piece and says which it is.
+// The join stops at the damaged piece and says which it is, and where the pieces before it
+// were kept.
 void TestPieceSets::damagedPieceStopsJoin()
 {
     MakeSet(SetSize, true);
@@ -318,8 +319,11 @@ void TestPieceSets::damagedPieceStopsJoin()
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages.constFirst().Text,
              u"Error: Piece 'holiday.mkv.002' is damaged: its checksum does not match "
-             u"'holiday.mkv.xxh128'."_s);
+             u"'holiday.mkv.xxh128'.\nThe incomplete file was kept as '%1'."_s.arg(
+                 ScratchPath(u"joined.mkv.part"_s)));
     QCOMPARE(Messages.constFirst().Kind, QMessageBox::Critical);
+    QVERIFY(!QFileInfo::exists(ScratchPath(u"joined.mkv"_s)));
+    QCOMPARE(QFileInfo(ScratchPath(u"joined.mkv.part"_s)).size(), PieceSize);
 }
 
 QTEST_MAIN(TestPieceSets)
