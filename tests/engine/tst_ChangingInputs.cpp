@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -164,6 +166,77 @@ TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
     EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(A) + ReadFile(B).substr(0, Buffer));
     EXPECT_EQ(ListDir(Dir.Path()),
               (std::vector<std::string>{"a.bin", "b.bin", "out.bin", "out.bin.part"}));
+}
+
+// Of two joins to one new name, the one that finishes first takes it; the other, started
+// first, fails at its end without replacing that file and keeps its own bytes as ".part".
+TEST(StagedOutputTest, OfTwoJoinsToOneNameTheFirstToFinishWins)
+{
+    for (const bool KernelCopy : {false, true}) {
+        SCOPED_TRACE(CopyPathName(KernelCopy));
+        const TKernelCopyScope CopyPath(KernelCopy);
+        TTempDir Dir;
+        const std::string Slow = Dir / "slow.bin";
+        const std::string Fast = Dir / "fast.bin";
+        const std::string Output = Dir / "out.bin";
+        WriteFile(Slow, PatternBytes(2 * Buffer, 1));
+        WriteFile(Fast, PatternBytes(Buffer, 2));
+        TFileSplitter First;
+        First.BufferSize = Buffer;
+        First.OnProgress = [&](TFileSplitter&, std::uint16_t) {
+            if (Exists(Output))
+                return;
+            TFileSplitter Second;
+            Second.Join(Output, {Fast});
+        };
+        EXPECT_EQ(MessageOf([&] { First.Join(Output, {Slow}); }),
+                  "Cannot create file \"" + Output + "\". " + fs::NameTakenReason);
+        EXPECT_EQ(ReadFile(Output), ReadFile(Fast));
+        EXPECT_EQ(First.KeptPart, Output + ".part");
+        EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(Slow));
+    }
+}
+
+// A split killed outright leaves its hidden temporary file where the system has no unnamed
+// ones; the next operation writing into that folder removes it, but not one whose writer may
+// still be running.
+TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
+{
+    TTempDir Dir;
+    const std::string Input = Dir / "in.bin";
+    WriteFile(Input, PatternBytes(3 * Piece));
+    const auto SplitInput = [&] {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        return Splitter;
+    };
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        fs::SetUnnamedTemporariesEnabled(false);
+        TFileSplitter Splitter = SplitInput();
+        Splitter.OnProgress = [](TFileSplitter&, std::uint16_t) { ::kill(::getpid(), SIGKILL); };
+        Splitter.Split();
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    const std::vector<std::string> Left = ListDir(Dir.Path());
+    ASSERT_EQ(Left.size(), 2u);
+    EXPECT_TRUE(Left[0].starts_with(".in.bin.001." + std::to_string(Child) + "-") &&
+                Left[0].ends_with(".part"))
+        << Left[0];
+    // Process 1 always runs.
+    const std::string Running = ".in.bin.002.1-0.part";
+    WriteFile(Dir / Running, "its writer may still run");
+
+    TFileSplitter Next = SplitInput();
+    Next.Split();
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{Running, "in.bin", "in.bin.001",
+                                                             "in.bin.002", "in.bin.003"}));
 }
 
 // Through a FUSE view of a folder an output can be one of the inputs under another device and

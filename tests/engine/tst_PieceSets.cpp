@@ -114,6 +114,11 @@ TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
                   "Piece '" + parvane::fs::ExtractFileName(Victim) +
                       "' is damaged: its checksum does not match 'holiday.mkv.xxh128'.")
             << Victim;
+        // Nothing under the output's name; what is kept holds the pieces before the damaged
+        // one and nothing after it.
+        EXPECT_FALSE(Exists(Set.Output()));
+        EXPECT_TRUE(ReadFile(Set.Output() + ".part") == Set.Bytes.substr(0, Damage.Piece * Piece))
+            << Victim;
     }
 }
 
