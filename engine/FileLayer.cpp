@@ -101,6 +101,41 @@ File& File::operator=(File&& Other) noexcept
     return *this;
 }
 
+int File::FlushToDevice()
+{
+    if (!FWriteThrough || !IsOpen())
+        return 0;
+    if (const auto& Observer = detail::FlushObserver())
+        if (const int Error = Observer(FPath))
+            return Error;
+    return SystemFlush();
+}
+
+std::string File::Keep() noexcept
+{
+    // Names in use are passed over, up to a point: a folder full of them gets no more.
+    constexpr int MaxKeptNames = 100;
+    std::string Kept;
+    try {
+        for (int Attempt = 0; FPending && Kept.empty() && Attempt < MaxKeptNames; ++Attempt) {
+            std::string Target = detail::KeptName(FPath, Attempt);
+            const TPlaced Placed = PlaceAt(Target);
+            if (Placed == TPlaced::Done)
+                Kept = std::move(Target);
+            else if (Placed == TPlaced::Failed)
+                break;
+        }
+    } catch (const std::exception&) {
+        Kept.clear();
+    }
+    if (!Kept.empty()) {
+        FPending = false;
+        FStagedPath.clear();
+    }
+    Close();
+    return Kept;
+}
+
 bool KernelCopyEnabled()
 {
     return KernelCopySwitch();

@@ -127,10 +127,15 @@ private:
     File(Handle H, std::string Path, bool Writing);
     // Flushes an output that is written through; the error number, or 0.
     int FlushToDevice();
+    // The system's own flush of the file to its device; the error number, or 0.
+    int SystemFlush();
     // Gives the new file Path's name (see Commit); raises when it cannot.
     void TakeName();
     // Lets go of the file being replaced.
     void ReleaseReplaced() noexcept;
+    // Gives the new file the name Target, unless something has that name.
+    enum class TPlaced { Done, NameTaken, Failed };
+    TPlaced PlaceAt(const std::string& Target) noexcept;
 
     // What stood at Path when an output was created: nothing, or that file.
     struct TIdentity

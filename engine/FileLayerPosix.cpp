@@ -359,13 +359,8 @@ void File::Written(std::int64_t Offset, std::int64_t Count)
     FPendingCount = Count;
 }
 
-int File::FlushToDevice()
+int File::SystemFlush()
 {
-    if (!FWriteThrough || !IsOpen())
-        return 0;
-    if (const auto& Observer = detail::FlushObserver())
-        if (const int Error = Observer(FPath))
-            return Error;
     return ::fsync(Descriptor(FHandle)) == 0 ? 0 : errno;
 }
 
@@ -434,30 +429,14 @@ void File::TakeName()
     ReleaseReplaced();
 }
 
-std::string File::Keep() noexcept
+File::TPlaced File::PlaceAt(const std::string& Target) noexcept
 {
-    std::string Kept;
-    if (FPending && (IsOpen() || !FStagedPath.empty())) {
-        try {
-            for (int Attempt = 0; Attempt < 100 && Kept.empty(); ++Attempt) {
-                const std::string Target = detail::KeptName(FPath, Attempt);
-                const int Error = FStagedPath.empty() ? LinkUnnamed(Descriptor(FHandle), Target)
-                                                      : RenameNoReplace(FStagedPath, Target);
-                if (Error == 0)
-                    Kept = Target;
-                else if (Error != EEXIST)
-                    break;
-            }
-        } catch (...) {
-            Kept.clear();
-        }
-        if (!Kept.empty()) {
-            FPending = false;
-            FStagedPath.clear();
-        }
-    }
-    Close();
-    return Kept;
+    int Error = EBADF;
+    if (!FStagedPath.empty())
+        Error = RenameNoReplace(FStagedPath, Target);
+    else if (IsOpen())
+        Error = LinkUnnamed(Descriptor(FHandle), Target);
+    return Error == 0 ? TPlaced::Done : Error == EEXIST ? TPlaced::NameTaken : TPlaced::Failed;
 }
 
 std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)

@@ -250,11 +250,11 @@ File File::Create(const std::string& Path)
         if (Replaced == INVALID_HANDLE_VALUE)
             RaiseCreateError(Path, GetLastError());
     }
-    TIdentity Found;
+    TIdentity Before;
     if (Replaced != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION Info{};
         if (GetFileInformationByHandle(Replaced, &Info))
-            Found = {true, Info.dwVolumeSerialNumber,
+            Before = {true, Info.dwVolumeSerialNumber,
                      (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
     }
     // The new file is hidden, and held without sharing while it is written, which is what
@@ -272,7 +272,7 @@ File File::Create(const std::string& Path)
             Result.FPending = true;
             Result.FStagedPath = Staged;
             Result.FReplaced = reinterpret_cast<Handle>(Replaced);
-            Result.FFoundAtName = Found;
+            Result.FFoundAtName = Before;
             const std::string Folder = ExtractFilePath(Path);
             Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
             return Result;
@@ -394,13 +394,8 @@ void File::Written(std::int64_t, std::int64_t)
 {
 }
 
-int File::FlushToDevice()
+int File::SystemFlush()
 {
-    if (!FWriteThrough || !IsOpen())
-        return 0;
-    if (const auto& Observer = detail::FlushObserver())
-        if (const int Error = Observer(FPath))
-            return Error;
     return FlushFileBuffers(ToHandle(FHandle)) ? 0 : static_cast<int>(GetLastError());
 }
 
@@ -445,33 +440,20 @@ void File::TakeName()
     FStagedPath.clear();
 }
 
-std::string File::Keep() noexcept
+File::TPlaced File::PlaceAt(const std::string& Target) noexcept
 {
-    std::string Kept;
+    // A file held open cannot be moved.
     if (IsOpen())
         CloseHandle(ToHandle(std::exchange(FHandle, -1)));
-    if (FPending && !FStagedPath.empty()) {
-        try {
-            const std::optional<std::wstring> From = ToWide(FStagedPath);
-            for (int Attempt = 0; From && Attempt < 100 && Kept.empty(); ++Attempt) {
-                const std::string Target = detail::KeptName(FPath, Attempt);
-                const std::optional<std::wstring> To = ToWide(Target);
-                if (To && MoveFileExW(From->c_str(), To->c_str(), 0))
-                    Kept = Target;
-                else if (GetLastError() != ERROR_ALREADY_EXISTS &&
-                         GetLastError() != ERROR_FILE_EXISTS)
-                    break;
-            }
-        } catch (...) {
-            Kept.clear();
-        }
-        if (!Kept.empty()) {
-            FPending = false;
-            FStagedPath.clear();
-        }
-    }
-    Close();
-    return Kept;
+    const std::optional<std::wstring> From = ToWide(FStagedPath);
+    const std::optional<std::wstring> To = ToWide(Target);
+    if (FStagedPath.empty() || !From || !To)
+        return TPlaced::Failed;
+    if (MoveFileExW(From->c_str(), To->c_str(), 0))
+        return TPlaced::Done;
+    const DWORD Code = GetLastError();
+    return Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS ? TPlaced::NameTaken
+                                                                      : TPlaced::Failed;
 }
 
 void RemoveAbandonedTemporaries(const std::string& Dir)
