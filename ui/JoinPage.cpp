@@ -298,7 +298,7 @@ bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
         CheckJoinInputs(Files);
     } catch (const std::exception& Error) {
         CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
-                           QMessageBox::Ok, 0);
+                           QMessageBox::Ok);
         return false;
     }
     const QFileInfo Existing(Output);
