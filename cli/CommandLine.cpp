@@ -2,8 +2,10 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -256,6 +258,37 @@ void Print(std::FILE* Stream, std::string_view Text)
     std::fwrite(Text.data(), 1, Text.size(), Stream);
 }
 
+// Standard output that could not take what was written to it, as GNU tools report it: the
+// command fails, whatever else it did.
+class EOutputError : public std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void RaiseOutputError(int Error)
+{
+    throw EOutputError(parvane::StandardOutputErrorMessage(std::strerror(Error)));
+}
+
+// Hands what was printed so far to standard output; raises when it could not take it.
+void FlushStandardOutput()
+{
+    if (std::fflush(stdout) != 0)
+        RaiseOutputError(errno);
+    if (std::ferror(stdout))
+        RaiseOutputError(EIO);
+}
+
+// The last word on standard output: what is still buffered, and a failure that the system
+// reports only at close (on network file systems). A standard output that was never open is
+// no failure when nothing was written to it.
+void CloseStandardOutput()
+{
+    FlushStandardOutput();
+    if (std::fclose(stdout) != 0 && errno != EBADF)
+        RaiseOutputError(errno);
+}
+
 // A message on standard error, as the window shows it in a message box.
 void Report(const std::string& Message)
 {
@@ -376,16 +409,29 @@ const char* CheckWord(TPieceCheck Check)
     return "?";
 }
 
+// The checksum file that Path names: Path itself, or for a piece its set's checksum file
+// beside it.
+std::string ChecksumFileToVerify(const std::string& Path)
+{
+    if (IsChecksumFileName(Path) || !IsPieceName(Path))
+        return Path;
+    std::string Found = ChecksumFileForJoin({Path});
+    if (Found.empty())
+        throw EFileError(parvane::MissingChecksumFileMessage(
+            ChecksumFileFor(fs::ExtractFilePath(Path), DefaultOutputName(Path)), Path));
+    return Found;
+}
+
 // Prints a line per listed piece as `xxhsum -c` does.
 int Verify(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
-    const std::string& Path = Arguments.Files.front();
+    const std::string Path = ChecksumFileToVerify(Arguments.Files.front());
     std::size_t Bad = 0;
     const std::vector<TPieceCheckResult> Results =
         VerifyChecksumFile(Path, [&Bad](const TPieceCheckResult& Result) {
             Print(stdout, Result.Name + ": " + CheckWord(Result.Result) + "\n");
-            std::fflush(stdout);
+            FlushStandardOutput();
             if (Result.Result == TPieceCheck::NotRegular)
                 Report(parvane::NotRegularPieceMessage(Result.Name));
             if (Result.Result != TPieceCheck::Ok)
@@ -466,7 +512,9 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[])
 int RunCommand(const std::vector<std::string>& Arguments)
 {
     try {
-        return Dispatch(Parse(Arguments));
+        const int Status = Dispatch(Parse(Arguments));
+        CloseStandardOutput();
+        return Status;
     } catch (const EUsageError& Error) {
         Report(Error.what());
         Print(stderr, "Try 'parvane --help' for more information.\n");

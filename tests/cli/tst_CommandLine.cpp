@@ -2,7 +2,9 @@
 // The command line through the real program, started the way a shell starts it: with no display
 // and standard error not a terminal.
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void helpAndVersion();
     void usageErrors_data();
     void usageErrors();
+    void standardOutputFull_data();
+    void standardOutputFull();
     void failures_data();
     void failures();
     void joinRefusals_data();
@@ -100,7 +104,8 @@ private Q_SLOTS:
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
-    TRun Run(const QStringList& Arguments, bool Window = false);
+    // OutputFile, when given, is standard output instead of a pipe.
+    TRun Run(const QStringList& Arguments, bool Window = false, const QString& OutputFile = {});
     void Start(QProcess& Process, const QStringList& Arguments, bool Window = false);
     QString Path(const QString& Name) const { return FScratch->filePath(Name); }
     QByteArray Read(const QString& Name) const;
@@ -133,9 +138,11 @@ void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, boo
     Process.start();
 }
 
-TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window)
+TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window, const QString& OutputFile)
 {
     QProcess Process;
+    if (!OutputFile.isEmpty())
+        Process.setStandardOutputFile(OutputFile);
     Start(Process, Arguments, Window);
     TRun Result;
     if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
@@ -320,23 +327,32 @@ void tst_CommandLine::join()
 
 void tst_CommandLine::verify_data()
 {
+    QTest::addColumn<QString>("Given");
     QTest::addColumn<TDamage>("Damage");
     QTest::addColumn<QByteArray>("Out");
     QTest::addColumn<int>("Status");
 
-    QTest::newRow("a whole set") << TDamage::None
-                                 << QByteArray("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n") << 0;
-    QTest::newRow("a damaged piece") << TDamage::FlipByte
-                                     << QByteArray("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n") << 1;
-    QTest::newRow("a missing piece") << TDamage::Remove
-                                     << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+    const QString ChecksumFile = u"out/f.bin.xxh128"_s;
+    const QByteArray Whole("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n");
+    const QByteArray Damaged("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n");
+    QTest::newRow("a whole set") << ChecksumFile << TDamage::None << Whole << 0;
+    QTest::newRow("a damaged piece") << ChecksumFile << TDamage::FlipByte << Damaged << 1;
+    QTest::newRow("a missing piece")
+        << ChecksumFile << TDamage::Remove << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
     // Never opened: it would wait for a writer for ever.
     QTest::newRow("a pipe for a piece")
-        << TDamage::Fifo << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
+        << ChecksumFile << TDamage::Fifo
+        << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
+    // Any piece finds the checksum file beside it.
+    QTest::newRow("a whole set, from its first piece") << u"out/f.bin.001"_s << TDamage::None << Whole << 0;
+    QTest::newRow("a damaged piece, from the last piece")
+        << u"out/f.bin.003"_s << TDamage::FlipByte << Damaged << 1;
+    QTest::newRow("a damaged piece, from itself") << u"out/f.bin.002"_s << TDamage::FlipByte << Damaged << 1;
 }
 
 void tst_CommandLine::verify()
 {
+    QFETCH(QString, Given);
     QFETCH(TDamage, Damage);
     QFETCH(QByteArray, Out);
     QFETCH(int, Status);
@@ -353,7 +369,7 @@ void tst_CommandLine::verify()
         QVERIFY(QFile::remove(Path(Piece)));
         QCOMPARE(::mkfifo(QFile::encodeName(Path(Piece)).constData(), 0600), 0);
     }
-    const TRun Result = Run({u"verify"_s, u"out/f.bin.xxh128"_s});
+    const TRun Result = Run({u"verify"_s, Given});
     QCOMPARE(Result.Out, Out);
     QCOMPARE(Result.Status, Status);
     if (Damage == TDamage::Fifo)
@@ -466,6 +482,27 @@ void tst_CommandLine::usageErrors()
     QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
 }
 
+void tst_CommandLine::standardOutputFull_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+
+    QTest::newRow("--help") << QStringList{u"--help"_s};
+    QTest::newRow("--version") << QStringList{u"--version"_s};
+    QTest::newRow("verify") << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s};
+}
+
+// Every GNU tool fails when standard output cannot take what it writes; so does each command.
+void tst_CommandLine::standardOutputFull()
+{
+    QFETCH(QStringList, Arguments);
+
+    SplitIntoOut();
+    const TRun Result = Run(Arguments, false, u"/dev/full"_s);
+    QCOMPARE(QString::fromUtf8(Result.Err),
+             u"parvane: Cannot write to standard output. %1\n"_s.arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    QCOMPARE(Result.Status, 1);
+}
+
 void tst_CommandLine::failures_data()
 {
     QTest::addColumn<QStringList>("Arguments");
@@ -492,6 +529,9 @@ void tst_CommandLine::failures_data()
     QTest::newRow("a missing checksum file")
         << QStringList{u"verify"_s, u"missing.xxh128"_s}
         << u"Cannot open file \"missing.xxh128\". No such file or directory"_s;
+    QTest::newRow("a piece without its checksum file")
+        << QStringList{u"verify"_s, u"out/f.bin.002"_s}
+        << u"Checksum file 'out/f.bin.xxh128' of piece 'out/f.bin.002' does not exist."_s;
 }
 
 void tst_CommandLine::failures()
