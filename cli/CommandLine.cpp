@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -21,6 +22,10 @@
 #include "PieceSet.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
+#include "SizeTables.h"
+#include "SizeTexts.h"
+#include "StreamSplitter.h"
+#include "Streams.h"
 
 namespace fs = parvane::fs;
 
@@ -139,7 +144,7 @@ struct TCommandName
 constexpr TCommandName Commands[] = {
     {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify}};
 
-enum class TOptionId { Size, Output, NoChecksum, Force, Concat, Help, Version };
+enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Force, Concat, Help, Version };
 
 constexpr unsigned Bit(TCommand Command)
 {
@@ -157,9 +162,12 @@ struct TOptionRule
 constexpr TOptionRule Options[] = {
     {"--size", TOptionId::Size, true, Bit(TCommand::Split)},
     {"-b", TOptionId::Size, true, Bit(TCommand::Split)},
+    {"--pieces", TOptionId::Pieces, true, Bit(TCommand::Split)},
+    {"-n", TOptionId::Pieces, true, Bit(TCommand::Split)},
+    {"--name", TOptionId::Name, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
-    {"--force", TOptionId::Force, false, Bit(TCommand::Join)},
+    {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
@@ -176,6 +184,8 @@ struct TArguments
     std::string CommandName;
     std::vector<std::string> Files;
     std::optional<std::string> Size;
+    std::optional<std::string> Pieces;
+    std::optional<std::string> Name;
     std::optional<std::string> Output;
     bool NoChecksum = false;
     bool Force = false;
@@ -188,6 +198,8 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
 {
     switch (Option.Id) {
     case TOptionId::Size: Into.Size = std::move(Value); break;
+    case TOptionId::Pieces: Into.Pieces = std::move(Value); break;
+    case TOptionId::Name: Into.Name = std::move(Value); break;
     case TOptionId::Output: Into.Output = std::move(Value); break;
     case TOptionId::NoChecksum: Into.NoChecksum = true; break;
     case TOptionId::Force: Into.Force = true; break;
@@ -322,31 +334,172 @@ void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void(
     ThrowIfInterrupted();
 }
 
+// The name standard input and standard output go by in place of a file.
+constexpr std::string_view StandardStream = "-";
+
+std::string Grouped(std::int64_t Value)
+{
+    return PlainNumberStyle().Whole(Value, true);
+}
+
+// A split of more pieces than a user would ask for on purpose, such as 1-byte pieces of a
+// large file, wants --force. Known: whether Count is the whole count, or only how far a stream
+// has got.
+void RequireForceForRunaway(std::int64_t Count, bool Known, const TArguments& Arguments)
+{
+    if (Count > RunawayPieceCount && !Arguments.Force)
+        throw EFileError("would make " +
+                         (Known ? Grouped(Count) : "more than " + Grouped(RunawayPieceCount)) +
+                         " pieces; add --force to split anyway");
+}
+
+// A --pieces argument: a whole number of pieces, 1 or more.
+std::int32_t ParsePieceCount(const std::string& Text)
+{
+    const auto Invalid = [&Text](const char* Why) {
+        return EUsageError("invalid number of pieces " + Quoted(Text) + ": " + Why);
+    };
+    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; }))
+        throw Invalid("give a whole number, 1 or more");
+    std::int64_t Count = 0;
+    for (const char Digit : Text) {
+        Count = Count * 10 + (Digit - '0');
+        if (Count > std::numeric_limits<std::int32_t>::max())
+            throw Invalid("too large");
+    }
+    if (Count == 0)
+        throw Invalid("give a whole number, 1 or more");
+    return static_cast<std::int32_t>(Count);
+}
+
+// The piece size that cuts Size bytes into Count pieces of one size, the last shorter by the
+// remainder and never empty. Some counts have none: 10 bytes make 5 pieces of 2 or 10 of 1,
+// never 6 to 9 of one size.
+std::int64_t PieceSizeForCount(const std::string& Name, std::int64_t Size, std::int32_t Count)
+{
+    if (Count > Size)
+        throw EFileError(Quoted(Name) + " holds " + Grouped(Size) + " bytes, too few for " +
+                         Grouped(Count) + " pieces of at least one byte.");
+    const std::int64_t PieceSize = CeilDiv(Size, Count);
+    if (CeilDiv(Size, PieceSize) != Count)
+        throw EFileError(Quoted(Name) + " (" + Grouped(Size) + " bytes) cannot be cut into " +
+                         Grouped(Count) + " pieces of one size with only the last one shorter; " +
+                         Grouped(CeilDiv(Size, PieceSize)) + " or " +
+                         Grouped(CeilDiv(Size, PieceSize - 1)) + " pieces can.");
+    return PieceSize;
+}
+
+// The window asks whether to remove them; a script cannot be asked, so they go, each named.
+void RemoveStalePieces(const std::vector<std::string>& Stale)
+{
+    for (const std::string& Piece : Stale) {
+        RemoveFiles({Piece});
+        Report("removed " + Quoted(Piece) + ", a piece left by an earlier split");
+    }
+}
+
+// Splits a stream into Dir + Name.001, ...; Expected is its length when it is known before (a
+// regular file), else -1.
+int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const std::string& Name,
+                    std::int64_t PieceSize, std::int64_t Expected, const TArguments& Arguments)
+{
+    TStreamSplit Split;
+    Split.OutputDir = Dir;
+    Split.Name = Name;
+    Split.PieceSize = PieceSize;
+    Split.WriteChecksums = !Arguments.NoChecksum;
+    if (Expected < 0)
+        Split.OnPiece = [&Arguments](std::int32_t Number) {
+            RequireForceForRunaway(Number, false, Arguments);
+        };
+    Split.Cancelled = Interrupted;
+    const TStreamSplitResult Result = SplitStream(Input, Split);
+    if (Result.Cancelled)
+        throw TInterrupted();
+    if (Expected >= 0 && Result.Bytes != Expected)
+        throw EFileError(parvane::ChangedInputMessage(Input.Name(), "split"));
+    RemoveStalePieces(PiecesBeyond(Dir, Name, Result.Count));
+    return ExitSuccess;
+}
+
+// `split - --name NAME`: standard input to its end.
+int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const std::string& Dir,
+                       const TArguments& Arguments)
+{
+    const std::string& Name = *Arguments.Name;
+    if (Name.empty() || fs::ExtractFileName(Name) != Name || Name == "." || Name == "..")
+        throw EUsageError("invalid name " + Quoted(Name) +
+                          ": give a file name without a folder; the folder goes in --output");
+    fs::Stream Input = fs::Stream::StandardInput();
+    // A regular file has a length to count the pieces by before any is made; a pipe has not.
+    const std::int64_t Size = Input.RegularLength();
+    if (PieceCount > 0) {
+        if (Size < 0)
+            throw EFileError("The size of " + Input.Name() + " is not known before its end, so it "
+                             "cannot be cut into a number of pieces; give a --size instead.");
+        PieceSize = PieceSizeForCount(Input.Name(), Size, PieceCount);
+    }
+    if (Size >= 0)
+        RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    return SplitStreamInto(Input, Dir, Name, PieceSize, Size, Arguments);
+}
+
 int Split(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
-    if (!Arguments.Size)
-        throw EUsageError("option '--size' is required for split");
-    const TSizeArgument Size = ParseSizeArgument(*Arguments.Size);
-    if (!Size.Error.empty())
-        throw EUsageError(Size.Error);
+    if (Arguments.Size && Arguments.Pieces)
+        throw EUsageError("options '--size' and '--pieces' do not go together");
+    if (!Arguments.Size && !Arguments.Pieces)
+        throw EUsageError("option '--size' or '--pieces' is required for split");
+    std::int64_t PieceSize = 0;
+    std::int32_t PieceCount = 0;
+    if (Arguments.Size) {
+        const TSizeArgument Size = ParseSizeArgument(*Arguments.Size);
+        if (!Size.Error.empty())
+            throw EUsageError(Size.Error);
+        PieceSize = Size.Bytes;
+    } else {
+        PieceCount = ParsePieceCount(*Arguments.Pieces);
+    }
     const std::string& FileName = Arguments.Files.front();
+    const bool FromInput = FileName == StandardStream;
+    if (FromInput && !Arguments.Name)
+        throw EUsageError("option '--name' is required to split standard input ('-')");
+    if (!FromInput && Arguments.Name)
+        throw EUsageError("option '--name' goes only with '-' (standard input)");
 
-    TFileSplitter Splitter;
-    Splitter.FileName = FileName;
-    Splitter.PieceSize = Size.Bytes;
-    Splitter.WriteChecksums = !Arguments.NoChecksum;
+    std::string Dir;
     if (Arguments.Output) {
         if (!fs::DirectoryExists(*Arguments.Output))
             throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
-        Splitter.SetOutputDir(*Arguments.Output);
+        Dir = fs::IncludeTrailingPathDelimiter(*Arguments.Output);
+    }
+    if (FromInput)
+        return SplitStandardInput(PieceSize, PieceCount, Dir, Arguments);
+
+    // The engine says what is wrong with a file it cannot split.
+    const std::int64_t Size = fs::IsRegularFile(FileName) ? fs::FileLength(FileName) : -1;
+    if (Size >= 0 && PieceCount > 0)
+        PieceSize = PieceSizeForCount(FileName, Size, PieceCount);
+    if (Size > PieceSize)
+        RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    if (Size > 0 && PieceCount == 1) {
+        // One piece of the whole file, which a split by size refuses as no split at all.
+        fs::File Input = fs::File::OpenRead(FileName);
+        fs::Stream Source = fs::Stream::Of(Input);
+        SplitStreamInto(Source, Dir.empty() ? fs::ExtractFilePath(FileName) : Dir,
+                        fs::ExtractFileName(FileName), Size, Size, Arguments);
+        if (Input.Length() != Size || !Input.IsStillAt(FileName))
+            throw EFileError(parvane::ChangedInputMessage(FileName, "split"));
+        return ExitSuccess;
     }
 
-    // The window asks whether to remove them; a script cannot be asked, so they go, each named.
-    for (const std::string& Stale : FindStalePieces(FileName, Splitter.OutputDir, Size.Bytes)) {
-        RemoveFiles({Stale});
-        Report("removed " + Quoted(Stale) + ", a piece left by an earlier split");
-    }
+    TFileSplitter Splitter;
+    Splitter.FileName = FileName;
+    Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;
+    Splitter.WriteChecksums = !Arguments.NoChecksum;
+    Splitter.SetOutputDir(Dir);
+    RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
     TProgressLine Line(parvane::SplitCountText);
     Run(Splitter, Line, [&] { Splitter.Split(); });
@@ -363,6 +516,22 @@ std::string OutputName(const std::string& First)
     return Name;
 }
 
+// `join SET --output -`: the joined bytes to standard output, each checked piece checked
+// before it goes out.
+int JoinToStandardOutput(const std::vector<std::string>& Files, const std::string& ChecksumFile,
+                         const TArguments& Arguments)
+{
+    const TJoinCheck Check = CheckJoin({}, Files, ChecksumFile);
+    if (Check.SetProblem && !Arguments.Concat)
+        throw EFileError(Check.SetProblem->Message + " Add --concat to join the files as listed.");
+    fs::Stream Output = fs::Stream::StandardOutput();
+    TStreamJoin Join;
+    Join.Cancelled = Interrupted;
+    if (!JoinToStream(Files, PlanJoinChecks(Files, ChecksumFile), Output, Join))
+        throw TInterrupted();
+    return ExitSuccess;
+}
+
 int Join(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, Arguments.Files.size());
@@ -371,6 +540,8 @@ int Join(const TArguments& Arguments)
                               ? GatherPieceSet(Arguments.Files.front())
                               : TPieceSet{Arguments.Files, {}};
     const std::vector<std::string>& Files = Set.Pieces;
+    if (Arguments.Output && *Arguments.Output == StandardStream)
+        return JoinToStandardOutput(Files, Set.ChecksumFile, Arguments);
 
     std::string Output;
     if (!Arguments.Output)

@@ -82,6 +82,13 @@ private Q_SLOTS:
     void split_data();
     void split();
     void removesStalePieces();
+    void equalPieces_data();
+    void equalPieces();
+    void pipeRoundTrip_data();
+    void pipeRoundTrip();
+    void runawayStreamLeavesNothing();
+    void joinToStandardOutputStopsBeforeADamagedPiece_data();
+    void joinToStandardOutputStopsBeforeADamagedPiece();
     void join_data();
     void join();
     void verify_data();
@@ -112,6 +119,8 @@ private:
     void Write(const QString& Name, const QByteArray& Bytes) const;
     // The pieces the program splits f.bin into for joins and checks: 4096, 4096, 1808 bytes.
     void SplitIntoOut();
+    // Runs Script with sh in the scratch folder, the program as $0.
+    TRun Shell(const QString& Script, const QProcessEnvironment& Environment = NoDisplay());
 
     std::unique_ptr<QTemporaryDir> FScratch;
 };
@@ -123,6 +132,9 @@ void tst_CommandLine::init()
     Write(u"f.bin"_s, Pattern(FileSize, 0));
     Write(u"a.part"_s, Pattern(300, 1));
     Write(u"b.part"_s, Pattern(500, 2));
+    // 25 MiB that take no room: 1-byte pieces of it would be millions of files.
+    QFile Sparse(Path(u"sparse.bin"_s));
+    QVERIFY(Sparse.open(QIODevice::WriteOnly) && Sparse.resize(25 * 1'048'576));
     QVERIFY(QDir(FScratch->path()).mkdir(u"out"_s));
 }
 
@@ -164,6 +176,21 @@ void tst_CommandLine::Write(const QString& Name, const QByteArray& Bytes) const
     QFile File(Path(Name));
     QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(File.write(Bytes), Bytes.size());
+}
+
+TRun tst_CommandLine::Shell(const QString& Script, const QProcessEnvironment& Environment)
+{
+    QProcess Process;
+    Process.setWorkingDirectory(FScratch->path());
+    Process.setProcessEnvironment(Environment);
+    Process.start(u"/bin/sh"_s, {u"-c"_s, Script, QStringLiteral(PARVANE_PROGRAM)});
+    TRun Result;
+    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
+        return Result;
+    Result.Status = Process.exitCode();
+    Result.Out = Process.readAllStandardOutput();
+    Result.Err = Process.readAllStandardError();
+    return Result;
 }
 
 void tst_CommandLine::SplitIntoOut()
@@ -271,6 +298,153 @@ void tst_CommandLine::removesStalePieces()
                  Lines[Number - 4].constData());
     }
     QCOMPARE(QFileInfo(Path(u"f.bin.003"_s)).size(), 1808);
+}
+
+void tst_CommandLine::equalPieces_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("File");
+    QTest::addColumn<QList<qint64>>("Sizes");
+
+    const auto Pieces = [](const QString& File, const QStringList& Count) {
+        return QStringList{u"split"_s, File} + Count;
+    };
+    QTest::newRow("one piece: the whole file") << Pieces(u"f.bin"_s, {u"-n"_s, u"1"_s}) << u"f.bin"_s
+                                               << QList<qint64>{FileSize};
+    QTest::newRow("two") << Pieces(u"f.bin"_s, {u"--pieces=2"_s}) << u"f.bin"_s << QList<qint64>{5000, 5000};
+    QTest::newRow("three, the last shorter") << Pieces(u"f.bin"_s, {u"-n3"_s}) << u"f.bin"_s
+                                             << QList<qint64>{3334, 3334, 3332};
+    QTest::newRow("seven") << Pieces(u"f.bin"_s, {u"--pieces"_s, u"7"_s}) << u"f.bin"_s
+                           << QList<qint64>{1429, 1429, 1429, 1429, 1429, 1429, 1426};
+    QTest::newRow("as many as bytes") << Pieces(u"a.part"_s, {u"-n"_s, u"300"_s}) << u"a.part"_s
+                                      << QList<qint64>(300, qint64{1});
+}
+
+// N pieces of one size, the last shorter by the remainder, with their checksum file.
+void tst_CommandLine::equalPieces()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, File);
+    QFETCH(QList<qint64>, Sizes);
+
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Result.Status, 0);
+    const auto PieceName = [&](qsizetype Number) -> QString { return File + u".%1"_s.arg(Number, 3, 10, QChar(u'0')); };
+    QByteArray Joined;
+    for (qsizetype I = 0; I < Sizes.size(); ++I) {
+        QCOMPARE(QFileInfo(Path(PieceName(I + 1))).size(), Sizes[I]);
+        Joined += Read(PieceName(I + 1));
+    }
+    QVERIFY(!QFileInfo::exists(Path(PieceName(Sizes.size() + 1))));
+    QCOMPARE(Joined, Read(File));
+    const TRun Verified = Run({u"verify"_s, File + u".xxh128"_s});
+    QCOMPARE(Verified.Status, 0);
+    QCOMPARE(Verified.Out.count('\n'), Sizes.size());
+}
+
+void tst_CommandLine::pipeRoundTrip_data()
+{
+    QTest::addColumn<QString>("Input");     // what the shell hands to split -
+    QTest::addColumn<QString>("Options");
+    QTest::addColumn<bool>("KernelCopy");
+    QTest::addColumn<int>("Count");
+    QTest::addColumn<int>("Width");        // of the pieces' numbers
+    QTest::addColumn<bool>("Checksums");
+
+    // stream.tar: f.bin, a.part and b.part, 20,480 bytes.
+    QTest::newRow("a tar stream through a pipe") << u"cat stream.tar |"_s << u"-b 4K"_s << true << 5 << 3 << true;
+    QTest::newRow("no checksum file, moved inside the system")
+        << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << true << 7 << 3 << false;
+    QTest::newRow("no checksum file, read and written")
+        << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << false << 7 << 3 << false;
+    QTest::newRow("fewer bytes than a piece") << u"cat stream.tar |"_s << u"-b 1M"_s << true << 1 << 3 << true;
+    QTest::newRow("a regular file, in equal pieces") << u"< stream.tar"_s << u"-n 3"_s << true << 3 << 3 << true;
+    QTest::newRow("past 999 pieces, renamed to four digits")
+        << u"head -c 1100 stream.tar |"_s << u"-b 1"_s << true << 1100 << 4 << true;
+    QTest::newRow("past 10,000 pieces with --force, five digits")
+        << u"head -c 10001 stream.tar |"_s << u"-b 1 --force --no-checksum"_s << true << 10001 << 5 << false;
+}
+
+// A tar stream split from standard input and joined back to standard output, where tar reads it.
+void tst_CommandLine::pipeRoundTrip()
+{
+    QFETCH(QString, Input);
+    QFETCH(QString, Options);
+    QFETCH(bool, KernelCopy);
+    QFETCH(int, Count);
+    QFETCH(int, Width);
+    QFETCH(bool, Checksums);
+
+    QProcessEnvironment Environment = NoDisplay();
+    if (!KernelCopy)
+        Environment.insert(u"PARVANE_NO_KERNEL_COPY"_s, u"1"_s);
+    const TRun Tar = Shell(u"tar cf stream.tar f.bin a.part b.part"_s);
+    QCOMPARE(Tar.Status, 0);
+    const TRun Split = Shell(Input + u" \"$0\" split - "_s + Options + u" --name s --output out"_s, Environment);
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Out, QByteArray());
+    QCOMPARE(Split.Status, 0);
+
+    const QByteArray Tarred = Read(u"stream.tar"_s);
+    const QByteArray Stream = Input.startsWith(u"head"_s) ? Tarred.left(Count) : Tarred;
+    const auto PieceName = [&](int Number) -> QString { return u"out/s.%1"_s.arg(Number, Width, 10, QChar(u'0')); };
+    QByteArray Joined;
+    for (int Number = 1; Number <= Count; ++Number)
+        Joined += Read(PieceName(Number));
+    QCOMPARE(Joined, Stream);
+    QVERIFY(!QFileInfo::exists(Path(PieceName(Count + 1))));
+    QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::Files).size(), Count + (Checksums ? 1 : 0));
+    if (Checksums) {
+        const TRun Verified = Run({u"verify"_s, PieceName(Count)});
+        QCOMPARE(Verified.Status, 0);
+        QCOMPARE(Verified.Out.count('\n'), Count);
+    }
+
+    const TRun Joining = Shell(u"\"$0\" join "_s + PieceName(1) + u" --output -"_s, Environment);
+    QCOMPARE(Joining.Err, QByteArray());
+    QCOMPARE(Joining.Status, 0);
+    QCOMPARE(Joining.Out, Stream);
+    if (Stream == Tarred) {
+        const TRun Listed = Shell(u"\"$0\" join "_s + PieceName(1) + u" --output - | tar tf -"_s);
+        QCOMPARE(Listed.Out, QByteArray("f.bin\na.part\nb.part\n"));
+    }
+}
+
+// A stream that passes 10,000 pieces without --force is refused, and what was made of it goes.
+void tst_CommandLine::runawayStreamLeavesNothing()
+{
+    const TRun Result = Shell(u"head -c 10001 sparse.bin | \"$0\" split - -b 1 --name s --output out"_s);
+    QCOMPARE(Result.Err, QByteArray("parvane: would make more than 10,000 pieces; add --force to split anyway\n"));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece_data()
+{
+    QTest::addColumn<int>("Damaged");
+    QTest::newRow("the first") << 1;
+    QTest::newRow("the second") << 2;
+    QTest::newRow("the last") << 3;
+}
+
+// What goes out before a damaged piece stays out, but nothing of it or after it does.
+void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece()
+{
+    QFETCH(int, Damaged);
+
+    SplitIntoOut();
+    const QString Piece = u"out/f.bin.%1"_s.arg(Damaged, 3, 10, QChar(u'0'));
+    QByteArray Bytes = Read(Piece);
+    Bytes[Bytes.size() - 1] = static_cast<char>(~Bytes[Bytes.size() - 1]);
+    Write(Piece, Bytes);
+    const TRun Result = Run({u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s});
+    QCOMPARE(QString::fromUtf8(Result.Err),
+             u"parvane: Piece 'f.bin.%1' is damaged: its checksum does not match 'f.bin.xxh128'.\n"_s.arg(
+                 Damaged, 3, 10, QChar(u'0')));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, Pattern(FileSize, 0).left((Damaged - 1) * 4096));
+    QVERIFY(!QFileInfo::exists(Path(u"-"_s)));
 }
 
 void tst_CommandLine::join_data()
@@ -422,7 +596,24 @@ void tst_CommandLine::usageErrors_data()
     QTest::newRow("an unknown option without a command") << QStringList{u"--bogus"_s}
                                                         << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("no --size") << QStringList{u"split"_s, u"f.bin"_s}
-                               << u"option '--size' is required for split"_s << false;
+                               << u"option '--size' or '--pieces' is required for split"_s << false;
+    QTest::newRow("--size and --pieces") << Split(u"4KB"_s) + QStringList{u"-n"_s, u"3"_s}
+                                         << u"options '--size' and '--pieces' do not go together"_s << false;
+    for (const QString& Count : {u"0"_s, u"abc"_s, u"-3"_s, u"3.5"_s, u""_s, u"+3"_s})
+        QTest::addRow("--pieces %s", qPrintable(Count))
+            << QStringList{u"split"_s, u"f.bin"_s, u"--pieces"_s, Count}
+            << u"invalid number of pieces '%1': give a whole number, 1 or more"_s.arg(Count) << false;
+    QTest::newRow("--pieces too large") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"2147483648"_s}
+                                        << u"invalid number of pieces '2147483648': too large"_s << false;
+    QTest::newRow("standard input without --name") << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s}
+                                                   << u"option '--name' is required to split standard input ('-')"_s << false;
+    QTest::newRow("--name with a file") << Split(u"4KB"_s) + QStringList{u"--name"_s, u"x"_s}
+                                        << u"option '--name' goes only with '-' (standard input)"_s << false;
+    QTest::newRow("--name with a folder")
+        << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s, u"--name=out/x"_s}
+        << u"invalid name 'out/x': give a file name without a folder; the folder goes in --output"_s << false;
+    QTest::newRow("--name with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--name=x"_s}
+                                        << u"option '--name' does not go with verify"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
                                               << u"option '--size' requires an argument"_s << false;
     QTest::newRow("-b without its value") << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s}
@@ -489,6 +680,7 @@ void tst_CommandLine::standardOutputFull_data()
     QTest::newRow("--help") << QStringList{u"--help"_s};
     QTest::newRow("--version") << QStringList{u"--version"_s};
     QTest::newRow("verify") << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s};
+    QTest::newRow("join to standard output") << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output=-"_s};
 }
 
 // Every GNU tool fails when standard output cannot take what it writes; so does each command.
@@ -526,6 +718,15 @@ void tst_CommandLine::failures_data()
     QTest::newRow("a missing file to join")
         << QStringList{u"join"_s, u"a.part"_s, u"missing.part"_s}
         << u"Input file 'missing.part' does not exist."_s;
+    QTest::newRow("more pieces than bytes") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"10001"_s}
+                                            << u"'f.bin' holds 10,000 bytes, too few for 10,001 pieces of at least one byte."_s;
+    QTest::newRow("a count no piece size makes") << QStringList{u"split"_s, u"a.part"_s, u"-n"_s, u"200"_s}
+                                                 << u"'a.part' (300 bytes) cannot be cut into 200 pieces of one size "
+                                                    u"with only the last one shorter; 150 or 300 pieces can."_s;
+    QTest::newRow("a runaway split by size") << QStringList{u"split"_s, u"sparse.bin"_s, u"--size=1"_s}
+                                             << u"would make 26,214,400 pieces; add --force to split anyway"_s;
+    QTest::newRow("a runaway split by count") << QStringList{u"split"_s, u"sparse.bin"_s, u"-n"_s, u"10240"_s}
+                                              << u"would make 10,240 pieces; add --force to split anyway"_s;
     QTest::newRow("a missing checksum file")
         << QStringList{u"verify"_s, u"missing.xxh128"_s}
         << u"Cannot open file \"missing.xxh128\". No such file or directory"_s;

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StreamSplitter.h"
+
+#if defined(QT_CORE_LIB) || defined(QT_VERSION)
+#error "The splitting engine is plain C++ and must not see Qt"
+#endif
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "FileLayer.h"
+#include "Hasher.h"
+#include "Messages.h"
+
+namespace fs = parvane::fs;
+using parvane::TTrailingHasher;
+
+namespace {
+
+std::unique_ptr<char[]> StreamBuffer(std::int32_t BufferSize)
+{
+    if (BufferSize <= 0)
+        throw EFileError("Buffer size " + std::to_string(BufferSize) +
+                         " is invalid: the copy buffer must hold at least one byte.");
+    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
+}
+
+bool Asked(const std::function<bool()>& Cancelled)
+{
+    return Cancelled && Cancelled();
+}
+
+} // namespace
+
+TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
+{
+    if (Options.PieceSize <= 0)
+        throw EFileError("Piece size " + std::to_string(Options.PieceSize) +
+                         " is invalid: a piece must hold at least one byte.");
+    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
+    // A checksum file left by an earlier split is wrong as soon as its pieces are overwritten.
+    if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
+        fs::RemoveFile(ChecksumPath);
+
+    std::optional<TTrailingHasher> Hasher;
+    if (Options.WriteChecksums)
+        Hasher.emplace();
+    // Without hashing, the bytes need not pass through the program: a pipe's are moved into
+    // the piece inside the system where it can. Each piece still begins with a read, so that
+    // no piece is made before a byte for it has come.
+    bool KernelMove = !Options.WriteChecksums && fs::KernelCopyEnabled();
+    std::vector<std::string> Made;
+    std::vector<TChecksumEntry> Entries;
+    fs::File Piece;
+    std::int64_t InPiece = 0;
+    TStreamSplitResult Result;
+
+    const auto BeginPiece = [&] {
+        if (Result.Count == std::numeric_limits<std::int32_t>::max())
+            throw EFileError("'" + Input.Name() + "' would be cut into more than " +
+                             std::to_string(Result.Count) + " pieces. Choose a larger piece size.");
+        const std::int32_t Number = Result.Count + 1;
+        if (Options.OnPiece) {
+            try {
+                Options.OnPiece(Number);
+            } catch (...) {
+                // A refused split leaves nothing: the stream is read no further, so what was
+                // made of it is no set.
+                for (const std::string& Name : Made)
+                    fs::RemoveFile(Name);
+                throw;
+            }
+        }
+        const std::string Name = Options.OutputDir + Options.Name + PieceExtension(Number, 0);
+        if (Input.IsFile(Name))
+            throw EFileError(parvane::SameFileMessage(Name, Input.Name()));
+        Piece = fs::File::Create(Name);
+        if (Hasher)
+            Hasher->Start(Piece);
+        Made.push_back(Name);
+        Result.Count = Number;
+    };
+    const auto EndPiece = [&] {
+        std::string Digest;
+        if (Hasher)
+            Digest = Hasher->Finish();
+        Piece.Close();
+        Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
+        InPiece = 0;
+    };
+
+    for (;;) {
+        if (Asked(Options.Cancelled)) {
+            Result.Cancelled = true;
+            break;
+        }
+        const auto Want = static_cast<std::size_t>(
+            std::min<std::int64_t>(Options.BufferSize, Options.PieceSize - InPiece));
+        std::int64_t Got = -1;
+        if (KernelMove && Piece.IsOpen()) {
+            Got = Input.MoveTo(Piece, Want);
+            if (Got < 0) {
+                KernelMove = false;
+                continue;
+            }
+        } else {
+            Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Want));
+            if (Got > 0) {
+                if (!Piece.IsOpen())
+                    BeginPiece();
+                Piece.Write(Buffer.get(), static_cast<std::size_t>(Got));
+                if (Hasher)
+                    Hasher->AddBytes(Buffer.get(), static_cast<std::size_t>(Got));
+            }
+        }
+        if (Got == 0)
+            break;
+        Piece.Written(InPiece, Got);
+        InPiece += Got;
+        Result.Bytes += Got;
+        if (InPiece == Options.PieceSize)
+            EndPiece();
+    }
+    if (Result.Cancelled)
+        return Result; // the piece being written is closed as a stopped write
+    if (Piece.IsOpen())
+        EndPiece();
+    if (Result.Count == 0)
+        throw EFileError("Nothing to split: " + Input.Name() + " is empty.");
+
+    // Every piece takes the width of the count, as a split of a file names them.
+    const auto Width = static_cast<std::uint8_t>(PieceExtension(Result.Count, 0).size() - 1);
+    for (std::int32_t Number = 1; Number <= Result.Count; ++Number) {
+        const std::string& From = Made[static_cast<std::size_t>(Number - 1)];
+        const std::string To = Options.OutputDir + Options.Name + PieceExtension(Number, Width);
+        if (From != To) {
+            fs::RenameFile(From, To);
+            Entries[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
+        }
+    }
+    if (Options.WriteChecksums)
+        WriteChecksumFile(ChecksumPath, Entries);
+    return Result;
+}
+
+bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Checks,
+                  fs::Stream& Output, const TStreamJoin& Options)
+{
+    for (const std::string& Name : Files)
+        if (Output.IsFile(Name))
+            throw EFileError(parvane::SameFileMessage(Output.Name(), Name));
+    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    std::optional<TTrailingHasher> Hasher;
+    if (!Checks.ChecksumFile.empty())
+        Hasher.emplace();
+    bool KernelMove = fs::KernelCopyEnabled();
+
+    const auto Count = static_cast<std::int32_t>(Files.size());
+    for (std::int32_t Index = 0; Index < Count; ++Index) {
+        const std::string& Name = Files[static_cast<std::size_t>(Index)];
+        if (Options.OnPiece)
+            Options.OnPiece(Index + 1, Count, Name);
+        if (!fs::FileExists(Name))
+            throw EFileError(parvane::MissingInputMessage(Name));
+        fs::File Input = fs::File::OpenRead(Name);
+        const std::int64_t Length = Input.Length();
+        const auto Chunk = [&](std::int64_t Done) {
+            return static_cast<std::size_t>(std::min<std::int64_t>(Options.BufferSize, Length - Done));
+        };
+
+        // A pipe cannot take bytes back: the piece is checked whole before it goes out.
+        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : "";
+        if (!Expected.empty()) {
+            Hasher->Start(Input);
+            for (std::int64_t Done = 0; Done < Length;) {
+                const std::size_t Got = Input.Read(Buffer.get(), Chunk(Done));
+                if (Got == 0)
+                    break;
+                Hasher->AddBytes(Buffer.get(), Got);
+                Done += static_cast<std::int64_t>(Got);
+                if (Asked(Options.Cancelled))
+                    return false;
+            }
+            if (Hasher->Finish() != Expected)
+                throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Name),
+                                                              fs::ExtractFileName(Checks.ChecksumFile)));
+            Input.Seek(0);
+        }
+
+        std::int64_t Copied = 0;
+        while (Copied < Length) {
+            std::int64_t Got = -1;
+            if (KernelMove)
+                Got = Output.MoveFrom(Input, Chunk(Copied));
+            if (Got < 0) {
+                KernelMove = false;
+                Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Chunk(Copied)));
+                Output.Write(Buffer.get(), static_cast<std::size_t>(Got));
+            }
+            if (Got == 0)
+                break;
+            Copied += Got;
+            if (Asked(Options.Cancelled))
+                return false;
+        }
+        // A piece that changed after its check, or holds less than it claimed, is not the set.
+        if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
+            throw EFileError(parvane::ChangedInputMessage(Name, "joined"));
+    }
+    return true;
+}
