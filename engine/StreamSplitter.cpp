@@ -158,46 +158,56 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
         Hasher.emplace();
     bool KernelMove = fs::KernelCopyEnabled();
 
-    const auto Count = static_cast<std::int32_t>(Files.size());
-    for (std::int32_t Index = 0; Index < Count; ++Index) {
-        const std::string& Name = Files[static_cast<std::size_t>(Index)];
-        if (Options.OnPiece)
-            Options.OnPiece(Index + 1, Count, Name);
+    // A pipe cannot take bytes back, so a piece is checked whole before it goes out. The next
+    // piece is hashed on the hasher's thread while this one is copied, so that the checks cost
+    // little more than the copy.
+    struct TOpened
+    {
+        std::size_t Index;
+        std::unique_ptr<fs::File> Input; // where the hasher's thread finds it until it is checked
+        std::int64_t Length;
+        bool Checked;
+    };
+    const auto Open = [&](std::size_t Index) {
+        const std::string& Name = Files[Index];
         if (!fs::FileExists(Name))
             throw EFileError(parvane::MissingInputMessage(Name));
-        fs::File Input = fs::File::OpenRead(Name);
-        const std::int64_t Length = Input.Length();
-        const auto Chunk = [&](std::int64_t Done) {
-            return static_cast<std::size_t>(std::min<std::int64_t>(Options.BufferSize, Length - Done));
-        };
-
-        // A pipe cannot take bytes back: the piece is checked whole before it goes out.
-        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : "";
-        if (!Expected.empty()) {
-            Hasher->Start(Input);
-            for (std::int64_t Done = 0; Done < Length;) {
-                const std::size_t Got = Input.Read(Buffer.get(), Chunk(Done));
-                if (Got == 0)
-                    break;
-                Hasher->AddBytes(Buffer.get(), Got);
-                Done += static_cast<std::int64_t>(Got);
-                if (Asked(Options.Cancelled))
-                    return false;
-            }
-            if (Hasher->Finish() != Expected)
-                throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Name),
-                                                              fs::ExtractFileName(Checks.ChecksumFile)));
-            Input.Seek(0);
+        TOpened Opened{Index, std::make_unique<fs::File>(fs::File::OpenRead(Name)), 0,
+                       Hasher && !Checks.Digests[Index].empty()};
+        Opened.Length = Opened.Input->Length();
+        if (Opened.Checked) {
+            Hasher->Start(*Opened.Input);
+            Hasher->AddRange(0, Opened.Length);
+            Hasher->EndPiece();
         }
+        return Opened;
+    };
+    const auto Check = [&](const TOpened& Opened) {
+        if (Opened.Checked && Hasher->TakeDigest() != Checks.Digests[Opened.Index])
+            throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Files[Opened.Index]),
+                                                          fs::ExtractFileName(Checks.ChecksumFile)));
+    };
 
+    if (Files.empty())
+        return true;
+    TOpened Current = Open(0);
+    Check(Current);
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        std::optional<TOpened> Next;
+        if (Index + 1 < Files.size())
+            Next = Open(Index + 1);
+        fs::File& Input = *Current.Input;
+        const std::int64_t Length = Current.Length;
         std::int64_t Copied = 0;
         while (Copied < Length) {
+            const auto Chunk =
+                static_cast<std::size_t>(std::min<std::int64_t>(Options.BufferSize, Length - Copied));
             std::int64_t Got = -1;
             if (KernelMove)
-                Got = Output.MoveFrom(Input, Chunk(Copied));
+                Got = Output.MoveFrom(Input, Chunk);
             if (Got < 0) {
                 KernelMove = false;
-                Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Chunk(Copied)));
+                Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Chunk));
                 Output.Write(Buffer.get(), static_cast<std::size_t>(Got));
             }
             if (Got == 0)
@@ -207,8 +217,13 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
                 return false;
         }
         // A piece that changed after its check, or holds less than it claimed, is not the set.
+        const std::string& Name = Files[Index];
         if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
             throw EFileError(parvane::ChangedInputMessage(Name, "joined"));
+        if (Next) {
+            Check(*Next);
+            Current = std::move(*Next);
+        }
     }
     return true;
 }

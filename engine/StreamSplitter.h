@@ -46,14 +46,13 @@ TStreamSplitResult SplitStream(parvane::fs::Stream& Input, const TStreamSplit& O
 struct TStreamJoin
 {
     std::int32_t BufferSize = 524'288;
-    // Heard as each file is begun; Number is 1-based.
-    std::function<void(std::int32_t Number, std::int32_t Count, const std::string& Name)> OnPiece;
     // Asked after every buffer; true stops the join there.
     std::function<bool()> Cancelled;
 };
 
 // Writes Files, in order, to Output. A file that Checks gives a digest for is read and checked
-// whole before any of its bytes goes out, so that nothing of a damaged piece, nor anything after
-// it, is ever written: it raises the damaged piece's message instead. False when cancelled.
+// whole before any of its bytes goes out (while the file before it is copied), so that nothing
+// of a damaged piece, nor anything after it, is ever written: it raises the damaged piece's
+// message instead. False when cancelled.
 bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Checks,
                   parvane::fs::Stream& Output, const TStreamJoin& Options);
