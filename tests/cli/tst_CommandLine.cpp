@@ -108,6 +108,8 @@ private Q_SLOTS:
     void interruptLeavesWrittenPieces();
     void fileNamesAreBytes();
     void progressOnATerminal();
+    void bashCompletion_data();
+    void bashCompletion();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -961,6 +963,68 @@ void tst_CommandLine::progressOnATerminal()
     QVERIFY2(Shown.startsWith("\rCreating piece 1 of 3: ") &&
                  Shown.trimmed().endsWith("\rCreating piece 3 of 3: 100%"),
              Shown.constData());
+}
+
+void tst_CommandLine::bashCompletion_data()
+{
+    QTest::addColumn<QStringList>("Words");    // the last one is being completed
+    QTest::addColumn<QStringList>("Expected"); // in any order
+
+    const QStringList Sets{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s, u"out"_s};
+    QTest::newRow("a command, or a file for the window")
+        << QStringList{u"sp"_s} << QStringList{u"split"_s, u"sparse.bin"_s};
+    QTest::newRow("the commands and the sets")
+        << QStringList{u""_s} << QStringList{u"split"_s, u"join"_s, u"verify"_s} + Sets;
+    QTest::newRow("the options without a command") << QStringList{u"--"_s}
+                                                   << QStringList{u"--help"_s, u"--version"_s};
+    QTest::newRow("options of split") << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s}
+                                      << QStringList{u"--name"_s, u"--no-checksum"_s};
+    QTest::newRow("options of join") << QStringList{u"join"_s, u"--"_s}
+                                     << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--help"_s};
+    QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
+                                        << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
+    QTest::newRow("units after -b and a fraction")
+        << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s, u"1.5k"_s} << QStringList{u"1.5K"_s, u"1.5KiB"_s, u"1.5KB"_s};
+    QTest::newRow("units after =") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"="_s, u"4t"_s}
+                                   << QStringList{u"4T"_s, u"4TiB"_s};
+    QTest::newRow("the sets first for verify") << QStringList{u"verify"_s, u""_s} << Sets;
+    QTest::newRow("the sets first for join") << QStringList{u"join"_s, u"g"_s}
+                                             << QStringList{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s};
+    QTest::newRow("any file to split, or standard input")
+        << QStringList{u"split"_s, u""_s}
+        << QStringList{u"-"_s, u"a.part"_s, u"b.part"_s, u"f.bin"_s, u"sparse.bin"_s} + Sets;
+    QTest::newRow("a folder for split's output") << QStringList{u"split"_s, u"f.bin"_s, u"--output"_s, u""_s}
+                                                 << QStringList{u"out"_s};
+    QTest::newRow("standard output for join's output")
+        << QStringList{u"join"_s, u"g.bin.001"_s, u"--output"_s, u"-"_s} << QStringList{u"-"_s};
+}
+
+// The completion file as bash loads it, asked as bash asks it, in the scratch folder.
+void tst_CommandLine::bashCompletion()
+{
+    QFETCH(QStringList, Words);
+    QFETCH(QStringList, Expected);
+
+    for (const QString& Name : {u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s})
+        Write(Name, "x");
+    QProcess Bash;
+    Bash.setWorkingDirectory(FScratch->path());
+    Bash.start(u"bash"_s, QStringList{u"-c"_s, uR"(source "$1" || exit 3
+        complete -p parvane >/dev/null || exit 4
+        shift
+        COMP_WORDS=(parvane "$@")
+        COMP_CWORD=$#
+        _parvane
+        printf '%s
+' "${COMPREPLY[@]}")"_s,
+                                      u"bash"_s, QStringLiteral(PARVANE_COMPLETION)} + Words);
+    QVERIFY(Bash.waitForFinished(-1));
+    QCOMPARE(Bash.readAllStandardError(), QByteArray());
+    QCOMPARE(Bash.exitCode(), 0);
+    QStringList Completed = QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    Completed.sort();
+    Expected.sort();
+    QCOMPARE(Completed, Expected);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
