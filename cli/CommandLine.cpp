@@ -34,9 +34,12 @@ namespace {
 constexpr std::string_view ProgramName = "parvane";
 
 constexpr std::string_view HelpText = R"(Usage: parvane [FILE]...
-  or:  parvane split FILE --size=SIZE [--output=DIR] [--no-checksum]
-  or:  parvane join FILE... [--output=PATH] [--force] [--concat]
-  or:  parvane verify CHECKSUMFILE
+  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  or:  parvane verify CHECKSUMFILE|PIECE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
 
@@ -50,21 +53,27 @@ FILE whose name starts with '-' or is a command's. Options of Qt, such as
 Commands:
   split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
                        and write their checksum file FILE.xxh128 with them
-  join FILE...         join the set that a first piece or a checksum file
-                       starts, or several FILEs in the order given, into one
-                       file named like the first piece without its number
+  split - --name=NAME  cut standard input, read to its end, into pieces
+                       NAME.001, NAME.002, ... and NAME.xxh128
+  join FILE...         join the set that a piece or a checksum file names, or
+                       several FILEs in the order given, into one file named
+                       like the first piece without its number
   verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
                        "NAME: OK", "NAME: FAILED" or "NAME: MISSING" for each
                        (a piece that is not a regular file is not read:
                        "NAME: FAILED open or read")
+  verify PIECE         the same with the checksum file of PIECE's set beside it
 
 Options:
   -b, --size=SIZE      (split) the size of every piece but the last
+  -n, --pieces=N       (split) N pieces of one size, the last shorter
+      --name=NAME      (split -) the name of the pieces of standard input
       --output=DIR     (split) write the pieces into the folder DIR
       --output=PATH    (join) write the joined file to PATH, or into PATH when
-                       it is a folder
+                       it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
-      --force          (join) replace an output file that already exists
+      --force          (split) make more than 10,000 pieces;
+                       (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
       --help           display this help and exit
@@ -78,6 +87,17 @@ when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
 whole bytes are taken. --size=100MB, -b 100M and --size '100 MiB' are all
 104,857,600 bytes; --size=1.5K is 1,536 bytes.
 
+--pieces=N makes N pieces of one size, the last shorter by the remainder and
+never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
+be 1 (one piece, the whole file), not more than the bytes there are. Standard
+input can be cut into N pieces when it is a regular file (< FILE), not a pipe.
+
+A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
+refused unless --force is given; from a pipe, when its 10,001st piece would
+begin, and the pieces made of it are removed. Standard input is numbered with
+three digits as it comes; a set that passes 999 pieces is renamed at the end to
+four digits (NAME.0001, ...), or as many as its count has.
+
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
 set's checksum file when there is one (any FILE.xxh128 given alone names the
@@ -85,14 +105,27 @@ set), and stops at a damaged or missing piece. Numbered pieces must be their
 whole set in order: a gap, a piece left out, another file among them or,
 without a checksum file, a piece shorter than the first before the last is
 refused unless --concat is given. The checksum file also works with
-'xxhsum -c'.
+'xxhsum -c'. A join to standard output checks each piece whole before any of
+its bytes goes out: a damaged piece ends it, with nothing of that piece or
+after it written.
+
+Examples:
+  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
+  parvane split holiday.mkv -n 4          4 pieces of one size
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          a folder backed up through a pipe
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          checked and unpacked through a pipe
+  parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
 While a split or a join runs on a terminal, its progress is shown on standard
 error. Ctrl+C cancels it like the window's Cancel button.
 
 Exit status:
  0    if all went well,
- 1    if the operation failed or a piece did not check,
+ 1    if the operation failed, a piece did not check, or standard output could
+      not be written,
  2    if the command line was wrong,
  130  if the operation was cancelled by an interrupt (SIGINT or SIGTERM).
 )";
@@ -265,11 +298,6 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     return Result;
 }
 
-void Print(std::FILE* Stream, std::string_view Text)
-{
-    std::fwrite(Text.data(), 1, Text.size(), Stream);
-}
-
 // Standard output that could not take what was written to it, as GNU tools report it: the
 // command fails, whatever else it did.
 class EOutputError : public std::runtime_error
@@ -280,6 +308,14 @@ class EOutputError : public std::runtime_error
 [[noreturn]] void RaiseOutputError(int Error)
 {
     throw EOutputError(parvane::StandardOutputErrorMessage(std::strerror(Error)));
+}
+
+// Standard output that cannot take the text raises at once, with the system's reason; a
+// message on standard error has nowhere better to go.
+void Print(std::FILE* Stream, std::string_view Text)
+{
+    if (std::fwrite(Text.data(), 1, Text.size(), Stream) != Text.size() && Stream == stdout)
+        RaiseOutputError(errno);
 }
 
 // Hands what was printed so far to standard output; raises when it could not take it.
