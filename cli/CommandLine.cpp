@@ -120,14 +120,17 @@ Examples:
   parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
 While a split or a join runs on a terminal, its progress is shown on standard
-error. Ctrl+C cancels it like the window's Cancel button.
+error. Ctrl+C cancels it like the window's Cancel button. An output takes its
+name only when it is whole (and, for a join, when every piece in it has
+checked): a split or join that fails or is interrupted keeps what it wrote as
+NAME.part, says so, and leaves a file it was to replace as it was.
 
 Exit status:
  0    if all went well,
  1    if the operation failed, a piece did not check, or standard output could
       not be written,
  2    if the command line was wrong,
- 130  if the operation was cancelled by an interrupt (SIGINT or SIGTERM).
+ 130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
 )";
 
 // A command line that asks for nothing this program does; the message says what is wrong.
@@ -136,7 +139,7 @@ class EUsageError : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// A command cut short by SIGINT or SIGTERM.
+// A command cut short by SIGINT, SIGTERM or SIGHUP.
 struct TInterrupted
 {
 };
@@ -149,11 +152,15 @@ extern "C" void OnInterrupt(int)
 }
 
 // An interrupt asks the running operation to stop, as the Cancel button does; the operation
-// sees the request at its next event.
+// sees the request at its next event. A closed terminal or a dropped connection (SIGHUP) is
+// one too.
 void CatchInterrupts()
 {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+#ifdef SIGHUP
+    std::signal(SIGHUP, OnInterrupt);
+#endif
 }
 
 bool Interrupted()
@@ -351,9 +358,17 @@ void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_
         throw EUsageError("extra operand " + Quoted(Arguments.Files[Most]));
 }
 
+// Where the last operation that stopped kept its output's bytes; told after its message.
+std::string GKeptPart;
+
 // Runs the operation with the progress line and the interrupts hooked to the splitter.
 void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void()>& Operation)
 {
+    struct TKeptGuard
+    {
+        const TFileSplitter& Splitter;
+        ~TKeptGuard() { GKeptPart = Splitter.KeptPart; }
+    } KeptGuard{Splitter};
     Splitter.OnPiece = [&Line](TFileSplitter& Sender, std::int32_t Number, std::int32_t Count,
                                const std::string&) {
         Line.Piece(Sender, Number, Count);
@@ -635,8 +650,9 @@ int Verify(const TArguments& Arguments)
     RequireFileCount(Arguments, 1, 1);
     const std::string Path = ChecksumFileToVerify(Arguments.Files.front());
     std::size_t Bad = 0;
-    const std::vector<TPieceCheckResult> Results =
-        VerifyChecksumFile(Path, [&Bad](const TPieceCheckResult& Result) {
+    const std::vector<TPieceCheckResult> Results = VerifyChecksumFile(
+        Path,
+        [&Bad](const TPieceCheckResult& Result) {
             Print(stdout, Result.Name + ": " + CheckWord(Result.Result) + "\n");
             FlushStandardOutput();
             if (Result.Result == TPieceCheck::NotRegular)
@@ -644,7 +660,9 @@ int Verify(const TArguments& Arguments)
             if (Result.Result != TPieceCheck::Ok)
                 ++Bad;
             ThrowIfInterrupted();
-        });
+        },
+        Interrupted);
+    ThrowIfInterrupted();
     if (Bad == 0)
         return ExitSuccess;
     Report(std::to_string(Bad) + " of " + std::to_string(Results.size()) + " pieces listed in " +
@@ -718,6 +736,11 @@ std::vector<std::string> ProgramArguments(int argc, char* argv[])
 
 int RunCommand(const std::vector<std::string>& Arguments)
 {
+    // What an operation that stopped kept is told after its message.
+    const auto TellKept = [] {
+        if (!GKeptPart.empty())
+            Report(parvane::KeptPartMessage(GKeptPart));
+    };
     try {
         const int Status = Dispatch(Parse(Arguments));
         CloseStandardOutput();
@@ -727,9 +750,11 @@ int RunCommand(const std::vector<std::string>& Arguments)
         Print(stderr, "Try 'parvane --help' for more information.\n");
         return ExitUsage;
     } catch (const TInterrupted&) {
+        TellKept();
         return ExitInterrupted;
     } catch (const std::exception& Error) {
         Report(Error.what());
+        TellKept();
         return ExitFailure;
     }
 }

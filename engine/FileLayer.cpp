@@ -15,13 +15,28 @@ namespace parvane::fs {
 
 namespace {
 
+// A switch that is on unless the environment variable Name is 1 when first asked.
+bool SwitchedOffBy(const char* Name)
+{
+    const char* Off = std::getenv(Name);
+    return Off && std::string_view(Off) == "1";
+}
+
 bool& KernelCopySwitch()
 {
-    static bool Enabled = [] {
-        const char* Off = std::getenv("PARVANE_NO_KERNEL_COPY");
-        return !(Off && std::string_view(Off) == "1");
-    }();
+    static bool Enabled = !SwitchedOffBy("PARVANE_NO_KERNEL_COPY");
     return Enabled;
+}
+
+bool& UnnamedTemporariesSwitch()
+{
+    static bool Enabled = !SwitchedOffBy("PARVANE_NO_UNNAMED_TEMPORARIES");
+    return Enabled;
+}
+
+bool AllDigits(std::string_view Text)
+{
+    return !Text.empty() && Text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // "What file "PATH". REASON", the form every failure of the file layer takes.
@@ -60,9 +75,10 @@ File::File(Handle H, std::string Path, bool Writing)
 File::File(File&& Other) noexcept
     : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
       FWriting(Other.FWriting), FWriteThrough(Other.FWriteThrough),
+      FPending(std::exchange(Other.FPending, false)),
       FStagedPath(std::exchange(Other.FStagedPath, {})),
-      FReplaced(std::exchange(Other.FReplaced, -1)), FPendingOffset(Other.FPendingOffset),
-      FPendingCount(Other.FPendingCount)
+      FReplaced(std::exchange(Other.FReplaced, -1)), FFoundAtName(Other.FFoundAtName),
+      FPendingOffset(Other.FPendingOffset), FPendingCount(Other.FPendingCount)
 {
 }
 
@@ -75,12 +91,49 @@ File& File::operator=(File&& Other) noexcept
         FPath = std::move(Other.FPath);
         FWriting = Other.FWriting;
         FWriteThrough = Other.FWriteThrough;
+        FPending = std::exchange(Other.FPending, false);
         FStagedPath = std::exchange(Other.FStagedPath, {});
         FReplaced = std::exchange(Other.FReplaced, -1);
+        FFoundAtName = Other.FFoundAtName;
         FPendingOffset = Other.FPendingOffset;
         FPendingCount = Other.FPendingCount;
     }
     return *this;
+}
+
+int File::FlushToDevice()
+{
+    if (!FWriteThrough || !IsOpen())
+        return 0;
+    if (const auto& Observer = detail::FlushObserver())
+        if (const int Error = Observer(FPath))
+            return Error;
+    return SystemFlush();
+}
+
+std::string File::Keep() noexcept
+{
+    // Names in use are passed over, up to a point: a folder full of them gets no more.
+    constexpr int MaxKeptNames = 100;
+    std::string Kept;
+    try {
+        for (int Attempt = 0; FPending && Kept.empty() && Attempt < MaxKeptNames; ++Attempt) {
+            std::string Target = detail::KeptName(FPath, Attempt);
+            const TPlaced Placed = PlaceAt(Target);
+            if (Placed == TPlaced::Done)
+                Kept = std::move(Target);
+            else if (Placed == TPlaced::Failed)
+                break;
+        }
+    } catch (const std::exception&) {
+        Kept.clear();
+    }
+    if (!Kept.empty()) {
+        FPending = false;
+        FStagedPath.clear();
+    }
+    Close();
+    return Kept;
 }
 
 bool KernelCopyEnabled()
@@ -91,6 +144,16 @@ bool KernelCopyEnabled()
 void SetKernelCopyEnabled(bool Enabled)
 {
     KernelCopySwitch() = Enabled;
+}
+
+bool UnnamedTemporariesEnabled()
+{
+    return UnnamedTemporariesSwitch();
+}
+
+void SetUnnamedTemporariesEnabled(bool Enabled)
+{
+    UnnamedTemporariesSwitch() = Enabled;
 }
 
 namespace detail {
@@ -105,6 +168,36 @@ std::function<int(const std::string& Path)>& FlushObserver()
 {
     static std::function<int(const std::string& Path)> Observer;
     return Observer;
+}
+
+std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsigned Counter)
+{
+    constexpr std::size_t KeptNameBytes = 200;
+    return ExtractFilePath(Path) + "." + ExtractFileName(Path).substr(0, KeptNameBytes) + "." +
+           std::to_string(Pid) + "-" + std::to_string(Counter) + ".part";
+}
+
+bool IsHiddenTemporaryName(const std::string& Name, unsigned long& Pid)
+{
+    const std::string_view Suffix = ".part";
+    if (Name.size() <= Suffix.size() + 1 || Name.front() != '.' || !Name.ends_with(Suffix))
+        return false;
+    const std::string_view Core = std::string_view(Name).substr(0, Name.size() - Suffix.size());
+    const auto Dot = Core.rfind('.');
+    if (Dot == std::string_view::npos || Dot < 2)
+        return false;
+    const std::string_view Tail = Core.substr(Dot + 1);
+    const auto Dash = Tail.find('-');
+    if (Dash == std::string_view::npos || !AllDigits(Tail.substr(0, Dash)) ||
+        !AllDigits(Tail.substr(Dash + 1)) || Dash > 10)
+        return false;
+    Pid = std::stoul(std::string(Tail.substr(0, Dash)));
+    return true;
+}
+
+std::string KeptName(const std::string& Path, int Attempt)
+{
+    return Attempt == 0 ? Path + ".part" : Path + "." + std::to_string(Attempt) + ".part";
 }
 
 } // namespace detail

@@ -41,6 +41,12 @@ class EWriteError : public EStreamError
 
 // The reason given when another open holds a file that Parvane wants for itself.
 inline constexpr const char* InUseReason = "The file is in use by another process.";
+// The reasons an output that is whole does not take its name: a file appeared at a name that
+// was free when the output was created, or the file there was swapped for another.
+inline constexpr const char* NameTakenReason =
+    "Another file took this name while the output was being written.";
+inline constexpr const char* NameChangedReason =
+    "The file at this name was replaced while the output was being written.";
 
 // Raise each failure with its text, the file's name and the system's Reason.
 [[noreturn]] void RaiseOpenError(const std::string& Path, const std::string& Reason);
@@ -60,17 +66,20 @@ public:
     File& operator=(File&& Other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File(); // closes quietly; call Close() to learn of delayed write errors
+    ~File(); // Close()
 
     // Opens an existing file for reading only.
     static File OpenRead(const std::string& Path);
-    // Creates a file for writing, replacing any existing regular file of that name. The new
-    // file is written under a temporary name in the same folder and moved into place when it is
-    // closed (by Close(), or quietly by the destructor however its owner ends), so nothing at
-    // Path, not even a file that another name of the same folder reaches, is touched before the
-    // new file is whole. A replaced file is never truncated in place and a link is never written
-    // through; a held file is refused and left as it was. A device is written as it is.
+    // Creates a file for writing. The new file is written where nobody sees it: an unnamed
+    // temporary file in Path's folder where the system has them, else a hidden
+    // ".NAME.PID-N.part" beside Path, held locked while it is written. It takes Path's name only
+    // through Commit; until then nothing at Path, not even a file that another name of the same
+    // folder reaches, is touched. A replaced file is never truncated in place and a link is
+    // never written through; a held file is refused and left as it was. A device is written as
+    // it is.
     static File Create(const std::string& Path);
+    // A second handle on the same open file, for reads at offsets by another owner.
+    File Duplicate() const;
 
     // Reads up to Count bytes; 0 only at the end of the file. Retries interrupted calls and
     // raises EReadError on failure.
@@ -80,6 +89,8 @@ public:
     std::int64_t Length() const;
     std::int64_t Position() const;
     void Seek(std::int64_t Offset);
+    // Cuts an output back to Length bytes; raises EWriteError on failure.
+    void Truncate(std::int64_t Length);
     // Reads up to Count bytes at Offset without moving the position; safe beside Read and
     // Write on another thread. 0 only at the end of the file; raises EReadError on failure.
     std::size_t ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const;
@@ -89,27 +100,60 @@ public:
     // tells it that Count bytes at Offset have just been stored, and it starts their writeback
     // and waits for the previous range's, so the copy keeps the device's pace. Elsewhere nothing.
     void Written(std::int64_t Offset, std::int64_t Count);
-    bool WritesThrough() const { return FWriteThrough; }
-    // Closes the file and raises EWriteError (for a file opened for writing) when the system
-    // reports a failure at close or, for a file written through, at the flush to the device.
-    // A new file is moved into place first, so what was written stays under its name.
-    void Close();
+
+    // The output is whole: flushes it to the device where it is written through, closes it and
+    // gives it Path's name in one step. It replaces the file that stood at Path when it was
+    // created only if that file is still there, and takes a name that was free only if it still
+    // is; otherwise it raises EFCreateError with NameTakenReason or NameChangedReason. A failed
+    // flush or close raises EWriteError. After a failure nothing at Path has changed and the
+    // new file's bytes are still held, for Keep. A device is flushed and closed.
+    void Commit();
+    // For an output that did not take its name: gives its bytes a visible name that says it is
+    // incomplete, Path + ".part", or Path + ".N.part" when that name is taken (no existing
+    // file is replaced), and closes it. Returns that name; empty when nothing was kept (a
+    // device, an output already committed, or no name could be given). Never raises.
+    std::string Keep() noexcept;
+    // Closes the file quietly. An output that took no name through Commit or Keep is discarded:
+    // nothing of it stays.
+    void Close() noexcept;
 
     bool IsOpen() const { return FHandle != -1; }
+    // A new file that has taken no name yet.
+    bool IsPending() const { return FPending; }
     const std::string& Path() const { return FPath; }
     Handle NativeHandle() const { return FHandle; }
 
 private:
     File(Handle H, std::string Path, bool Writing);
-    // Moves a new file from its temporary name into place; the error number, or 0.
-    int MoveIntoPlace();
+    // Flushes an output that is written through; the error number, or 0.
+    int FlushToDevice();
+    // The system's own flush of the file to its device; the error number, or 0.
+    int SystemFlush();
+    // Gives the new file Path's name (see Commit); raises when it cannot.
+    void TakeName();
+    // Lets go of the file being replaced.
+    void ReleaseReplaced() noexcept;
+    // Gives the new file the name Target, unless something has that name.
+    enum class TPlaced { Done, NameTaken, Failed };
+    TPlaced PlaceAt(const std::string& Target) noexcept;
+
+    // What stood at Path when an output was created: nothing, or that file.
+    struct TIdentity
+    {
+        bool Exists = false;
+        std::uint64_t Device = 0;
+        std::uint64_t Index = 0;
+        bool operator==(const TIdentity&) const = default;
+    };
 
     Handle FHandle = -1;
     std::string FPath;
     bool FWriting = false;
     bool FWriteThrough = false;
-    std::string FStagedPath;  // the temporary name while a new file is written; else empty
+    bool FPending = false;    // a new file that has taken no name yet
+    std::string FStagedPath;  // its hidden name; empty for an unnamed temporary file
     Handle FReplaced = -1;    // the file being replaced, held until the new one takes its name
+    TIdentity FFoundAtName;
     std::int64_t FPendingOffset = 0; // the range whose writeback was started last
     std::int64_t FPendingCount = 0;
 };
@@ -136,6 +180,15 @@ std::int64_t CloneAlignment(const File& Target);
 // is 1 when first asked. Tests and benchmarks switch it to exercise the read-and-write path.
 bool KernelCopyEnabled();
 void SetKernelCopyEnabled(bool Enabled);
+
+// Whether new files may be unnamed temporary files where the system has them: on, unless the
+// environment variable PARVANE_NO_UNNAMED_TEMPORARIES is 1 when first asked. Tests switch it
+// off to exercise the hidden named files that other systems get.
+bool UnnamedTemporariesEnabled();
+void SetUnnamedTemporariesEnabled(bool Enabled);
+// Removes the hidden temporary files that a writer of Parvane's left in Dir when it was ended
+// outright (killed, or the machine stopped). A file whose writer still runs stays. Best effort.
+void RemoveAbandonedTemporaries(const std::string& Dir);
 
 // True when Path names an existing file that is not a directory.
 bool FileExists(const std::string& Path);
@@ -180,6 +233,13 @@ namespace detail {
 // The seams' current settings, shared by the systems' implementations.
 std::function<bool(const std::string& Dir)>& RemovableCheck();
 std::function<int(const std::string& Path)>& FlushObserver();
+// The hidden name of the Counter-th new file of process Pid for Path: ".NAME.PID-N.part",
+// short enough for any file system whatever the length of Path's own name.
+std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsigned Counter);
+// Whether Name is such a hidden name, and of which process.
+bool IsHiddenTemporaryName(const std::string& Name, unsigned long& Pid);
+// The name an output that did not take its name is kept under: the Attempt-th choice.
+std::string KeptName(const std::string& Path, int Attempt);
 } // namespace detail
 
 } // namespace parvane::fs

@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <utility>
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -68,14 +70,11 @@ bool TryLock(int Fd)
     }
 }
 
-// A temporary name beside Path for a new file: hidden, unique in this process, and short enough
-// for any file system whatever the length of Path's own name.
+// A hidden name beside Path for a new file, unique in this process.
 std::string StagingName(const std::string& Path)
 {
     static std::atomic<unsigned> Counter{0};
-    constexpr std::size_t KeptNameBytes = 200;
-    return ExtractFilePath(Path) + "." + ExtractFileName(Path).substr(0, KeptNameBytes) + "." +
-           std::to_string(::getpid()) + "-" + std::to_string(Counter++) + ".part";
+    return detail::HiddenTemporaryName(Path, static_cast<unsigned long>(::getpid()), Counter++);
 }
 
 // Makes a rename in Folder last on the device. Best effort: the data itself is flushed already.
@@ -88,35 +87,77 @@ void SyncFolder(const std::string& Folder)
     }
 }
 
+// The unnamed temporary file Fd as a path that linkat can give a name.
+std::string ProcPath(int Fd)
+{
+    return "/proc/self/fd/" + std::to_string(Fd);
+}
+
+// Gives the unnamed file Fd the name Target, unless something has that name; the error
+// number (EEXIST then), or 0.
+int LinkUnnamed(int Fd, const std::string& Target)
+{
+    return ::linkat(AT_FDCWD, ProcPath(Fd).c_str(), AT_FDCWD, Target.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+}
+
+// Gives the unnamed file Fd a hidden name beside Path; the error number, or 0.
+int LinkHidden(int Fd, const std::string& Path, std::string& Hidden)
+{
+    for (;;) {
+        Hidden = StagingName(Path);
+        const int Error = LinkUnnamed(Fd, Hidden);
+        if (Error != EEXIST)
+            return Error;
+    }
+}
+
+// Renames From to Target, unless something has that name; the error number (EEXIST then), or 0.
+int RenameNoReplace(const std::string& From, const std::string& Target)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    // A file system without that rename: a new hard link fails on a taken name as well.
+    if (::link(From.c_str(), Target.c_str()) == 0) {
+        ::unlink(From.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // Without hard links either (FAT): the name is looked at just before the rename.
+    struct stat St {};
+    if (::lstat(Target.c_str(), &St) == 0)
+        return EEXIST;
+    return ::rename(From.c_str(), Target.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 File::~File()
 {
-    if (IsOpen())
-        ::close(Descriptor(std::exchange(FHandle, -1)));
-    MoveIntoPlace();
+    Close();
 }
 
-int File::MoveIntoPlace()
+void File::ReleaseReplaced() noexcept
 {
-    int Error = 0;
-    if (!FStagedPath.empty()) {
-        // The old file goes first: renaming over an existing file makes ext4 start writing the
-        // new one out at once (its guard against lost renames), which slows a split over earlier
-        // pieces to the disk's pace. Whatever was at the name has been read by now.
-        struct stat Old {};
-        if (::lstat(FPath.c_str(), &Old) == 0 && !S_ISDIR(Old.st_mode))
-            ::unlink(FPath.c_str());
-        // A new file that cannot take its name keeps the temporary one: its bytes are not lost.
-        if (::rename(FStagedPath.c_str(), FPath.c_str()) != 0)
-            Error = errno;
-        else if (FWriteThrough)
-            SyncFolder(ExtractFilePath(FPath));
-        FStagedPath.clear();
-    }
     if (FReplaced != -1)
         ::close(Descriptor(std::exchange(FReplaced, -1)));
-    return Error;
+}
+
+void File::Close() noexcept
+{
+    if (IsOpen())
+        ::close(Descriptor(std::exchange(FHandle, -1)));
+    if (FPending && !FStagedPath.empty())
+        ::unlink(FStagedPath.c_str());
+    FPending = false;
+    FStagedPath.clear();
+    ReleaseReplaced();
 }
 
 File File::OpenRead(const std::string& Path)
@@ -146,6 +187,7 @@ File File::Create(const std::string& Path)
     // The old file stays open and locked until its replacement takes its name, so no other
     // open by Parvane can take it in between.
     File Old;
+    TIdentity Found;
     struct stat St {};
     if (::lstat(Path.c_str(), &St) == 0) {
         if (S_ISDIR(St.st_mode))
@@ -168,30 +210,53 @@ File File::Create(const std::string& Path)
             ClearNonBlocking(Fd);
             return File(Fd, Path, true);
         }
+        Found = {true, static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino)};
     }
     if (ExtractFileName(Path).empty())
         RaiseCreateError(Path, Reason(ENOENT));
-    // The new file is made under a name of its own and takes Path's name when it is closed.
-    // That replaces a regular file or a link rather than truncating or writing through it.
+    const std::string Folder = ExtractFilePath(Path);
     std::string Staged;
     int Fd = -1;
-    do {
+#ifdef O_TMPFILE
+    // An unnamed file vanishes with its writer, however that ends. It is of use only where it
+    // can be given a name afterwards.
+    if (UnnamedTemporariesEnabled()) {
+        Fd = OpenRetrying(Folder.empty() ? "." : Folder, O_TMPFILE | O_WRONLY, 0666);
+        if (Fd >= 0 && ::access(ProcPath(Fd).c_str(), F_OK) != 0) {
+            ::close(Fd);
+            Fd = -1;
+        }
+    }
+#endif
+    // Elsewhere a hidden file, locked while it is written, which RemoveAbandonedTemporaries
+    // clears once its writer is gone. Its failure is the one reported.
+    while (Fd < 0) {
         Staged = StagingName(Path);
         Fd = OpenRetrying(Staged, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    } while (Fd < 0 && errno == EEXIST);
-    if (Fd < 0)
-        RaiseCreateError(Path, Reason(errno));
+        if (Fd < 0 && errno != EEXIST)
+            RaiseCreateError(Path, Reason(errno));
+    }
     if (!TryLock(Fd)) {
         ::close(Fd);
-        ::unlink(Staged.c_str());
+        if (!Staged.empty())
+            ::unlink(Staged.c_str());
         RaiseCreateError(Path, InUseReason);
     }
     File Result(Fd, Path, true);
+    Result.FPending = true;
     Result.FStagedPath = Staged;
     Result.FReplaced = std::exchange(Old.FHandle, -1);
-    const std::string Folder = ExtractFilePath(Path);
+    Result.FFoundAtName = Found;
     Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
     return Result;
+}
+
+File File::Duplicate() const
+{
+    const int Fd = ::fcntl(Descriptor(FHandle), F_DUPFD_CLOEXEC, 0);
+    if (Fd < 0)
+        RaiseOpenError(FPath, Reason(errno));
+    return File(Fd, FPath, false);
 }
 
 std::size_t File::Read(void* Buffer, std::size_t Count)
@@ -247,6 +312,16 @@ void File::Seek(std::int64_t Offset)
     }
 }
 
+void File::Truncate(std::int64_t Length)
+{
+    int Result;
+    do
+        Result = ::ftruncate(Descriptor(FHandle), Length);
+    while (Result != 0 && errno == EINTR);
+    if (Result != 0)
+        RaiseWriteError(FPath, Reason(errno));
+}
+
 std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
 {
     for (;;) {
@@ -284,31 +359,84 @@ void File::Written(std::int64_t Offset, std::int64_t Count)
     FPendingCount = Count;
 }
 
-void File::Close()
+int File::SystemFlush()
 {
-    if (!IsOpen())
+    return ::fsync(Descriptor(FHandle)) == 0 ? 0 : errno;
+}
+
+void File::Commit()
+{
+    if (!FPending) {
+        // A device: its delayed write errors surface at close. After EINTR the descriptor is
+        // gone on Linux and must not be closed again.
+        if (!IsOpen())
+            return;
+        const int FlushError = FlushToDevice();
+        const int CloseError = ::close(Descriptor(std::exchange(FHandle, -1))) != 0 && errno != EINTR ? errno : 0;
+        if (FWriting && (FlushError != 0 || CloseError != 0))
+            RaiseWriteError(FPath, Reason(FlushError != 0 ? FlushError : CloseError));
         return;
-    int FlushError = 0;
-    if (FWriteThrough) {
-        if (const auto& Observer = detail::FlushObserver())
-            FlushError = Observer(FPath);
-        if (FlushError == 0 && ::fsync(Descriptor(FHandle)) != 0)
-            FlushError = errno;
     }
-    const int Fd = Descriptor(std::exchange(FHandle, -1));
-    // Delayed write errors surface at close. After EINTR the descriptor is gone on Linux and
-    // must not be closed again.
-    const int CloseError = ::close(Fd) != 0 && errno != EINTR ? errno : 0;
-    // What was written keeps its name even when the file failed at the end.
-    const int MoveError = MoveIntoPlace();
-    if (!FWriting)
-        return;
-    if (FlushError != 0)
-        RaiseWriteError(FPath, Reason(FlushError));
-    if (CloseError != 0)
-        RaiseWriteError(FPath, Reason(CloseError));
-    if (MoveError != 0)
-        RaiseCreateError(FPath, Reason(MoveError));
+    if (const int Error = FlushToDevice())
+        RaiseWriteError(FPath, Reason(Error));
+    if (!FStagedPath.empty() && IsOpen()) {
+        // A named file is closed before it takes its name, so that a failure the system
+        // reports only at close keeps it from the name.
+        const int Fd = Descriptor(std::exchange(FHandle, -1));
+        if (::close(Fd) != 0 && errno != EINTR)
+            RaiseWriteError(FPath, Reason(errno));
+    }
+    TakeName();
+    // An unnamed file is named while it is open. The file systems that have unnamed files
+    // report no failures at close.
+    if (IsOpen())
+        ::close(Descriptor(std::exchange(FHandle, -1)));
+}
+
+void File::TakeName()
+{
+    struct stat St {};
+    TIdentity Now;
+    if (::lstat(FPath.c_str(), &St) == 0)
+        Now = {true, static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino)};
+    const char* Refusal = FFoundAtName.Exists ? NameChangedReason : NameTakenReason;
+    if (Now.Exists && Now != FFoundAtName)
+        RaiseCreateError(FPath, Refusal);
+    const bool Unnamed = FStagedPath.empty();
+    int Error = 0;
+    if (!Now.Exists) {
+        // A free name is taken only while it is still free.
+        Error = Unnamed ? LinkUnnamed(Descriptor(FHandle), FPath) : RenameNoReplace(FStagedPath, FPath);
+        if (Error == EEXIST)
+            RaiseCreateError(FPath, Refusal);
+    } else {
+        // The file the user agreed to replace is replaced in one rename.
+        std::string Hidden = FStagedPath;
+        if (Unnamed)
+            Error = LinkHidden(Descriptor(FHandle), FPath, Hidden);
+        if (Error == 0 && ::rename(Hidden.c_str(), FPath.c_str()) != 0) {
+            Error = errno;
+            if (Unnamed)
+                ::unlink(Hidden.c_str());
+        }
+    }
+    if (Error != 0)
+        RaiseCreateError(FPath, Reason(Error));
+    FPending = false;
+    FStagedPath.clear();
+    if (FWriteThrough)
+        SyncFolder(ExtractFilePath(FPath));
+    ReleaseReplaced();
+}
+
+File::TPlaced File::PlaceAt(const std::string& Target) noexcept
+{
+    int Error = EBADF;
+    if (!FStagedPath.empty())
+        Error = RenameNoReplace(FStagedPath, Target);
+    else if (IsOpen())
+        Error = LinkUnnamed(Descriptor(FHandle), Target);
+    return Error == 0 ? TPlaced::Done : Error == EEXIST ? TPlaced::NameTaken : TPlaced::Failed;
 }
 
 std::int64_t KernelCopy(File& Source, File& Target, std::size_t Count)
@@ -451,6 +579,29 @@ std::vector<std::string> ListFolder(const std::string& Dir)
     }
     ::closedir(Folder);
     return Names;
+}
+
+void RemoveAbandonedTemporaries(const std::string& Dir)
+{
+    const std::string Folder = Dir.empty() ? std::string() : IncludeTrailingPathDelimiter(Dir);
+    for (const std::string& Name : ListFolder(Dir)) {
+        unsigned long Pid = 0;
+        if (!detail::IsHiddenTemporaryName(Name, Pid) || Pid == static_cast<unsigned long>(::getpid()))
+            continue;
+        // A writer that still runs may hold its file, or be about to give it its name.
+        if (Pid <= static_cast<unsigned long>(INT_MAX) &&
+            (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno == EPERM))
+            continue;
+        const std::string Path = Folder + Name;
+        const int Fd = OpenRetrying(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (Fd < 0)
+            continue;
+        struct stat St {};
+        // A writer on another machine holds the lock while it writes.
+        if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(Path.c_str());
+        ::close(Fd);
+    }
 }
 
 void RemoveFile(const std::string& Path)

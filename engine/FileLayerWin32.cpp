@@ -189,27 +189,25 @@ std::size_t NameStart(const std::string& Path)
 
 File::~File()
 {
-    if (IsOpen())
-        CloseHandle(ToHandle(std::exchange(FHandle, -1)));
-    MoveIntoPlace();
+    Close();
 }
 
-int File::MoveIntoPlace()
+void File::ReleaseReplaced() noexcept
 {
-    // The replaced file is let go first: a name held open cannot be replaced.
     if (FReplaced != -1)
         CloseHandle(ToHandle(std::exchange(FReplaced, -1)));
-    if (FStagedPath.empty())
-        return 0;
-    const std::string Staged = std::exchange(FStagedPath, {});
-    const std::optional<std::wstring> From = ToWide(Staged);
-    const std::optional<std::wstring> To = ToWide(FPath);
-    // A new file that cannot take its name keeps the temporary one: its bytes are not lost.
-    if (!From || !To ||
-        !MoveFileExW(From->c_str(), To->c_str(),
-                     MOVEFILE_REPLACE_EXISTING | (FWriteThrough ? MOVEFILE_WRITE_THROUGH : 0)))
-        return static_cast<int>(GetLastError());
-    return 0;
+}
+
+void File::Close() noexcept
+{
+    if (IsOpen())
+        CloseHandle(ToHandle(std::exchange(FHandle, -1)));
+    if (FPending && !FStagedPath.empty())
+        if (const std::optional<std::wstring> Staged = ToWide(FStagedPath))
+            DeleteFileW(Staged->c_str());
+    FPending = false;
+    FStagedPath.clear();
+    ReleaseReplaced();
 }
 
 File File::OpenRead(const std::string& Path)
@@ -252,19 +250,29 @@ File File::Create(const std::string& Path)
         if (Replaced == INVALID_HANDLE_VALUE)
             RaiseCreateError(Path, GetLastError());
     }
+    TIdentity Before;
+    if (Replaced != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION Info{};
+        if (GetFileInformationByHandle(Replaced, &Info))
+            Before = {true, Info.dwVolumeSerialNumber,
+                     (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
+    }
+    // The new file is hidden, and held without sharing while it is written, which is what
+    // keeps RemoveAbandonedTemporaries off it.
     static unsigned Counter = 0;
     for (;;) {
-        const std::string Staged = ExtractFilePath(Path) + "." + ExtractFileName(Path).substr(0, 200) +
-                                   "." + std::to_string(GetCurrentProcessId()) + "-" +
-                                   std::to_string(Counter++) + ".part";
+        const std::string Staged =
+            detail::HiddenTemporaryName(Path, GetCurrentProcessId(), Counter++);
         const std::optional<std::wstring> WideStaged = ToWide(Staged);
         const HANDLE H = WideStaged ? CreateFileW(WideStaged->c_str(), GENERIC_WRITE, 0, nullptr,
                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)
                                     : INVALID_HANDLE_VALUE;
         if (H != INVALID_HANDLE_VALUE) {
             File Result(reinterpret_cast<Handle>(H), Path, true);
+            Result.FPending = true;
             Result.FStagedPath = Staged;
             Result.FReplaced = reinterpret_cast<Handle>(Replaced);
+            Result.FFoundAtName = Before;
             const std::string Folder = ExtractFilePath(Path);
             Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
             return Result;
@@ -276,6 +284,16 @@ File File::Create(const std::string& Path)
             RaiseCreateError(Path, Code);
         }
     }
+}
+
+File File::Duplicate() const
+{
+    HANDLE Copy = INVALID_HANDLE_VALUE;
+    const HANDLE Process = GetCurrentProcess();
+    if (!DuplicateHandle(Process, ToHandle(FHandle), Process, &Copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        RaiseOpenError(FPath, GetLastError());
+    return File(reinterpret_cast<Handle>(Copy), FPath, false);
 }
 
 std::size_t File::Read(void* Buffer, std::size_t Count)
@@ -336,6 +354,17 @@ void File::Seek(std::int64_t Offset)
         RaiseAccessError(FPath, FWriting, GetLastError());
 }
 
+void File::Truncate(std::int64_t Length)
+{
+    const std::int64_t Was = Position();
+    LARGE_INTEGER To{};
+    To.QuadPart = Length;
+    if (!SetFilePointerEx(ToHandle(FHandle), To, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(ToHandle(FHandle)))
+        RaiseWriteError(FPath, GetLastError());
+    Seek(std::min(Was, Length));
+}
+
 // Windows moves a synchronous handle's position even for a read at an offset, so the position
 // is put back; the engine calls this from the copying thread only on Windows.
 std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
@@ -365,29 +394,79 @@ void File::Written(std::int64_t, std::int64_t)
 {
 }
 
-void File::Close()
+int File::SystemFlush()
 {
-    if (!IsOpen())
+    return FlushFileBuffers(ToHandle(FHandle)) ? 0 : static_cast<int>(GetLastError());
+}
+
+void File::Commit()
+{
+    if (!IsOpen() && !FPending)
         return;
-    DWORD FlushError = 0;
-    if (FWriteThrough) {
-        if (const auto& Observer = detail::FlushObserver())
-            FlushError = static_cast<DWORD>(Observer(FPath));
-        if (FlushError == 0 && !FlushFileBuffers(ToHandle(FHandle)))
-            FlushError = GetLastError();
+    if (const int Error = FlushToDevice())
+        RaiseWriteError(FPath, static_cast<DWORD>(Error));
+    if (IsOpen() && !CloseHandle(ToHandle(std::exchange(FHandle, -1))) && FWriting)
+        RaiseWriteError(FPath, GetLastError());
+    if (FPending)
+        TakeName();
+}
+
+void File::TakeName()
+{
+    const std::optional<FileIdentity> Now = IdentityOf(FPath);
+    const bool Exists = Attributes(FPath) != INVALID_FILE_ATTRIBUTES;
+    const bool Same = Now && FFoundAtName.Exists &&
+                      FileIdentity{static_cast<DWORD>(FFoundAtName.Device),
+                                   static_cast<DWORD>(FFoundAtName.Index >> 32),
+                                   static_cast<DWORD>(FFoundAtName.Index)} == *Now;
+    const char* Refusal = FFoundAtName.Exists ? NameChangedReason : NameTakenReason;
+    if (Exists && !Same)
+        parvane::fs::RaiseCreateError(FPath, Refusal);
+    // The replaced file is let go first: a name held open cannot be replaced.
+    ReleaseReplaced();
+    const std::optional<std::wstring> From = ToWide(FStagedPath);
+    const std::optional<std::wstring> To = ToWide(FPath);
+    // A free name is taken only while it is still free; the file the user agreed to replace is
+    // replaced in one move.
+    const DWORD Flags = (Exists ? MOVEFILE_REPLACE_EXISTING : 0) |
+                        (FWriteThrough ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!From || !To || !MoveFileExW(From->c_str(), To->c_str(), Flags)) {
+        const DWORD Code = GetLastError();
+        if (Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS)
+            parvane::fs::RaiseCreateError(FPath, Refusal);
+        RaiseCreateError(FPath, Code);
     }
-    const HANDLE H = ToHandle(std::exchange(FHandle, -1));
-    const DWORD CloseError = CloseHandle(H) ? 0 : GetLastError();
-    // What was written keeps its name even when the file failed at the end.
-    const auto MoveError = static_cast<DWORD>(MoveIntoPlace());
-    if (!FWriting)
-        return;
-    if (FlushError != 0)
-        RaiseWriteError(FPath, FlushError);
-    if (CloseError != 0)
-        RaiseWriteError(FPath, CloseError);
-    if (MoveError != 0)
-        RaiseCreateError(FPath, MoveError);
+    FPending = false;
+    FStagedPath.clear();
+}
+
+File::TPlaced File::PlaceAt(const std::string& Target) noexcept
+{
+    // A file held open cannot be moved.
+    if (IsOpen())
+        CloseHandle(ToHandle(std::exchange(FHandle, -1)));
+    const std::optional<std::wstring> From = ToWide(FStagedPath);
+    const std::optional<std::wstring> To = ToWide(Target);
+    if (FStagedPath.empty() || !From || !To)
+        return TPlaced::Failed;
+    if (MoveFileExW(From->c_str(), To->c_str(), 0))
+        return TPlaced::Done;
+    const DWORD Code = GetLastError();
+    return Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS ? TPlaced::NameTaken
+                                                                      : TPlaced::Failed;
+}
+
+void RemoveAbandonedTemporaries(const std::string& Dir)
+{
+    const std::string Folder = Dir.empty() ? std::string() : IncludeTrailingPathDelimiter(Dir);
+    for (const std::string& Name : ListFolder(Dir)) {
+        unsigned long Pid = 0;
+        if (!detail::IsHiddenTemporaryName(Name, Pid) || Pid == GetCurrentProcessId())
+            continue;
+        // A file that its writer still holds, without sharing, cannot be deleted.
+        if (const std::optional<std::wstring> Wide = ToWide(Folder + Name))
+            DeleteFileW(Wide->c_str());
+    }
 }
 
 // Win32 has no general call that copies a range from one open file to another: the engine

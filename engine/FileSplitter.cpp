@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -109,8 +110,7 @@ public:
         }
         FInput->Seek(FInputAt + Whole);
         FOutput->Seek(FOutputAt + Whole);
-        if (FHasher)
-            FHasher->AddRange(FInputAt, Whole);
+        FClonedAt = FInputAt;
         FInputAt += Whole;
         FOutputAt += Whole;
         FCloned = Whole;
@@ -122,6 +122,7 @@ public:
         const auto Wanted = static_cast<std::size_t>(Count);
         std::size_t Done = static_cast<std::size_t>(std::min(FCloned, Count));
         FCloned -= static_cast<std::int64_t>(Done);
+        HashCloned(Done);
         bool EndClaimed = false;
         while (FKernelCopy && Done < Wanted) {
             const std::int64_t Moved = fs::KernelCopy(*FInput, *FOutput, Wanted - Done);
@@ -153,6 +154,20 @@ public:
     std::int64_t OutputAt() const { return FOutputAt; }
 
 private:
+    // Cloned bytes are hashed a step at a time as the steps report them, read back here, so
+    // that a stop is heard within a step however long the clone's hash would take.
+    void HashCloned(std::size_t Count)
+    {
+        for (std::size_t Done = 0; FHasher && Done < Count;) {
+            const std::size_t Got = FInput->ReadAt(FBuffer.get(), Count - Done, FClonedAt);
+            if (Got == 0)
+                break; // the input shrank; the operation's own checks report it
+            FHasher->AddBytes(FBuffer.get(), Got);
+            FClonedAt += static_cast<std::int64_t>(Got);
+            Done += Got;
+        }
+    }
+
     // Count bytes have just been stored, from the buffer (Bytes) or inside the kernel.
     void Placed(std::int64_t Count, const char* Bytes)
     {
@@ -176,16 +191,60 @@ private:
     fs::File* FOutput = nullptr;
     std::int64_t FInputAt = 0;
     std::int64_t FOutputAt = 0;
-    std::int64_t FCloned = 0;
+    std::int64_t FCloned = 0;   // cloned bytes that no step has reported yet
+    std::int64_t FClonedAt = 0; // where in the input they begin
     TTrailingHasher* FHasher = nullptr;
 };
 
-// A checksum file left by an earlier split is wrong as soon as its pieces are overwritten.
+// A checksum file left by an earlier split is wrong once a split without one has overwritten
+// its pieces.
 void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
 {
     if (fs::IsRegularFile(Path) && !fs::SameFile(Path, Input))
         fs::RemoveFile(Path);
 }
+
+// The output being written. It takes its name only through Commit, when it is whole (and, for
+// a checked join, checked); however the operation ends otherwise, its bytes stay under a visible
+// name that says it is incomplete (File::Keep), which Kept hears, and the file it was to replace
+// stays as it was.
+class TOutput
+{
+public:
+    explicit TOutput(std::string& Kept) : FKept(Kept) {}
+    ~TOutput() { Stop(); }
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+
+    void Open(const std::string& Path)
+    {
+        FFile = fs::File::Create(Path);
+        FKeepUpTo = -1;
+    }
+    fs::File& File() { return FFile; }
+    // Only the first Length bytes are worth keeping should it stop: what has been checked.
+    void KeepUpTo(std::int64_t Length) { FKeepUpTo = Length; }
+    void Commit() { FFile.Commit(); }
+    // Keeps what the output holds, if it has not taken its name.
+    void Stop() noexcept
+    {
+        if (FFile.IsPending()) {
+            try {
+                if (FKeepUpTo >= 0 && FFile.IsOpen())
+                    FFile.Truncate(FKeepUpTo);
+            } catch (const std::exception&) {
+                // Kept whole, then: a fragment is still better than nothing.
+            }
+            FKept = FFile.Keep();
+        }
+        FFile.Close();
+    }
+
+private:
+    std::string& FKept;
+    fs::File FFile;
+    std::int64_t FKeepUpTo = -1;
+};
 
 } // namespace
 
@@ -211,6 +270,7 @@ void TFileSplitter::Split()
 {
     Busy = true;
     BeginCounting(0);
+    KeptPart.clear();
     if (!fs::FileExists(FileName))
         throw EFileError(MissingInputMessage(FileName));
     // A pipe or a device has no length to cut at, and reading it would take its data from
@@ -237,7 +297,7 @@ void TFileSplitter::Split()
     if (WriteChecksums)
         Hasher.emplace();
     TCopier Copier(BufferSize);
-    fs::File Piece;
+    TOutput Piece(KeptPart);
 
     const std::int64_t Size = Input.Length();
     FBytesTotal = Size;
@@ -261,8 +321,10 @@ void TFileSplitter::Split()
     if (Size <= PieceSize)
         throw EFileError("Input file '" + FileName + "' is smaller than output size");
 
+    fs::RemoveAbandonedTemporaries(OutputDir);
+    // An earlier split's checksum file stays until this split is complete: remains of a split
+    // that stops refuse to join against it.
     const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
-    RemoveOldChecksumFile(ChecksumPath, FileName);
     std::vector<TChecksumEntry> Checksums;
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
@@ -270,11 +332,11 @@ void TFileSplitter::Split()
             OnPiece(*this, Number, Count, PieceName);
         if (fs::SameFile(PieceName, FileName))
             throw EFileError(SameFileMessage(PieceName, FileName));
-        Piece = fs::File::Create(PieceName);
+        Piece.Open(PieceName);
 
         const std::int64_t PieceStart = (Number - 1) * PieceSize;
         const std::int64_t Expected = Number == Count && Last != 0 ? Last : PieceSize;
-        Copier.Begin(Input, PieceStart, Piece, 0, Hasher ? &*Hasher : nullptr);
+        Copier.Begin(Input, PieceStart, Piece.File(), 0, Hasher ? &*Hasher : nullptr);
         if (Hasher)
             Hasher->Start(Input);
         Copier.Clone(Expected, Number == Count);
@@ -298,25 +360,29 @@ void TFileSplitter::Split()
             if (Got == 0)
                 break;
         }
-        std::string Digest;
-        if (Hasher && !Cancelled)
-            Digest = Hasher->Finish();
-        Piece.Close();
+        // The piece being written when the stop was heard keeps its bytes under its name and
+        // ".part", even when they are all there: a split that stops leaves no set that looks
+        // complete.
+        if (Cancelled) {
+            Piece.Stop();
+            return;
+        }
+        const std::string Digest = Hasher ? Hasher->Finish() : std::string();
         // An input that grew, shrank, was replaced or holds less than it claims would make
         // pieces that do not join back into it.
-        if (!Cancelled &&
-            (Written < Expected || Input.Length() != Size || !Input.IsStillAt(FileName)))
+        if (Written < Expected || Input.Length() != Size || !Input.IsStillAt(FileName))
             throw EFileError(ChangedInputMessage(FileName, "split"));
+        Piece.Commit();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
 
         // The name after the last piece would never be used.
         if (Number < Count)
             PieceName = NextPieceName(PieceName, Number + 1, Width);
-        if (Cancelled)
-            break;
     }
-    if (WriteChecksums && !Cancelled)
+    if (WriteChecksums)
         WriteChecksumFile(ChecksumPath, Checksums);
+    else
+        RemoveOldChecksumFile(ChecksumPath, FileName);
 }
 
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)
@@ -327,6 +393,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
                          std::max<std::int64_t>(fs::FileLength(Name), 0)) + Total;
     BeginCounting(Total);
+    KeptPart.clear();
     // Declared first so that it runs last, after the buffer and the output are released.
     struct TBusyGuard
     {
@@ -348,29 +415,34 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (const auto Problem = FindSetProblem(Files, ChecksumFile))
             throw EFileError(Problem->Message);
     const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files, ChecksumFile) : TJoinChecks{};
-    // The inputs still open. A checked input stays open until its trailing hash is known, which
-    // is taken after the next input has been copied, so that the copy does not wait for it.
-    // Declared before the hashing so that its thread has stopped before they close.
+    // The inputs copied whose checks are not settled yet. A checked input's digest is taken
+    // after the next input has been copied, so that the copy does not wait for it.
     struct THeld
     {
-        fs::File Input;
         std::string Name;
         std::string Expected; // its digest in the checksum file; empty when it is not checked
+        std::int64_t End;     // where it ends in the output
     };
     std::deque<THeld> Held;
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
         Hasher.emplace();
-    const auto CheckOldest = [&] {
-        const std::string Digest = Hasher->TakeDigest();
+
+    fs::RemoveAbandonedTemporaries(fs::ExtractFilePath(OutputFile));
+    TOutput Output(KeptPart);
+    Output.Open(OutputFile);
+    // A checked join keeps, should it stop, only the inputs that checked.
+    if (Hasher)
+        Output.KeepUpTo(0);
+    const auto SettleOldest = [&] {
         const THeld Oldest = std::move(Held.front());
         Held.pop_front();
-        if (Digest != Oldest.Expected)
+        if (!Oldest.Expected.empty() && Hasher->TakeDigest() != Oldest.Expected)
             throw EFileError(parvane::DamagedPieceMessage(
                 fs::ExtractFileName(Oldest.Name), fs::ExtractFileName(Checks.ChecksumFile)));
+        if (Hasher)
+            Output.KeepUpTo(Oldest.End);
     };
-
-    fs::File Output = fs::File::Create(OutputFile);
     TCopier Copier(BufferSize);
 
     const auto Count = static_cast<std::int32_t>(Files.size());
@@ -381,12 +453,12 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (!fs::FileExists(Name))
             throw EFileError(MissingInputMessage(Name));
 
-        Held.push_back({fs::File::OpenRead(Name), Name,
-                        Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string()});
-        fs::File& Input = Held.back().Input;
-        const bool Check = !Held.back().Expected.empty();
+        fs::File Input = fs::File::OpenRead(Name);
+        const std::string Expected =
+            Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
+        const bool Check = !Expected.empty();
         const std::int64_t Length = Input.Length();
-        Copier.Begin(Input, 0, Output, Copier.OutputAt(), Check ? &*Hasher : nullptr);
+        Copier.Begin(Input, 0, Output.File(), Copier.OutputAt(), Check ? &*Hasher : nullptr);
         if (Check)
             Hasher->Start(Input);
         Copier.Clone(Length, true);
@@ -403,24 +475,22 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             if (Got == 0)
                 break;
         }
-        const bool Changed = !Cancelled && (Copied < Length || Input.Length() != Length ||
-                                            !Input.IsStillAt(Name));
-        if (Check && !Cancelled) {
-            Hasher->EndPiece();
-            // The checked inputs before this one were hashed while it was copied.
-            while (Held.size() > 1)
-                CheckOldest();
-        } else if (!Check) {
-            Input.Close();
-            Held.pop_back();
+        // The output being written when the stop was heard keeps its bytes under its name and
+        // ".part" (a checked join's only as far as they checked).
+        if (Cancelled) {
+            Output.Stop();
+            return;
         }
-        if (Changed)
+        if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
             throw EFileError(ChangedInputMessage(Name, "joined"));
-        if (Cancelled)
-            break;
+        if (Check)
+            Hasher->EndPiece();
+        Held.push_back({Name, Expected, Copier.OutputAt()});
+        // The checked inputs before this one were hashed while it was copied.
+        while (Held.size() > 1 || (!Held.empty() && Held.front().Expected.empty()))
+            SettleOldest();
     }
-    if (!Cancelled)
-        while (!Held.empty())
-            CheckOldest();
-    Output.Close();
+    while (!Held.empty())
+        SettleOldest();
+    Output.Commit();
 }

@@ -41,6 +41,11 @@ public:
     std::string ChecksumFile;
     // The list is joined as it is, whatever it holds: the user agreed to it (--concat).
     bool JoinAsListed = false;
+    // After a Split or Join that stopped (cancelled or failed): where the output it was writing
+    // kept its bytes ("holiday.mkv.012.part"); empty when nothing was kept. An output takes its
+    // own name only when it is whole, and for a checked join only when every piece in it has
+    // checked; a file it was to replace stays as it was until then.
+    std::string KeptPart;
 
     void SetOutputDir(const std::string& Dir);
     void Split();

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace {
 // What a trailing read asks for at a time: large enough to keep the system calls few, small
 // enough to keep the memory flat.
 constexpr std::size_t TrailingChunk = 1 << 20;
+// How far the trailing reads may fall behind the copy.
+constexpr std::int64_t MaxLag = 2 * static_cast<std::int64_t>(TrailingChunk);
 
 std::string HexDigest(XXH128_hash_t Hash)
 {
@@ -41,34 +44,47 @@ constexpr bool TrailOnThread = true;
 
 } // namespace
 
-struct THashState
+// The state of one XXH128 digest, freed however its owner ends.
+class THashState
 {
-    XXH3_state_t* State = XXH3_createState();
-    std::vector<unsigned char> Buffer;
-    ~THashState() { XXH3_freeState(State); }
+public:
+    THashState() : FState(XXH3_createState())
+    {
+        if (FState == nullptr)
+            throw std::bad_alloc();
+        Reset();
+    }
+    ~THashState() { XXH3_freeState(FState); }
+    THashState(const THashState&) = delete;
+    THashState& operator=(const THashState&) = delete;
+
+    void Reset() { XXH3_128bits_reset(FState); }
+    void Update(const void* Data, std::size_t Count) { XXH3_128bits_update(FState, Data, Count); }
+    std::string Digest() const { return HexDigest(XXH3_128bits_digest(FState)); }
+
+private:
+    XXH3_state_t* FState;
 };
 
-std::string FileDigest(const std::string& Path)
+std::string FileDigest(const std::string& Path, const std::function<bool()>& Stop)
 {
     fs::File Input = fs::File::OpenRead(Path);
     THashState State;
-    XXH3_128bits_reset(State.State);
-    State.Buffer.resize(TrailingChunk);
+    std::vector<unsigned char> Buffer(TrailingChunk);
     for (;;) {
-        const std::size_t Got = Input.Read(State.Buffer.data(), State.Buffer.size());
+        const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
         if (Got == 0)
             break;
-        XXH3_128bits_update(State.State, State.Buffer.data(), Got);
+        State.Update(Buffer.data(), Got);
+        if (Stop && Stop())
+            return {};
     }
-    Input.Close();
-    return HexDigest(XXH3_128bits_digest(State.State));
+    return State.Digest();
 }
 
-TTrailingHasher::TTrailingHasher() : FState(std::make_unique<THashState>())
+TTrailingHasher::TTrailingHasher()
+    : FState(std::make_unique<THashState>()), FBuffer(TrailingChunk)
 {
-    if (FState->State == nullptr)
-        throw std::bad_alloc();
-    FState->Buffer.resize(TrailingChunk);
 }
 
 TTrailingHasher::~TTrailingHasher()
@@ -76,6 +92,7 @@ TTrailingHasher::~TTrailingHasher()
     if (FThread.joinable()) {
         {
             const std::lock_guard Lock(FMutex);
+            // Also ends a long trailing read at its next chunk.
             FStop = true;
         }
         FWake.notify_all();
@@ -85,8 +102,8 @@ TTrailingHasher::~TTrailingHasher()
 
 void TTrailingHasher::Start(const fs::File& Input)
 {
-    FCurrent = &Input;
-    Queue({TKind::Start, &Input, 0, 0});
+    FCurrent = std::make_shared<const fs::File>(Input.Duplicate());
+    Queue({TKind::Start, FCurrent, 0, 0});
 }
 
 void TTrailingHasher::AddRange(std::int64_t Offset, std::int64_t Count)
@@ -99,7 +116,7 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
 {
     std::unique_lock Lock(FMutex);
     WaitIdle(Lock);
-    XXH3_128bits_update(FState->State, Data, Count);
+    FState->Update(Data, Count);
 }
 
 void TTrailingHasher::EndPiece()
@@ -110,7 +127,9 @@ void TTrailingHasher::EndPiece()
 std::string TTrailingHasher::TakeDigest()
 {
     std::unique_lock Lock(FMutex);
-    FIdle.wait(Lock, [this] { return !FDigests.empty(); });
+    FIdle.wait(Lock, [this] { return !FDigests.empty() || FFailure; });
+    if (FDigests.empty())
+        RaiseFailure();
     TDigest Digest = std::move(FDigests.front());
     FDigests.pop_front();
     if (Digest.Error)
@@ -124,17 +143,28 @@ std::string TTrailingHasher::Finish()
     return TakeDigest();
 }
 
-void TTrailingHasher::Queue(const TStep& Step)
+void TTrailingHasher::RaiseFailure()
+{
+    std::rethrow_exception(FFailure);
+}
+
+void TTrailingHasher::Queue(TStep Step)
 {
     if (!TrailOnThread) {
         Process(Step);
         return;
     }
     {
-        const std::lock_guard Lock(FMutex);
+        std::unique_lock Lock(FMutex);
+        // The copy waits while the trailing reads are more than MaxLag behind it.
+        FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FFailure; });
+        if (FFailure)
+            RaiseFailure();
         if (!FThread.joinable())
             FThread = std::thread([this] { Run(); });
-        FQueue.push_back(Step);
+        if (Step.Kind == TKind::Range)
+            FQueuedBytes += Step.Count;
+        FQueue.push_back(std::move(Step));
     }
     FWake.notify_one();
 }
@@ -145,30 +175,14 @@ void TTrailingHasher::Process(const TStep& Step)
     case TKind::Start:
         FInput = Step.Input;
         FError = nullptr;
-        XXH3_128bits_reset(FState->State);
+        FState->Reset();
         break;
     case TKind::Range:
-        // A range after a failed read is passed over: the piece's digest is lost anyway.
-        if (FError)
-            break;
-        try {
-            for (std::int64_t Done = 0; Done < Step.Count;) {
-                const auto Ask = static_cast<std::size_t>(std::min<std::int64_t>(
-                    Step.Count - Done, static_cast<std::int64_t>(TrailingChunk)));
-                const std::size_t Got =
-                    FInput->ReadAt(FState->Buffer.data(), Ask, Step.Offset + Done);
-                if (Got == 0)
-                    break; // the input shrank; the copy's own checks report it
-                XXH3_128bits_update(FState->State, FState->Buffer.data(), Got);
-                Done += static_cast<std::int64_t>(Got);
-            }
-        } catch (...) {
-            FError = std::current_exception();
-        }
+        HashRange(Step);
         break;
     case TKind::End: {
-        TDigest Digest{FError ? std::string() : HexDigest(XXH3_128bits_digest(FState->State)),
-                       FError};
+        TDigest Digest{FError ? std::string() : FState->Digest(), FError};
+        FInput.reset();
         const std::lock_guard Lock(FMutex);
         FDigests.push_back(std::move(Digest));
         break;
@@ -176,24 +190,66 @@ void TTrailingHasher::Process(const TStep& Step)
     }
 }
 
-void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)
+void TTrailingHasher::HashRange(const TStep& Step)
 {
-    FIdle.wait(Lock, [this] { return FQueue.empty() && !FBusy; });
+    std::int64_t Done = 0;
+    // What of the range has been dealt with is no longer behind the copy.
+    const auto Account = [this](std::int64_t Bytes) {
+        if (!TrailOnThread || Bytes <= 0)
+            return;
+        {
+            const std::lock_guard Lock(FMutex);
+            FQueuedBytes -= Bytes;
+        }
+        FIdle.notify_all();
+    };
+    // A range after a failed read is passed over: the piece's digest is lost anyway.
+    try {
+        while (!FError && !FStop && Done < Step.Count) {
+            const auto Ask = static_cast<std::size_t>(std::min<std::int64_t>(
+                Step.Count - Done, static_cast<std::int64_t>(FBuffer.size())));
+            const std::size_t Got = Step.Input->ReadAt(FBuffer.data(), Ask, Step.Offset + Done);
+            if (Got == 0)
+                break; // the input shrank; the copy's own checks report it
+            FState->Update(FBuffer.data(), Got);
+            Done += static_cast<std::int64_t>(Got);
+            Account(static_cast<std::int64_t>(Got));
+        }
+    } catch (...) {
+        FError = std::current_exception();
+    }
+    Account(Step.Count - Done);
 }
 
-void TTrailingHasher::Run()
+void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)
+{
+    FIdle.wait(Lock, [this] { return (FQueue.empty() && !FBusy) || FFailure; });
+    if (FFailure)
+        RaiseFailure();
+}
+
+void TTrailingHasher::Run() noexcept
 {
     std::unique_lock Lock(FMutex);
-    for (;;) {
-        FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
-        if (FStop)
-            return;
-        const TStep Step = FQueue.front();
-        FQueue.pop_front();
-        FBusy = true;
-        Lock.unlock();
-        Process(Step);
-        Lock.lock();
+    // Whatever fails here, a lack of memory included, reaches the copy as its error.
+    try {
+        for (;;) {
+            FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+            if (FStop)
+                return;
+            const TStep Step = std::move(FQueue.front());
+            FQueue.pop_front();
+            FBusy = true;
+            Lock.unlock();
+            Process(Step);
+            Lock.lock();
+            FBusy = false;
+            FIdle.notify_all();
+        }
+    } catch (...) {
+        if (!Lock.owns_lock())
+            Lock.lock();
+        FFailure = std::current_exception();
         FBusy = false;
         FIdle.notify_all();
     }

@@ -4,29 +4,35 @@
 // Hashing of what the engine copies, for the checksum file of a set of pieces. Internal to the
 // engine.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FileLayer.h"
 
 namespace parvane {
 
 // The digest of everything a file holds, as the checksum file writes it (32 lowercase hex
-// digits). Reads the file through Parvane's own open, without sharing.
-std::string FileDigest(const std::string& Path);
+// digits). Reads the file through Parvane's own open, without sharing. Stop, when set, is asked
+// after every read of about a MiB; when it answers true the reading ends and the result is
+// empty.
+std::string FileDigest(const std::string& Path, const std::function<bool()>& Stop = {});
 
-struct THashState;
+class THashState;
 
 // Hashes the bytes of inputs in order while they are copied, one digest per piece. Bytes that
-// pass through the program's buffer are hashed where they are; ranges that the system moved (an
-// in-kernel copy or a clone) are read back from the input's page cache by a second thread that
-// trails the copy, so the copy does not wait for the hash. A piece's digest can be taken after
+// pass through the program's buffer are hashed where they are; ranges that the system moved
+// inside the kernel are read back from the input's page cache by a second thread that trails
+// the copy, so the copy does not wait for the hash. The trailing thread stays at most a few
+// MiB behind, so that a digest is never long in coming. A piece's digest can be taken after
 // the next piece has begun, so the copy need not wait at every piece's end either.
 class TTrailingHasher
 {
@@ -36,7 +42,7 @@ public:
     TTrailingHasher(const TTrailingHasher&) = delete;
     TTrailingHasher& operator=(const TTrailingHasher&) = delete;
 
-    // Begins the digest of a piece of Input, which must stay open until its digest is taken.
+    // Begins the digest of a piece of Input, which the hasher reads through a handle of its own.
     void Start(const fs::File& Input);
     // Count bytes at Offset of the input, already in place in the output.
     void AddRange(std::int64_t Offset, std::int64_t Count);
@@ -44,7 +50,8 @@ public:
     void AddBytes(const void* Data, std::size_t Count);
     // Ends the piece begun last; its digest is taken, in order, by TakeDigest.
     void EndPiece();
-    // Waits for the oldest ended piece's digest; raises what a trailing read of it raised.
+    // Waits for the oldest ended piece's digest; raises what a trailing read of it raised, or
+    // what made the trailing thread fail.
     std::string TakeDigest();
     // EndPiece and TakeDigest at once.
     std::string Finish();
@@ -54,7 +61,7 @@ private:
     struct TStep
     {
         TKind Kind;
-        const fs::File* Input;
+        std::shared_ptr<const fs::File> Input; // the hasher's own handle on the piece's input
         std::int64_t Offset;
         std::int64_t Count;
     };
@@ -63,23 +70,29 @@ private:
         std::string Text;
         std::exception_ptr Error;
     };
-    void Queue(const TStep& Step);
+    void Queue(TStep Step);
     // Runs one step; on the trailing thread, or where the copy runs when there is none.
     void Process(const TStep& Step);
-    void Run();
+    void HashRange(const TStep& Step);
+    void Run() noexcept;
+    // Waits until the trailing thread has done everything queued; raises its failure.
     void WaitIdle(std::unique_lock<std::mutex>& Lock);
+    void RaiseFailure();
 
     std::unique_ptr<THashState> FState;
-    const fs::File* FInput = nullptr; // the input of the piece being hashed
-    std::exception_ptr FError;        // a failed read of that piece
+    std::vector<unsigned char> FBuffer;
+    std::shared_ptr<const fs::File> FInput; // the input of the piece being hashed
+    std::exception_ptr FError;              // a failed read of that piece
     std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;
     std::deque<TStep> FQueue;
     std::deque<TDigest> FDigests;
-    const fs::File* FCurrent = nullptr; // the input of the piece begun last, for AddRange
+    std::int64_t FQueuedBytes = 0;          // of ranges not yet hashed
+    std::exception_ptr FFailure;            // the trailing thread itself failed
+    std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     bool FBusy = false;
-    bool FStop = false;
+    std::atomic<bool> FStop{false};
     std::thread FThread;
 };
 

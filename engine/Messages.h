@@ -120,4 +120,11 @@ inline constexpr const char* JoinCountText = "Joining piece %1 of %2";
 
 // ---- end of the progress texts ----
 
+// What the front ends add when an operation that stopped kept its output's bytes
+// (TFileSplitter::KeptPart).
+inline std::string KeptPartMessage(const std::string& Path)
+{
+    return "The incomplete file was kept as '" + Path + "'.";
+}
+
 } // namespace parvane

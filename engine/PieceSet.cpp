@@ -171,7 +171,7 @@ struct TExpectedSet
     std::vector<std::string> Names;
     std::string Source; // the checksum file's name, or the name the pieces are numbered after
     bool Listed = false;
-    std::string Incomplete; // the piece after the last, when a stopped write left part of it
+    std::string Incomplete; // a piece of which a stopped write left part (NAME.part)
 };
 
 // The set of ChecksumFile or, without one, of the first numbered piece in Files: every piece
@@ -206,9 +206,14 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
             SameFolder(fs::ExtractFilePath(File), Set.Dir))
             Highest = std::max(Highest, Other->Number);
     }
-    for (std::int32_t Number = FirstPieceNumber(Set.Dir, Piece); Number <= Highest; ++Number)
+    for (std::int32_t Number = FirstPieceNumber(Set.Dir, Piece); Number <= Highest; ++Number) {
         Set.Names.push_back(Piece.Base + PieceExtension(Number, Piece.Width));
-    if (Highest < std::numeric_limits<std::int32_t>::max()) {
+        // A split that stopped over an older set leaves whole older pieces under this number's
+        // name beside what it wrote of its own.
+        if (Set.Incomplete.empty() && fs::FileExists(Set.Dir + PartName(Set.Names.back())))
+            Set.Incomplete = Set.Names.back();
+    }
+    if (Set.Incomplete.empty() && Highest < std::numeric_limits<std::int32_t>::max()) {
         const std::string Next = Piece.Base + PieceExtension(Highest + 1, Piece.Width);
         if (fs::FileExists(Set.Dir + PartName(Next)))
             Set.Incomplete = Next;
@@ -259,7 +264,7 @@ void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry
                                          : Entry.Digest + "  " + Entry.Name + "\n";
     fs::File Output = fs::File::Create(Path);
     Output.Write(Text.data(), Text.size());
-    Output.Close();
+    Output.Commit();
 }
 
 bool IsChecksumFileName(const std::string& Path)
@@ -444,7 +449,8 @@ void RemoveFiles(const std::vector<std::string>& Paths)
 
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
-                   const std::function<void(const TPieceCheckResult&)>& OnChecked)
+                   const std::function<void(const TPieceCheckResult&)>& OnChecked,
+                   const std::function<bool()>& Stop)
 {
     const std::string Dir = fs::ExtractFilePath(Path);
     std::vector<TPieceCheckResult> Results;
@@ -452,10 +458,14 @@ VerifyChecksumFile(const std::string& Path,
         const std::string Piece = Dir + Entry.Name;
         TPieceCheckResult Result{Entry.Name, TPieceCheck::Missing};
         // A device or a pipe is never read: it may never end, or take what another reader waits for.
-        if (fs::IsRegularFile(Piece))
-            Result.Result = FileDigest(Piece) == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
-        else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece))
+        if (fs::IsRegularFile(Piece)) {
+            const std::string Digest = FileDigest(Piece, Stop);
+            if (Digest.empty())
+                break;
+            Result.Result = Digest == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+        } else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece)) {
             Result.Result = TPieceCheck::NotRegular;
+        }
         if (OnChecked)
             OnChecked(Result);
         Results.push_back(Result);

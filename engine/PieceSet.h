@@ -141,7 +141,10 @@ struct TPieceCheckResult
     TPieceCheck Result;
 };
 // Checks every piece the checksum file at Path lists, in order; OnChecked, when set, hears each
-// result as it is known. A piece that cannot be read raises the platform's read error.
+// result as it is known. A piece that cannot be read raises the platform's read error. Stop,
+// when set, is asked after every MiB read; when it answers true the check ends there, with the
+// results known so far.
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
-                   const std::function<void(const TPieceCheckResult&)>& OnChecked = {});
+                   const std::function<void(const TPieceCheckResult&)>& OnChecked = {},
+                   const std::function<bool()>& Stop = {});

@@ -55,6 +55,17 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     std::vector<std::string> Made;
     std::vector<TChecksumEntry> Entries;
     fs::File Piece;
+    // However the split stops, the piece being written keeps what it holds under a name that
+    // says it is incomplete (NAME.005.part), as a split of a file keeps it.
+    struct TKeepGuard
+    {
+        fs::File& Piece;
+        ~TKeepGuard()
+        {
+            if (Piece.IsPending())
+                Piece.Keep();
+        }
+    } KeepGuard{Piece};
     std::int64_t InPiece = 0;
     TStreamSplitResult Result;
 
@@ -87,7 +98,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         std::string Digest;
         if (Hasher)
             Digest = Hasher->Finish();
-        Piece.Close();
+        Piece.Commit();
         Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
         InPiece = 0;
     };
@@ -125,7 +136,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             EndPiece();
     }
     if (Result.Cancelled)
-        return Result; // the piece being written is closed as a stopped write
+        return Result;
     if (Piece.IsOpen())
         EndPiece();
     if (Result.Count == 0)
@@ -164,7 +175,7 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
     struct TOpened
     {
         std::size_t Index;
-        std::unique_ptr<fs::File> Input; // where the hasher's thread finds it until it is checked
+        fs::File Input;
         std::int64_t Length;
         bool Checked;
     };
@@ -172,18 +183,16 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
         const std::string& Name = Files[Index];
         if (!fs::FileExists(Name))
             throw EFileError(parvane::MissingInputMessage(Name));
-        TOpened Opened{Index, std::make_unique<fs::File>(fs::File::OpenRead(Name)), 0,
-                       Hasher && !Checks.Digests[Index].empty()};
-        Opened.Length = Opened.Input->Length();
+        TOpened Opened{Index, fs::File::OpenRead(Name), 0, Hasher && !Checks.Digests[Index].empty()};
+        Opened.Length = Opened.Input.Length();
         if (Opened.Checked) {
-            Hasher->Start(*Opened.Input);
+            Hasher->Start(Opened.Input);
             Hasher->AddRange(0, Opened.Length);
-            Hasher->EndPiece();
         }
         return Opened;
     };
     const auto Check = [&](const TOpened& Opened) {
-        if (Opened.Checked && Hasher->TakeDigest() != Checks.Digests[Opened.Index])
+        if (Opened.Checked && Hasher->Finish() != Checks.Digests[Opened.Index])
             throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Files[Opened.Index]),
                                                           fs::ExtractFileName(Checks.ChecksumFile)));
     };
@@ -196,7 +205,7 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
         std::optional<TOpened> Next;
         if (Index + 1 < Files.size())
             Next = Open(Index + 1);
-        fs::File& Input = *Current.Input;
+        fs::File& Input = Current.Input;
         const std::int64_t Length = Current.Length;
         std::int64_t Copied = 0;
         while (Copied < Length) {

@@ -336,16 +336,26 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     TOutcome Outcome = TOutcome::Done;
     QString Failure;
     bool UserAway = false;
+    // Where an operation that stopped kept its output's bytes, as a sentence; else empty.
+    const auto KeptText = [this] {
+        return FSplitter->KeptPart.empty()
+                   ? QString()
+                   : QString::fromUtf8(parvane::KeptPartMessage(FSplitter->KeptPart));
+    };
+    QString Kept;
     try {
         Operation(*FSplitter);
         UserAway = !isActiveWindow();
         if (FSplitter->WasCancelled())
             Outcome = TOutcome::Cancelled;
+        Kept = KeptText();
     } catch (const std::exception& Error) {
         UserAway = !isActiveWindow();
         Outcome = TOutcome::Failed;
         Failure = QString::fromUtf8(Error.what());
-        CenteredMessageDlg(u"Error: "_s + Failure, QMessageBox::Critical, QMessageBox::Ok, 0);
+        Kept = KeptText();
+        CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
+                           QMessageBox::Critical, QMessageBox::Ok, 0);
     }
     FSplitter.reset();
 
@@ -363,11 +373,11 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
         View.Start->setFocus(Qt::OtherFocusReason);
     DetachPageLock();
     setWindowTitle(FTitle);
-    ShowOutcome(View, Outcome, Failure, UserAway);
+    ShowOutcome(View, Outcome, Failure, Kept, UserAway);
 }
 
 void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
-                           bool UserAway)
+                           const QString& Kept, bool UserAway)
 {
     const QLocale Locale;
     QString Headline;
@@ -390,6 +400,8 @@ void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const Q
         Details = Failure;
         break;
     }
+    if (!Kept.isEmpty())
+        Details += (Details.endsWith(u'.') ? u" "_s : u". "_s) + Kept;
     FStatus->setText(Headline + u": "_s + Details);
     if (UserAway)
         NotifyDesktop(Headline, Details);

@@ -146,9 +146,10 @@ private:
                       const std::function<bool()>& MayStart,
                       const std::function<void(TFileSplitter&)>& Operation);
     // Tells how the operation ended, until the next one starts: in the window's status and,
-    // when the user is elsewhere, in a desktop notification.
+    // when the user is elsewhere, in a desktop notification. Kept, when not empty, says where
+    // an operation that stopped kept its output's bytes.
     void ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
-                     bool UserAway);
+                     const QString& Kept, bool UserAway);
     void ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
                    std::int32_t PieceCount, const std::string& FileName);
     void ShowProgress(const TOperationView& View, std::uint16_t Percent);

@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -106,6 +109,10 @@ private Q_SLOTS:
     void newLineInANameGoesThereAndBack();
     void interruptLeavesWrittenPieces_data();
     void interruptLeavesWrittenPieces();
+    void interruptedForcedJoinLeavesTheFile_data();
+    void interruptedForcedJoinLeavesTheFile();
+    void interruptedSplitRefusesToJoin();
+    void verifyStopsOnInterrupt();
     void fileNamesAreBytes();
     void progressOnATerminal();
     void bashCompletion_data();
@@ -115,7 +122,11 @@ private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
     // OutputFile, when given, is standard output instead of a pipe.
     TRun Run(const QStringList& Arguments, bool Window = false, const QString& OutputFile = {});
-    void Start(QProcess& Process, const QStringList& Arguments, bool Window = false);
+    void Start(QProcess& Process, const QStringList& Arguments, bool Window = false,
+               const QStringList& Settings = {});
+    // Starts the command and sends it Signal once Started says it is under way.
+    int Interrupt(const QStringList& Arguments, int Signal, const std::function<bool(qint64 Pid)>& Started,
+                  const QStringList& Settings, QByteArray& Err);
     QString Path(const QString& Name) const { return FScratch->filePath(Name); }
     QByteArray Read(const QString& Name) const;
     void Write(const QString& Name, const QByteArray& Bytes) const;
@@ -140,7 +151,8 @@ void tst_CommandLine::init()
     QVERIFY(QDir(FScratch->path()).mkdir(u"out"_s));
 }
 
-void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, bool Window)
+void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, bool Window,
+                            const QStringList& Settings)
 {
     Process.setProgram(QStringLiteral(PARVANE_PROGRAM));
     Process.setArguments(Arguments);
@@ -148,6 +160,8 @@ void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, boo
     QProcessEnvironment Environment = NoDisplay();
     if (Window)
         Environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString& Setting : Settings)
+        Environment.insert(Setting.section(u'=', 0, 0), Setting.section(u'=', 1));
     Process.setProcessEnvironment(Environment);
     Process.start();
 }
@@ -823,7 +837,11 @@ void tst_CommandLine::joinRefusals()
     }
     const QStringList Before = QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     const TRun Result = Run(Arguments);
-    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: "_s + Message + u"\n"_s);
+    // A damaged piece is found while the set is joined: what checked before it is kept.
+    const QString Kept = Change == TChange::RenamedChecksumFile
+                             ? u"parvane: The incomplete file was kept as 'joined.part'.\n"_s
+                             : QString();
+    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: "_s + Message + u"\n"_s + Kept);
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, QByteArray());
     // Refused before anything is created, but for a damaged piece, found while it is joined.
@@ -862,6 +880,106 @@ void tst_CommandLine::interruptLeavesWrittenPieces_data()
     QTest::addColumn<int>("Signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+int tst_CommandLine::Interrupt(const QStringList& Arguments, int Signal,
+                               const std::function<bool(qint64 Pid)>& Started,
+                               const QStringList& Settings, QByteArray& Err)
+{
+    QProcess Process;
+    Start(Process, Arguments, false, Settings);
+    if (!Process.waitForStarted(-1))
+        return -1;
+    const qint64 Pid = Process.processId();
+    while (!Started(Pid))
+        if (Process.waitForFinished(1))
+            return -2; // done before it could be interrupted
+    ::kill(static_cast<pid_t>(Process.processId()), Signal);
+    // Generous: an interrupt that is not heard would let it read for many minutes.
+    if (!Process.waitForFinished(120'000) || Process.exitStatus() != QProcess::NormalExit) {
+        Process.kill();
+        Process.waitForFinished(-1);
+        return -3;
+    }
+    Err = Process.readAllStandardError();
+    return Process.exitCode();
+}
+
+// Inputs that read as zeros for a long time and take no room.
+static void MakeHoles(const QString& Path, qint64 Size)
+{
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    QVERIFY(File.resize(Size));
+}
+
+void tst_CommandLine::interruptedForcedJoinLeavesTheFile_data()
+{
+    interruptLeavesWrittenPieces_data();
+}
+
+// An interrupted join over an existing file leaves that file byte for byte as it was and keeps
+// what it wrote as NAME.part, which it names. It writes into a hidden file here, whose growth
+// tells that the join is under way.
+void tst_CommandLine::interruptedForcedJoinLeavesTheFile()
+{
+    QFETCH(int, Signal);
+    for (const QString& Name : {u"a.big"_s, u"b.big"_s})
+        MakeHoles(Path(Name), qint64(1) << 30);
+    const QByteArray Before = Pattern(3000, 5);
+    Write(u"kept.bin"_s, Before);
+    const auto Writing = [this](qint64) {
+        const QFileInfoList Hidden = QDir(FScratch->path()).entryInfoList({u".kept.bin.*.part"_s}, QDir::Files | QDir::Hidden);
+        return !Hidden.isEmpty() && Hidden.constFirst().size() > 0;
+    };
+    QByteArray Err;
+    const int Status = Interrupt({u"join"_s, u"a.big"_s, u"b.big"_s, u"--output=kept.bin"_s, u"--force"_s},
+                                 Signal, Writing,
+                                 {u"PARVANE_NO_UNNAMED_TEMPORARIES=1"_s, u"PARVANE_NO_KERNEL_COPY=1"_s}, Err);
+    QCOMPARE(Status, 130);
+    QCOMPARE(Err, QByteArray("parvane: The incomplete file was kept as 'kept.bin.part'.\n"));
+    QCOMPARE(Read(u"kept.bin"_s), Before);
+    QVERIFY(QFileInfo(Path(u"kept.bin.part"_s)).size() > 0);
+    QCOMPARE(QDir(FScratch->path()).entryList({u".kept.bin*"_s}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A split interrupted in the middle keeps the piece it was writing as NAME.0NN.part, and its
+// remains refuse to join.
+void tst_CommandLine::interruptedSplitRefusesToJoin()
+{
+    MakeHoles(Path(u"big.bin"_s), qint64(512) << 20);
+    const auto SecondPieceWhole = [this](qint64) { return QFileInfo::exists(Path(u"out/big.bin.002"_s)); };
+    QByteArray Err;
+    const int Status = Interrupt({u"split"_s, u"big.bin"_s, u"--size=1MB"_s, u"--output=out"_s}, SIGINT,
+                                 SecondPieceWhole, {}, Err);
+    QCOMPARE(Status, 130);
+    QVERIFY2(Err.startsWith("parvane: The incomplete file was kept as 'out/big.bin.0") &&
+                 Err.endsWith(".part'.\n"),
+             Err.constData());
+    QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+
+    const TRun Join = Run({u"join"_s, u"out/big.bin.001"_s});
+    QCOMPARE(Join.Status, 1);
+    QVERIFY2(Join.Err.contains("is incomplete"), Join.Err.constData());
+    QVERIFY(!QFileInfo::exists(Path(u"out/big"_s)));
+}
+
+// verify reads a piece in steps and hears an interrupt between them, however large the piece.
+void tst_CommandLine::verifyStopsOnInterrupt()
+{
+    MakeHoles(Path(u"huge.001"_s), qint64(8) << 40);
+    Write(u"huge.xxh128"_s, QByteArray(32, '0') + "  huge.001\n");
+    const auto Reading = [](qint64 Pid) {
+        QFile Io(u"/proc/%1/io"_s.arg(Pid));
+        if (!Io.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray Text = Io.readAll();
+        const qsizetype At = Text.indexOf("rchar: ");
+        return At >= 0 && Text.mid(At + 7, Text.indexOf('\n', At) - At - 7).toLongLong() > (qint64(64) << 20);
+    };
+    QByteArray Err;
+    QCOMPARE(Interrupt({u"verify"_s, u"huge.xxh128"_s}, SIGINT, Reading, {}, Err), 130);
 }
 
 // The second piece's name is a pipe that this test reads: the split is held in the middle of

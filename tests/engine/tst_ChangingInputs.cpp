@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -51,7 +53,7 @@ class ChangingInputTest : public testing::TestWithParam<std::tuple<TChangeCase, 
 
 // Another program changes the input at the first progress event: the operation ends with an
 // error instead of a success, every percentage stays within 0 to 100, and what was written
-// stays under its name.
+// stays under the output's name and ".part".
 TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
 {
     const auto& [Case, KernelCopy] = GetParam();
@@ -88,13 +90,15 @@ TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
         WriteFile(Other, "tail");
         Message = MessageOf([&] { Splitter.Join(Dir / "out.bin", {Input, Other}); });
         EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being joined.");
-        EXPECT_TRUE(Exists(Dir / "out.bin"));
+        EXPECT_FALSE(Exists(Dir / "out.bin"));
+        EXPECT_TRUE(Exists(Dir / "out.bin.part"));
     } else {
         Splitter.FileName = Input;
         Splitter.PieceSize = Piece;
         Message = MessageOf([&] { Splitter.Split(); });
         EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being split.");
-        EXPECT_TRUE(Exists(Dir / "input.bin.001"));
+        EXPECT_FALSE(Exists(Dir / "input.bin.001"));
+        EXPECT_TRUE(Exists(Dir / "input.bin.001.part"));
     }
     for (const int Percent : Percents)
         EXPECT_LE(Percent, 100);
@@ -137,7 +141,8 @@ TEST(ChangingInputTest, AFileThatHoldsLessThanItClaimsIsNotSplit)
 
 #ifndef _WIN32
 // While an output is written, nothing is at its name; it takes its name when it is whole, and
-// a cancelled join's output keeps what was written under its name. No temporary file stays.
+// a cancelled join's output keeps what was written under its name and ".part", the file it was
+// to replace staying as it was. No temporary file stays.
 TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
 {
     TTempDir Dir;
@@ -157,8 +162,81 @@ TEST(StagedOutputTest, AnOutputTakesItsNameOnlyWhenItIsDone)
     };
     Splitter.Join(Output, {A, B});
     EXPECT_EQ(Seen, std::vector<std::string>(3, "an older file"));
-    EXPECT_EQ(ReadFile(Output), ReadFile(A) + ReadFile(B).substr(0, Buffer));
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "b.bin", "out.bin"}));
+    EXPECT_EQ(ReadFile(Output), "an older file");
+    EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(A) + ReadFile(B).substr(0, Buffer));
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"a.bin", "b.bin", "out.bin", "out.bin.part"}));
+}
+
+// Of two joins to one new name, the one that finishes first takes it; the other, started
+// first, fails at its end without replacing that file and keeps its own bytes as ".part".
+TEST(StagedOutputTest, OfTwoJoinsToOneNameTheFirstToFinishWins)
+{
+    for (const bool KernelCopy : {false, true}) {
+        SCOPED_TRACE(CopyPathName(KernelCopy));
+        const TKernelCopyScope CopyPath(KernelCopy);
+        TTempDir Dir;
+        const std::string Slow = Dir / "slow.bin";
+        const std::string Fast = Dir / "fast.bin";
+        const std::string Output = Dir / "out.bin";
+        WriteFile(Slow, PatternBytes(2 * Buffer, 1));
+        WriteFile(Fast, PatternBytes(Buffer, 2));
+        TFileSplitter First;
+        First.BufferSize = Buffer;
+        First.OnProgress = [&](TFileSplitter&, std::uint16_t) {
+            if (Exists(Output))
+                return;
+            TFileSplitter Second;
+            Second.Join(Output, {Fast});
+        };
+        EXPECT_EQ(MessageOf([&] { First.Join(Output, {Slow}); }),
+                  "Cannot create file \"" + Output + "\". " + fs::NameTakenReason);
+        EXPECT_EQ(ReadFile(Output), ReadFile(Fast));
+        EXPECT_EQ(First.KeptPart, Output + ".part");
+        EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(Slow));
+    }
+}
+
+// A split killed outright leaves its hidden temporary file where the system has no unnamed
+// ones; the next operation writing into that folder removes it, but not one whose writer may
+// still be running.
+TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
+{
+    TTempDir Dir;
+    const std::string Input = Dir / "in.bin";
+    WriteFile(Input, PatternBytes(3 * Piece));
+    const auto SplitInput = [&] {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        return Splitter;
+    };
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        fs::SetUnnamedTemporariesEnabled(false);
+        TFileSplitter Splitter = SplitInput();
+        Splitter.OnProgress = [](TFileSplitter&, std::uint16_t) { ::kill(::getpid(), SIGKILL); };
+        Splitter.Split();
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    const std::vector<std::string> Left = ListDir(Dir.Path());
+    ASSERT_EQ(Left.size(), 2u);
+    EXPECT_TRUE(Left[0].starts_with(".in.bin.001." + std::to_string(Child) + "-") &&
+                Left[0].ends_with(".part"))
+        << Left[0];
+    // Process 1 always runs.
+    const std::string Running = ".in.bin.002.1-0.part";
+    WriteFile(Dir / Running, "its writer may still run");
+
+    TFileSplitter Next = SplitInput();
+    Next.Split();
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{Running, "in.bin", "in.bin.001",
+                                                             "in.bin.002", "in.bin.003"}));
 }
 
 // Through a FUSE view of a folder an output can be one of the inputs under another device and
@@ -192,7 +270,7 @@ TEST(StagedOutputTest, AnInputReachedThroughAnotherMountIsReadBeforeItIsReplaced
 #endif
 
 // Outputs in a folder on removable media are flushed to the device, one flush each, and a
-// failing flush is a write error that leaves the piece under its name.
+// failing flush is a write error that keeps the output's bytes under its name and ".part".
 TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
 {
     TTempDir Dir;
@@ -240,7 +318,8 @@ TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
     EXPECT_TRUE(MessageIs("Cannot write to file \"" + Stick + "/joined.bin\". " +
                               PARVANE_SYSTEM_REASON("Input/output error"),
                           MessageOf([&] { Failing.Join(Stick + "/joined.bin", {Input}); })));
-    EXPECT_EQ(FileSize(Stick + "/joined.bin"), 3 * Piece);
+    EXPECT_FALSE(Exists(Stick + "/joined.bin"));
+    EXPECT_EQ(FileSize(Stick + "/joined.bin.part"), 3 * Piece);
 }
 
 } // namespace

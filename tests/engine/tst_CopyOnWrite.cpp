@@ -160,7 +160,8 @@ TEST_P(CopyOnWriteTest, ClonesGiveTheSameBytesAndEventsAsCopying)
     }
 }
 
-// A cancel heard in the progress events of a cloned piece ends the split after that piece.
+// A cancel heard in the progress events of a cloned piece ends the split at once, however long
+// the piece's hash would take: the piece keeps its bytes under its name and ".part".
 TEST_P(CopyOnWriteTest, ACancelDuringACloneEndsAfterThatPiece)
 {
     const std::string Input = FMount + "/input.bin";
@@ -174,7 +175,8 @@ TEST_P(CopyOnWriteTest, ACancelDuringACloneEndsAfterThatPiece)
     Log.Attach(Splitter);
     Splitter.Split();
     EXPECT_EQ(Log.Percents.size(), 1u);
-    EXPECT_TRUE(Exists(Input + ".001"));
+    EXPECT_FALSE(Exists(Input + ".001"));
+    EXPECT_TRUE(Exists(Input + ".001.part"));
     EXPECT_FALSE(Exists(Input + ".002"));
     EXPECT_FALSE(Exists(Input + ".xxh128"));
 }

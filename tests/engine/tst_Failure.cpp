@@ -187,7 +187,7 @@ class JoinFailureTest : public testing::TestWithParam<TJoinFailure>
 {
 };
 
-TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
+TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppendedAsPart)
 {
     const TJoinFailure& Case = GetParam();
     TTempDir Dir;
@@ -240,8 +240,13 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppended)
         Announced += Event.starts_with("piece ");
     EXPECT_EQ(Announced, Case.PiecesAnnounced);
     Holder.Close();
+    // The output being written keeps what was appended under its name and ".part".
     if (Case.OutputHoldsFirst) {
-        EXPECT_EQ(ReadFile(Output), PatternBytes(10, 1));
+        EXPECT_FALSE(Exists(Output));
+        EXPECT_EQ(Joiner.KeptPart, Output + ".part");
+        EXPECT_EQ(ReadFile(Output + ".part"), PatternBytes(10, 1));
+    } else {
+        EXPECT_EQ(Joiner.KeptPart, "");
     }
     EXPECT_EQ(ReadFile(First), PatternBytes(10, 1));
     if (fs::FileExists(Second)) {

@@ -4,7 +4,9 @@
 // any of its callbacks, each with the message it must raise (or its normal return) and exactly
 // the bytes it must leave on disk. Each case runs in a child process of its own, which may limit
 // file sizes or mount a small file system over its directory, and reports back what happened and
-// every file it left. Refusals that need none of this are in FailureTest.cpp.
+// every file it left: whole pieces under their names, the piece or output it was writing under
+// its name and ".part", and any file it was to replace exactly as it was. Refusals that need
+// none of this are in FailureTest.cpp.
 
 #include <csignal>
 #include <cstdint>
@@ -74,6 +76,7 @@ struct TFaultCase
     // The lengths of the pieces .001, .002, ... (split) or of the output (join) left on disk.
     std::vector<std::int64_t> Kept = {};
     std::int32_t Announced = 0; // OnPiece calls
+    bool OutputExists = false;  // a join's output replaces an older file of its name
 };
 
 void PrintTo(const TFaultCase& Case, std::ostream* Out)
@@ -350,6 +353,8 @@ std::string RunCase(const TFaultCase& Case, bool KernelCopy, const std::string& 
     const std::string& Input = Inputs[Split ? 0 : Index];
     const std::string Output = Dir + "/" + OutputName;
     const std::string AtName = Split ? Dir + "/" + PieceName(Case.At) : Output;
+    if (Case.OutputExists)
+        WriteFile(Output, "an older file that stays as it was");
     fs::File Holder;
     if (Case.Fault == EFault::HeldAtName) {
         WriteFile(AtName, "held bytes");
@@ -404,7 +409,8 @@ std::string RunCase(const TFaultCase& Case, bool KernelCopy, const std::string& 
 }
 
 // The directory as the case must leave it: as it was, plus the pieces or the output holding
-// exactly the bytes the case lets them keep.
+// exactly the bytes the case lets them keep. Only whole pieces have their names: the piece or
+// output being written when the case ended keeps its bytes under its name and ".part".
 TSnapshot ExpectedAfter(const TFaultCase& Case, const TSnapshot& Before)
 {
     TSnapshot Expected = Before;
@@ -412,8 +418,11 @@ TSnapshot ExpectedAfter(const TFaultCase& Case, const TSnapshot& Before)
         return Expected;
     if (Case.Operation == EOperation::Split) {
         const std::string Input = Before.at(InputName(Case.Operation, 0)).substr(1);
+        // A case that ends in the piece it announced last stopped while writing it.
+        const bool StoppedInAPiece = Case.Announced == static_cast<std::int32_t>(Case.Kept.size());
         for (std::size_t I = 0; I < Case.Kept.size(); ++I)
-            Expected[PieceName(static_cast<std::int64_t>(I) + 1)] =
+            Expected[PieceName(static_cast<std::int64_t>(I) + 1) +
+                     (StoppedInAPiece && I + 1 == Case.Kept.size() ? ".part" : "")] =
                 "f" + Input.substr(I * static_cast<std::size_t>(Case.PieceSize),
                                    static_cast<std::size_t>(Case.Kept[I]));
     } else {
@@ -425,7 +434,8 @@ TSnapshot ExpectedAfter(const TFaultCase& Case, const TSnapshot& Before)
                 break;
             Joined += Found->second.substr(1);
         }
-        Expected[OutputName] = "f" + Joined.substr(0, static_cast<std::size_t>(Case.Kept[0]));
+        Expected[OutputName + ".part"] =
+            "f" + Joined.substr(0, static_cast<std::size_t>(Case.Kept[0]));
     }
     return Expected;
 }
@@ -505,7 +515,7 @@ constexpr auto Join = EOperation::Join;
 // Unless a row says otherwise, 35 bytes are split into pieces of 10 (.001 to .003 of 10 bytes
 // and .004 of 5), and three inputs of 10 bytes are joined, through buffers of 4 bytes.
 const TFaultCase FaultCases[] = {
-    // A piece or output that cannot be made: whatever was written before stays, and a file
+    // A piece or output that cannot be made: whatever was whole before stays, and a file
     // that another open holds is left exactly as it was.
     {.Name = "SplitPieceHeld", .Operation = Split, .Fault = EFault::HeldAtName, .At = 2,
      .Message = "Cannot create file \"{dir}/in.bin.002\". The file is in use by another process.",
@@ -612,6 +622,15 @@ const TFaultCase FaultCases[] = {
      .Fault = EFault::CancelAtLastProgress, .At = 1, .Kept = {10}, .Announced = 1},
     {.Name = "CancelAtTheLastProgressOfTheLastInput", .Operation = Join,
      .Fault = EFault::CancelAtLastProgress, .At = 3, .Kept = {30}, .Announced = 3},
+    // A join over an existing file that fails or stops leaves that file exactly as it was.
+    {.Name = "JoinOverAFileInputMissing", .Operation = Join, .Fault = EFault::InputMissing,
+     .At = 3, .Message = "Input file '{dir}/c' does not exist.", .Kept = {20}, .Announced = 3,
+     .OutputExists = true},
+    {.Name = "JoinOverAFileFileSizeLimit", .Operation = Join, .Fault = EFault::FileSizeLimit,
+     .At = 2, .Param = 13, .Message = "Cannot write to file \"{dir}/out.bin\". File too large",
+     .Kept = {13}, .Announced = 2, .OutputExists = true},
+    {.Name = "JoinOverAFileCancelled", .Operation = Join, .Fault = EFault::CancelAtLastProgress,
+     .At = 3, .Kept = {30}, .Announced = 3, .OutputExists = true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultMatrixTest,

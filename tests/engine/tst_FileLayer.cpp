@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ TEST_P(CreateTest, MakesANewRegularFile)
 
     fs::File Created = fs::File::Create(Name);
     Created.Write("new", 3);
-    Created.Close();
+    Created.Commit();
 
     EXPECT_FALSE(IsSymlink(Name));
     EXPECT_EQ(ReadFile(Name), "new");
@@ -84,6 +87,125 @@ INSTANTIATE_TEST_SUITE_P(Table, CreateTest, testing::ValuesIn(CreateCases),
                          [](const testing::TestParamInfo<TCreateCase>& Info) {
                              return Info.param.Name;
                          });
+
+enum class EMeanwhile
+{
+    Nothing,
+    NameTaken,   // a file appears at a name that was free
+    FileSwapped, // another file is moved over the one that was there
+    OldRemoved,  // the file that was there goes
+};
+
+struct TNamingCase
+{
+    const char* Name;
+    bool OldFile;        // "old" stands at the name when the output is created
+    bool OldPart;        // "older part" stands at the name + ".part"
+    EMeanwhile Meanwhile;
+    bool Commit;         // the output is committed; else it stops before
+    const char* Message; // of the commit; {out} stands for the name
+    const char* Kept;    // the name the output's bytes are kept under, if any
+    std::vector<std::string> After; // "NAME=BYTES" for every entry left in the folder
+};
+
+void PrintTo(const TNamingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class NamingTest : public testing::TestWithParam<std::tuple<TNamingCase, bool>>
+{
+};
+
+// An output takes its name only through Commit, and only where nothing but the file that was
+// there at its start stands; else, and when it stops before, its bytes are kept under a new
+// ".part" name and nothing else in the folder changes. Both with unnamed temporary files and
+// with the hidden named ones, which leave nothing behind either.
+TEST_P(NamingTest, AnOutputTakesOnlyItsOwnNameAndKeepsItsBytesOtherwise)
+{
+    const TNamingCase& Case = std::get<0>(GetParam());
+    const bool Unnamed = std::get<1>(GetParam());
+    const bool Before = fs::UnnamedTemporariesEnabled();
+    fs::SetUnnamedTemporariesEnabled(Unnamed);
+    TTempDir Dir;
+    const std::string Name = Dir / "out.bin";
+    if (Case.OldFile)
+        WriteFile(Name, "old");
+    if (Case.OldPart)
+        WriteFile(Name + ".part", "older part");
+
+    fs::File Out = fs::File::Create(Name);
+    fs::SetUnnamedTemporariesEnabled(Before);
+    Out.Write("new", 3);
+    switch (Case.Meanwhile) {
+    case EMeanwhile::Nothing:
+        break;
+    case EMeanwhile::NameTaken:
+        WriteFile(Name, "taken");
+        break;
+    case EMeanwhile::FileSwapped:
+        WriteFile(Dir / "swap", "swapped");
+        std::filesystem::rename(NativePath(Dir / "swap"), NativePath(Name));
+        break;
+    case EMeanwhile::OldRemoved:
+        std::filesystem::remove(NativePath(Name));
+        break;
+    }
+    const std::string Message =
+        Case.Commit ? MessageOf([&] { Out.Commit(); }) : "(returned normally)";
+    const std::string Kept = Out.Keep();
+
+    EXPECT_EQ(Message, Fill(Case.Message, {{"{out}", Name}}));
+    EXPECT_EQ(Kept, *Case.Kept ? Dir / Case.Kept : "");
+    std::vector<std::string> After;
+    for (const std::string& Entry : ListDir(Dir.Path()))
+        After.push_back(Entry + "=" + ReadFile(Dir / Entry));
+    EXPECT_EQ(After, Case.After);
+}
+
+const std::string Taken = "Cannot create file \"{out}\". " + std::string(fs::NameTakenReason);
+const std::string Changed = "Cannot create file \"{out}\". " + std::string(fs::NameChangedReason);
+
+const TNamingCase NamingCases[] = {
+    {"NewName", false, false, EMeanwhile::Nothing, true, "(returned normally)", "",
+     {"out.bin=new"}},
+    {"ReplacesTheFileThatWasThere", true, false, EMeanwhile::Nothing, true,
+     "(returned normally)", "", {"out.bin=new"}},
+    {"NameTakenMeanwhile", false, false, EMeanwhile::NameTaken, true, Taken.c_str(),
+     "out.bin.part", {"out.bin=taken", "out.bin.part=new"}},
+#ifndef _WIN32 // there the file being replaced is held without sharing until then
+    {"TakesANameItsFileLeft", true, false, EMeanwhile::OldRemoved, true, "(returned normally)",
+     "", {"out.bin=new"}},
+    {"FileSwappedMeanwhile", true, false, EMeanwhile::FileSwapped, true, Changed.c_str(),
+     "out.bin.part", {"out.bin=swapped", "out.bin.part=new"}},
+#endif
+    {"StoppedBeforeItWasWhole", true, false, EMeanwhile::Nothing, false, "(returned normally)",
+     "out.bin.part", {"out.bin=old", "out.bin.part=new"}},
+    {"AnOlderPartStays", true, true, EMeanwhile::Nothing, false, "(returned normally)",
+     "out.bin.1.part", {"out.bin=old", "out.bin.1.part=new", "out.bin.part=older part"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NamingTest,
+                         testing::Combine(testing::ValuesIn(NamingCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TNamingCase, bool>>& Info) {
+                             return std::string(std::get<0>(Info.param).Name) +
+                                    (std::get<1>(Info.param) ? "_Unnamed" : "_Hidden");
+                         });
+
+// An output that is closed before it is whole leaves nothing at all, not even a hidden file.
+TEST(FileLayer, AnOutputClosedBeforeItIsWholeLeavesNothing)
+{
+    for (const bool Unnamed : {true, false}) {
+        const bool Before = fs::UnnamedTemporariesEnabled();
+        fs::SetUnnamedTemporariesEnabled(Unnamed);
+        TTempDir Dir;
+        fs::File Out = fs::File::Create(Dir / "out.bin");
+        fs::SetUnnamedTemporariesEnabled(Before);
+        Out.Write("new", 3);
+        Out.Close();
+        EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{}) << Unnamed;
+    }
+}
 
 // Every open by the layer holds its file alone: a second open or create of it fails with the
 // in-use reason and leaves the file as it was, until the first one closes.
@@ -201,7 +323,7 @@ TEST(FileLayer, KernelCopyMovesBytesOrDeclines)
     EXPECT_EQ(fs::KernelCopy(In, Out, 100), 6);
     EXPECT_EQ(fs::KernelCopy(In, Out, 100), 0);
     EXPECT_EQ(In.Position(), 10);
-    Out.Close();
+    Out.Commit();
     EXPECT_EQ(ReadFile(Dir / "out"), Bytes);
 }
 #endif

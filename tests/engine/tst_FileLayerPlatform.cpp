@@ -32,7 +32,7 @@ TEST_P(NameTest, FileKeepsItsNameOnDisk)
 
     fs::File Out = fs::File::Create(Path);
     Out.Write(Bytes.data(), Bytes.size());
-    Out.Close();
+    Out.Commit();
 
     EXPECT_EQ(ListDir(Dir.Path()), std::vector<std::string>{Name});
     EXPECT_TRUE(fs::FileExists(Path));
@@ -62,7 +62,7 @@ TEST(FileLayerPlatform, LengthAndPositionFollowTheBytesWritten)
     Out.Write(Bytes.data(), 0);
     EXPECT_EQ(Out.Position(), 100'000);
     EXPECT_EQ(Out.Length(), 100'000);
-    Out.Close();
+    Out.Commit();
     EXPECT_TRUE(ReadFile(Path) == Bytes);
 
     // A read asked for more than is left gives what is left.
@@ -85,8 +85,9 @@ TEST(FileLayerPlatform, MovingAndClosingTwiceLeaveOneOwner)
     EXPECT_FALSE(Out.IsOpen()); // NOLINT(bugprone-use-after-move): moved-from means closed
     EXPECT_TRUE(Moved.IsOpen());
     Moved.Write("abc", 3);
-    Moved.Close();
+    Moved.Commit();
     EXPECT_FALSE(Moved.IsOpen());
+    Moved.Commit();
     Moved.Close();
     EXPECT_EQ(ReadFile(Path), "abc");
 }

@@ -3,6 +3,7 @@
 // joined, gathering a set from one of its files, and the pieces an earlier split left behind.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -120,6 +121,11 @@ TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
         EXPECT_EQ(Set.Join(Set.Pieces),
                   "Piece '" + parvane::fs::ExtractFileName(Victim) +
                       "' is damaged: its checksum does not match 'holiday.mkv.xxh128'.")
+            << Victim;
+        // Nothing under the output's name; what is kept holds the pieces before the damaged
+        // one and nothing after it.
+        EXPECT_FALSE(Exists(Set.Output()));
+        EXPECT_TRUE(ReadFile(Set.Output() + ".part") == Set.Bytes.substr(0, Damage.Piece * Piece))
             << Victim;
     }
 }
@@ -240,35 +246,66 @@ TEST(PieceSetsListTest, ASecondSetIsNamedAndPlainFilesAreNoSet)
     EXPECT_FALSE(FindSetProblem({Dir / "y.bin", Dir / "x.bin"}, ""));
 }
 
-// The checksum file is written only by a split that completes: a cancelled split leaves none,
-// and removes an older one that its new pieces made wrong. Off unless asked.
-TEST(PieceSetsSplitTest, OnlyACompletedSplitLeavesAChecksumFile)
+// The checksum file is written only by a split that completes. One that stops leaves none of
+// its own and keeps an earlier one, so that its remains refuse to join: against the earlier
+// checksum file, or, with none, because of the piece it kept as ".part". A completed split
+// without a checksum file removes the earlier one that its pieces made wrong.
+TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
 {
     TTempDir Dir;
     const std::string Input = Dir / "a.bin";
     WriteFile(Input, PatternBytes(3 * Piece));
+    const auto SplitStoppingIn = [&](std::int32_t StopIn, bool Checksums) {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        Splitter.WriteChecksums = Checksums;
+        std::int32_t Current = 0;
+        Splitter.OnPiece = [&](TFileSplitter&, std::int32_t Number, std::int32_t, const std::string&) {
+            Current = Number;
+        };
+        Splitter.OnProgress = [&](TFileSplitter& Sender, std::uint16_t) {
+            if (Current == StopIn)
+                Sender.Cancelled = true;
+        };
+        Splitter.Split();
+        return Splitter.KeptPart;
+    };
+    const auto JoinMessage = [&] {
+        return MessageOf([&] {
+            TFileSplitter Joiner;
+            Joiner.VerifyChecksums = true;
+            Joiner.Join(Dir / "joined.bin", GatherPieceSet(Dir / "a.bin.001").Pieces);
+        });
+    };
+
+    EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002.part"}));
+    EXPECT_EQ(JoinMessage(), "Piece 'a.bin.002' is incomplete: 'a.bin.002.part' holds what was "
+                             "written of it.");
+
+    // An earlier set of another file, with its checksum file: a split over it that stops
+    // keeps that checksum file, which its new pieces do not match.
+    const std::string Earlier = std::string(32, '0') + "  a.bin.001\n" + std::string(32, '0') +
+                                "  a.bin.002\n" + std::string(32, '0') + "  a.bin.003\n";
     const std::string Checksums = Dir / "a.bin.xxh128";
-    WriteFile(Checksums, std::string(32, '0') + "  a.bin.001\n");
+    WriteFile(Checksums, Earlier);
+    for (const char* Name : {"a.bin.002", "a.bin.003"})
+        WriteFile(Dir / Name, "an earlier piece");
+    RemoveFiles({Dir / "a.bin.002.part"});
+    EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
+    EXPECT_EQ(ReadFile(Checksums), Earlier);
+    EXPECT_EQ(ReadFile(Dir / "a.bin.002"), "an earlier piece");
+    EXPECT_EQ(JoinMessage(),
+              "Piece 'a.bin.001' is damaged: its checksum does not match 'a.bin.xxh128'.");
+    EXPECT_FALSE(Exists(Dir / "joined.bin"));
 
-    TFileSplitter Splitter;
-    Splitter.FileName = Input;
-    Splitter.PieceSize = Piece;
-    Splitter.BufferSize = Buffer;
-    Splitter.WriteChecksums = true;
-    TEventLog Log;
-    Log.CancelOnFirstProgress = true;
-    Log.Attach(Splitter);
-    Splitter.Split();
-    EXPECT_TRUE(Exists(Dir / "a.bin.001"));
+    EXPECT_EQ(SplitStoppingIn(0, false), "");
     EXPECT_FALSE(Exists(Checksums));
-
-    TFileSplitter Plain;
-    Plain.FileName = Input;
-    Plain.PieceSize = Piece;
-    Plain.Split();
-    EXPECT_FALSE(Exists(Checksums));
-    EXPECT_EQ(ListDir(Dir.Path()),
-              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002", "a.bin.003"}));
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002",
+                                                             "a.bin.002.part", "a.bin.003",
+                                                             "joined.bin.part"}));
 }
 
 // Gathering from the first piece or the checksum file finds the whole set in order; with the
@@ -284,14 +321,20 @@ TEST(PieceSetsGatherTest, GathersTheSetFromItsFirstPieceOrItsChecksumFile)
         EXPECT_EQ(Found.ChecksumFile, Set.ChecksumFile()) << From;
     }
 
+    // Without a checksum file a stopped write's remains, beside a whole piece of that number
+    // (an older set's, which a split over it did not get to replace) or after the last, mean
+    // the pieces are not one set.
     const TSetFixture Plain(false);
-    WriteFile(Plain.Dir / "holiday.mkv.003.part", "a stopped write");
     const TPieceSet Found = GatherPieceSet(Plain.Pieces[0]);
     EXPECT_EQ(Found.Pieces, Plain.Pieces);
     EXPECT_EQ(Found.ChecksumFile, "");
-    WriteFile(Plain.Dir / "holiday.mkv.006.part", "a stopped write");
-    EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
-              "Piece 'holiday.mkv.006' is incomplete: 'holiday.mkv.006.part' holds what was written of it.");
+    for (const char* Number : {"003", "006"}) {
+        const std::string Piece = std::string("holiday.mkv.") + Number;
+        WriteFile(Plain.Dir / (Piece + ".part"), "a stopped write");
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
+                  "Piece '" + Piece + "' is incomplete: '" + Piece + ".part' holds what was written of it.");
+        std::filesystem::remove(std::filesystem::path(Plain.Dir / (Piece + ".part")));
+    }
 }
 
 TEST(PieceSetsGatherTest, AGapOrAMissingListedPieceIsNamed)

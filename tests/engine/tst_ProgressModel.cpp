@@ -217,7 +217,8 @@ TEST(OperationCountsRestartTest, ANewOperationStartsAfresh)
     Splitter.Split();
     EXPECT_TRUE(Splitter.WasCancelled());
     Splitter.OnProgress = nullptr;
-    Splitter.Join(Dir / "out.bin", {Dir / "in.bin.001"});
+    // The stopped split kept its one piece as "in.bin.001.part".
+    Splitter.Join(Dir / "out.bin", {Dir / "in.bin.001.part"});
     EXPECT_FALSE(Splitter.WasCancelled());
     EXPECT_EQ(Splitter.BytesDone(), 4);
     EXPECT_EQ(Splitter.BytesTotal(), 4);

@@ -158,7 +158,8 @@ protected:
     const TKernelCopyScope CopyPath{std::get<1>(GetParam())};
 };
 
-// The piece being written keeps the first chunk only, and no further piece is started.
+// The piece being written keeps the first chunk only, under its name and ".part", and no
+// further piece is started.
 TEST_P(SplitCancelTest, CancelFromFirstProgressLeavesOneChunk)
 {
     const std::string Bytes = PatternBytes(35);
@@ -169,8 +170,9 @@ TEST_P(SplitCancelTest, CancelFromFirstProgressLeavesOneChunk)
 
     Splitter.Split();
 
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"in.bin", "in.bin.001"}));
-    EXPECT_EQ(ReadFile(Piece(".001")), Bytes.substr(0, static_cast<std::size_t>(Case().Left)));
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"in.bin", "in.bin.001.part"}));
+    EXPECT_EQ(ReadFile(Piece(".001.part")), Bytes.substr(0, static_cast<std::size_t>(Case().Left)));
+    EXPECT_EQ(Splitter.KeptPart, Piece(".001.part"));
     EXPECT_EQ(Log.Percents.size(), 1u);
     EXPECT_FALSE(Splitter.Cancelled);
     EXPECT_FALSE(Splitter.Busy);
@@ -344,7 +346,9 @@ TEST_P(JoinCancelTest, CancelFromFirstProgressStopsAfterOneBuffer)
 
     Joiner.Join(Output, {A, B});
 
-    EXPECT_EQ(ReadFile(Output), ReadFile(A).substr(0, static_cast<std::size_t>(Case().Left)));
+    EXPECT_FALSE(Exists(Output));
+    EXPECT_EQ(Joiner.KeptPart, Output + ".part");
+    EXPECT_EQ(ReadFile(Output + ".part"), ReadFile(A).substr(0, static_cast<std::size_t>(Case().Left)));
     EXPECT_EQ(Log.Events.size(), 2u);
     EXPECT_FALSE(Joiner.Busy);
 }

@@ -302,7 +302,8 @@ void TestJoinPage::joinsPiecesBackByteForByte()
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
 
-// Cancel is heard at the join's first event; the join stops after one buffer.
+// Cancel is heard at the join's first event; the join stops after one buffer, which the output
+// keeps under its name and ".part"; the status line says so.
 void TestJoinPage::cancel()
 {
     Add({MakeFile(u"a.bin"_s, 1'048'576), MakeFile(u"b.bin"_s, 1'048'576, 1)});
@@ -310,8 +311,12 @@ void TestJoinPage::cancel()
     DuringOperation([&] { QTest::mouseClick(Find<QPushButton>("btnCancelJoin"), Qt::LeftButton); });
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
-    QCOMPARE(ReadAll(ScratchPath(u"joined"_s)), Pattern(1'048'576).left(524'288));
+    QVERIFY(!QFileInfo::exists(ScratchPath(u"joined"_s)));
+    QCOMPARE(ReadAll(ScratchPath(u"joined.part"_s)), Pattern(1'048'576).left(524'288));
     QCOMPARE(MessageTexts(), QStringList());
+    QVERIFY2(Find<QLabel>("lblStatus")->text().endsWith(
+                 u" The incomplete file was kept as '%1'."_s.arg(ScratchPath(u"joined.part"_s))),
+             qPrintable(Find<QLabel>("lblStatus")->text()));
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }

@@ -307,7 +307,8 @@ void TestPieceSets::stalePieces()
         QCOMPARE(QFileInfo::exists(ScratchPath(PieceName(Number))), Answer == QMessageBox::No);
 }
 
-// The join stops at the damaged piece and says which it is.
+// The join stops at the damaged piece and says which it is, and where the pieces before it
+// were kept.
 void TestPieceSets::damagedPieceStopsJoin()
 {
     MakeSet(SetSize, true);
@@ -329,8 +330,11 @@ void TestPieceSets::damagedPieceStopsJoin()
     QCOMPARE(Messages.size(), 1);
     QCOMPARE(Messages.constFirst().Text,
              u"Error: Piece 'holiday.mkv.002' is damaged: its checksum does not match "
-             u"'holiday.mkv.xxh128'."_s);
+             u"'holiday.mkv.xxh128'.\nThe incomplete file was kept as '%1'."_s.arg(
+                 ScratchPath(u"joined.mkv.part"_s)));
     QCOMPARE(Messages.constFirst().Kind, QMessageBox::Critical);
+    QVERIFY(!QFileInfo::exists(ScratchPath(u"joined.mkv"_s)));
+    QCOMPARE(QFileInfo(ScratchPath(u"joined.mkv.part"_s)).size(), PieceSize);
 }
 
 // A set from 000 joins whole under its name without the number.
@@ -367,8 +371,10 @@ void TestPieceSets::checksumFileOfAnyName()
     Find<QLineEdit>("edtOutputFile")->setText(u"joined.mkv"_s);
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
     QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+    // What checked before the damaged piece is kept, under a name that says it is incomplete.
     QCOMPARE(MessageTexts(), QStringList{u"Error: Piece 'holiday.mkv.003' is damaged: its checksum "
-                                         u"does not match 'CHECKSUMS.xxh128'."_s});
+                                         u"does not match 'CHECKSUMS.xxh128'.\nThe incomplete file "
+                                         u"was kept as '"_s + ScratchPath(u"joined.mkv.part"_s) + u"'."_s});
 }
 
 enum class TNotASet { StrayFile, Gap, ShortMiddlePiece };

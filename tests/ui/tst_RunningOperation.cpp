@@ -52,6 +52,8 @@ private:
     QPushButton* Ready(const QString& Operation);
     // What the operation wrote: the first piece, or the joined file.
     QString Written(const QString& Operation) const;
+    // Where a cancelled operation keeps what it wrote.
+    QString Kept(const QString& Operation) const;
     QString Focused() const;
 };
 
@@ -79,6 +81,11 @@ QPushButton* tst_RunningOperation::Ready(const QString& Operation)
 QString tst_RunningOperation::Written(const QString& Operation) const
 {
     return ScratchPath(Operation == u"Split"_s ? u"big.bin.001"_s : u"joined"_s);
+}
+
+QString tst_RunningOperation::Kept(const QString& Operation) const
+{
+    return Written(Operation) + u".part"_s;
 }
 
 QString tst_RunningOperation::Focused() const
@@ -154,7 +161,8 @@ void tst_RunningOperation::keys()
         QVERIFY2(Walked.contains(u"qt_tabwidget_tabbar"_s), qPrintable(Walked.join(u' ')));
         QVERIFY(!Walked.contains(Start->objectName()));
     }
-    QCOMPARE(QFileInfo(Written(Operation)).size(), Buffer);
+    QVERIFY(!QFileInfo::exists(Written(Operation)));
+    QCOMPARE(QFileInfo(Kept(Operation)).size(), Buffer);
     QCOMPARE(MessageTexts(), QStringList());
     QVERIFY(Find<QLabel>("lblStatus")->text().startsWith(Operation + u" cancelled"_s));
     VerifyIdle(Operation);
@@ -254,6 +262,12 @@ void tst_RunningOperation::closeRefusal()
 enum class TEnding { Done, Cancelled, Failed };
 Q_DECLARE_METATYPE(TEnding)
 
+// The pattern of the sentence that tells where an operation that stopped kept its output.
+static QString KeptAs(const QString& Name)
+{
+    return u"The incomplete file was kept as '.*/"_s + Name + u"'\\."_s;
+}
+
 void tst_RunningOperation::outcome_data()
 {
     QTest::addColumn<QString>("Operation");
@@ -262,16 +276,17 @@ void tst_RunningOperation::outcome_data()
     QTest::newRow("split done") << u"Split"_s << TEnding::Done
                                 << u"Split done: 5 pieces, 4.00 MB in \\d+\\.\\d s"_s;
     QTest::newRow("split cancelled") << u"Split"_s << TEnding::Cancelled
-                                     << u"Split cancelled: piece 1 of 5, 12% done"_s;
+                                     << u"Split cancelled: piece 1 of 5, 12% done\\. "_s + KeptAs(u"big\\.bin\\.001\\.part"_s);
     QTest::newRow("split failed")
         << u"Split"_s << TEnding::Failed
         << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s;
     QTest::newRow("join done") << u"Join"_s << TEnding::Done
                                << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s;
     QTest::newRow("join cancelled") << u"Join"_s << TEnding::Cancelled
-                                    << u"Join cancelled: file 1 of 2, 12% done"_s;
+                                    << u"Join cancelled: file 1 of 2, 12% done\\. "_s + KeptAs(u"joined\\.part"_s);
     QTest::newRow("join failed")
-        << u"Join"_s << TEnding::Failed << u"Join failed: Input file '.*b\\.bin' does not exist\\."_s;
+        << u"Join"_s << TEnding::Failed
+        << u"Join failed: Input file '.*b\\.bin' does not exist\\. "_s + KeptAs(u"joined\\.part"_s);
 }
 
 // After an operation the page looks as it always does when idle, the title is the window's
@@ -298,7 +313,8 @@ void tst_RunningOperation::outcome()
              qPrintable(Line->text()));
     QCOMPARE(Messages.size(), Ending == TEnding::Failed ? 1 : 0);
     if (Ending == TEnding::Failed)
-        QVERIFY(Line->text().endsWith(Messages.constFirst().Text.mid(QStringLiteral("Error: ").size())));
+        QVERIFY(Line->text().endsWith(
+            Messages.constFirst().Text.mid(QStringLiteral("Error: ").size()).replace(u'\n', u' ')));
     VerifyIdle(Operation);
     QCOMPARE(Window->windowTitle(), u"Parvane"_s);
     // The whole line fits beside the tabs, or shows its whole text as its tip.
@@ -310,7 +326,8 @@ void tst_RunningOperation::outcome()
         return;
     QString LineDuringNext = u"unread"_s;
     DuringOperation([&] { LineDuringNext = Line->text(); });
-    if (Operation == u"Join"_s)
+    // A join that was done made its output, which the next one would ask to replace.
+    if (Operation == u"Join"_s && Ending == TEnding::Done)
         QVERIFY(QFile::remove(Written(Operation)));
     QTest::mouseClick(Start, Qt::LeftButton);
     QCOMPARE(LineDuringNext, QString());

@@ -371,7 +371,8 @@ void TestSplitPage::folderBrowser()
     QCOMPARE(Field->text(), Choose ? ScratchPath(u"out"_s) + QDir::separator() : u"before"_s);
 }
 
-// Cancel is heard at the split's first event; the split stops after one buffer.
+// Cancel is heard at the split's first event; the split stops after one buffer, which the
+// piece being written keeps under its name and ".part".
 void TestSplitPage::cancel()
 {
     const QString Input = MakeFile(u"big.bin"_s, 3 * 1'048'576 + 1);
@@ -380,8 +381,8 @@ void TestSplitPage::cancel()
     DuringOperation([&] { QTest::mouseClick(Find<QPushButton>("btnCancelSplit"), Qt::LeftButton); });
     QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
 
-    QCOMPARE(PiecesOnDisk(), QStringList({u"big.bin.001"_s}));
-    QCOMPARE(QFileInfo(Input + u".001"_s).size(), qint64(524'288));
+    QCOMPARE(PiecesOnDisk(), QStringList({u"big.bin.001.part"_s}));
+    QCOMPARE(QFileInfo(Input + u".001.part"_s).size(), qint64(524'288));
     QCOMPARE(MessageTexts(), QStringList());
     VerifyIdle(u"Split"_s);
     QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
