@@ -31,8 +31,7 @@ build="$root/build-bench"
 work=${PARVANE_BENCH_DIR:-$build/tmp}
 
 "$root/scripts/deps.sh" "$root/bench/packages.txt"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPARVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j 2 --target parvane_bench_engine parvane_bench_window >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 2 >/dev/null)
 engine="$build/bench/parvane_bench_engine"
 window="$build/bench/parvane_bench_window"
 

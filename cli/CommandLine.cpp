@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include "FileLayer.h"
 #include "FileSplitter.h"
@@ -691,31 +690,12 @@ int Dispatch(const TArguments& Arguments)
     throw EUsageError("missing command");
 }
 
-// Whether an argument before any "--" starts with Dashes and has more after them.
-bool HasOptionOf(int argc, char* argv[], std::string_view Dashes)
-{
-    for (int I = 1; I < argc; ++I) {
-        const std::string_view Argument = argv[I];
-        if (Argument == "--")
-            return false;
-        if (Argument.size() > Dashes.size() && Argument.starts_with(Dashes))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-bool IsCommand(int argc, char* argv[])
+bool IsCommandName(std::string_view Argument)
 {
-    const auto IsCommandName = [argv](const TCommandName& Command) { return Command.Name == argv[1]; };
-    return (argc > 1 && std::any_of(std::begin(Commands), std::end(Commands), IsCommandName)) ||
-           HasOptionOf(argc, argv, "--");
-}
-
-bool HasOption(int argc, char* argv[])
-{
-    return HasOptionOf(argc, argv, "-");
+    const auto Names = [Argument](const TCommandName& Command) { return Command.Name == Argument; };
+    return std::any_of(std::begin(Commands), std::end(Commands), Names);
 }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[])
@@ -757,17 +737,4 @@ int RunCommand(const std::vector<std::string>& Arguments)
         TellKept();
         return ExitFailure;
     }
-}
-
-QStringList WindowFiles(int argc, char* argv[])
-{
-    QStringList Files;
-    bool OptionsEnded = false;
-    for (int I = 1; I < argc; ++I) {
-        if (!OptionsEnded && std::string_view(argv[I]) == "--")
-            OptionsEnded = true;
-        else
-            Files << QFile::decodeName(argv[I]);
-    }
-    return Files;
 }

@@ -9,6 +9,12 @@ include_guard(GLOBAL)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(PARVANE_SANITIZE "Build every target with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(PARVANE_SANITIZE_THREAD "Build every target with ThreadSanitizer" OFF)
+option(PARVANE_WERROR "Treat the compiler's warnings about the project's own code as errors" OFF)
+if(PARVANE_SANITIZE AND PARVANE_SANITIZE_THREAD)
+    message(FATAL_ERROR "PARVANE_SANITIZE and PARVANE_SANITIZE_THREAD cannot be combined: "
+                        "ThreadSanitizer runs without the other sanitizers")
+endif()
 
 if(NOT TARGET parvane_options)
     add_library(parvane_options INTERFACE)
@@ -17,11 +23,14 @@ if(NOT TARGET parvane_options)
         target_compile_options(parvane_options INTERFACE
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
             -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual -Wformat=2 -Wundef)
-        if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+        if(PARVANE_WERROR)
             target_compile_options(parvane_options INTERFACE -Werror)
         endif()
     elseif(MSVC)
         target_compile_options(parvane_options INTERFACE /W4 /permissive- /utf-8)
+        if(PARVANE_WERROR)
+            target_compile_options(parvane_options INTERFACE /WX)
+        endif()
     endif()
     target_compile_definitions(parvane_options INTERFACE
         QT_NO_CAST_FROM_ASCII
@@ -45,11 +54,23 @@ if(NOT TARGET parvane_options)
             -fsanitize=${parvane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(parvane_options INTERFACE -fsanitize=${parvane_sanitizers})
     endif()
+    if(PARVANE_SANITIZE_THREAD)
+        if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+            message(FATAL_ERROR "PARVANE_SANITIZE_THREAD needs GCC or Clang")
+        endif()
+        target_compile_options(parvane_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+        target_link_options(parvane_options INTERFACE -fsanitize=thread)
+    endif()
 endif()
 
-# Fails the configure step when TARGET links Qt, directly or through anything it links. TARGET and
-# the project's own targets it links are plain C++, so Qt's code generators, which the project's
-# Qt setup turns on for every target, leave them out.
+# Leaves Qt's code generators (moc, uic, rcc), which the project's Qt setup turns on for every
+# target, out of TARGETS: plain C++ targets that have nothing for them to read.
+#   parvane_plain_cxx(target...)
+function(parvane_plain_cxx)
+    set_target_properties(${ARGN} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endfunction()
+
+# Fails the configure step when TARGET links Qt, directly or through anything it links.
 function(parvane_assert_no_qt target)
     set(pending ${target})
     set(seen "")
@@ -64,11 +85,6 @@ function(parvane_assert_no_qt target)
         endif()
         if(TARGET ${current})
             get_target_property(aliased ${current} ALIASED_TARGET)
-            get_target_property(imported ${current} IMPORTED)
-            get_target_property(type ${current} TYPE)
-            if(NOT aliased AND NOT imported AND NOT type STREQUAL INTERFACE_LIBRARY)
-                set_target_properties(${current} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-            endif()
             if(aliased)
                 list(APPEND pending ${aliased})
             endif()

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds Parvane in Release and starts its window.
+# Installs what is missing, builds Parvane in Release (the "release" preset of
+# CMakePresets.json, under build/) and starts its window.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$root/build"
-if [ ! -x "$root/build/parvane" ]; then
-    echo "Built the engine in $root/build; the window is not part of this build yet."
-    exit 0
-fi
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to show Parvane's window on; run it under a virtual one: xvfb-run -a $root/build/parvane" >&2
     exit 1

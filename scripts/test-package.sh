@@ -4,19 +4,26 @@
 # into a scratch root, checks what it installs, validates the launcher entry, the AppStream file,
 # the file types, the service menus and the manual page, runs a command without a display, and
 # starts the installed program on a virtual display to see its window appear and close cleanly.
-#   test-package.sh BUILD_DIR
+# Last it makes the parts of the build that carry a time again and packs them once more, to see
+# that the package's contents come out the same.
+#   test-package.sh [BUILD_DIR]
+# BUILD_DIR is the test command's build, build-tests/, unless given.
 set -euo pipefail
-build=$(cd "${1:?usage: test-package.sh BUILD_DIR}" && pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:-$root/build-tests}" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "package check: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+pack() {
+    (cd "$build" && cpack -G DEB >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+}
+pack
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/parvane_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
+cp "$deb" "$scratch/first.deb"
 
 # Errors fail the check; warnings are shown.
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $(basename "$deb")"
@@ -118,4 +125,19 @@ case $status in
     5) fail "the installed program's window shows no icon" ;;
     *) fail "the installed program exited with status $status" ;;
 esac
-echo "package check: $(basename "$deb") installs, validates, starts and closes cleanly"
+# Reproducible: the help file and the manual page, which their tools stamp with the time they
+# ran, made again (and with the help file's fingerprint, the program) give the same package:
+# the same files with the same modes, owners and bytes, and the same control fields.
+rm -f "$build/Parvane.chm" "$build/parvane.1" "$build/parvane.1.gz"
+cmake --build "$build" >"$scratch/rebuild.log" 2>&1 || { cat "$scratch/rebuild.log" >&2; fail "the build failed to make its files again"; }
+pack
+dpkg-deb -x "$deb" "$scratch/again"
+rm -rf "$scratch/first"
+dpkg-deb -x "$scratch/first.deb" "$scratch/first"
+diff -r --no-dereference "$scratch/first" "$scratch/again" >&2 || fail "a second build packs other contents"
+# The listing without its time column.
+listing() { dpkg-deb -c "$1" | awk '{ $4 = ""; $5 = ""; print }'; }
+diff <(listing "$scratch/first.deb") <(listing "$deb") >&2 || fail "a second build packs other names, modes or owners"
+diff <(dpkg-deb -f "$scratch/first.deb") <(dpkg-deb -f "$deb") >&2 || fail "a second build has other control fields"
+
+echo "package check: $(basename "$deb") installs, validates, starts and closes cleanly, and builds again alike"

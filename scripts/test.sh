@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds Parvane with its tests (and the benchmarks, so that they keep
-# building) and runs the whole suite: the engine cross-built for Windows under wine, everything
-# under AddressSanitizer and UBSan, the Debian package, and last the normal build, whose CTest
-# summary closes the run.
+# Installs what is missing, builds Parvane with its tests and the benchmarks (so that they keep
+# building; the "tests" preset of CMakePresets.json, under build-tests/, warnings as errors) and
+# runs the whole suite first. Then the slower passes, each to its end whatever the others did:
+# the engine cross-built for Windows under wine, everything under AddressSanitizer and UBSan,
+# the engine under ThreadSanitizer, and the Debian package. Last it shows the whole suite's
+# CTest summary again and which passes failed; the status is 0 only when everything passed.
 #   test.sh [--quick]
 # --quick runs the normal build's suite alone, for a quick check while developing; CI runs the
 # whole command.
@@ -19,18 +21,35 @@ esac
 "$root/scripts/deps.sh" "$root/scripts/packages-test.txt"
 
 build="$root/build-tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARVANE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build"
-
-if [ "$quick" = 0 ]; then
-    echo "== The engine on Windows (mingw-w64, under wine)"
-    "$root/scripts/test-windows.sh"
-    echo "== The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-    "$root/scripts/test-sanitizers.sh"
-    echo "== The Debian package"
-    "$root/scripts/test-package.sh" "$build"
-fi
+cmake --preset tests >/dev/null
+cmake --build --preset tests
 
 echo "== The whole suite"
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)"
+suite_log=$(mktemp)
+trap 'rm -f "$suite_log"' EXIT
+suite=0
+ctest --preset tests -j "$(nproc)" 2>&1 | tee "$suite_log" || suite=$?
+[ "$quick" = 1 ] && exit "$suite"
+
+failed=()
+[ "$suite" = 0 ] || failed+=("the whole suite")
+# pass TITLE COMMAND...: runs one of the slower passes and notes when it fails.
+pass() {
+    local title=$1
+    shift
+    echo "== $title"
+    "$@" || failed+=("$title")
+}
+pass "The engine on Windows (mingw-w64, under wine)" "$root/scripts/test-windows.sh"
+pass "The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer" \
+    "$root/scripts/test-sanitizers.sh" asan
+pass "The engine under ThreadSanitizer" "$root/scripts/test-sanitizers.sh" tsan
+pass "The Debian package" "$root/scripts/test-package.sh" "$build"
+
+echo "== The whole suite, as it ended before the passes above"
+sed -n '/tests passed, /,$p' "$suite_log"
+if [ ${#failed[@]} -gt 0 ]; then
+    printf 'test: FAILED: %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+echo "test: the whole suite and every pass passed."

@@ -92,22 +92,17 @@ void TfrmMain::lblUrlClick()
 
 void TfrmMain::btnHelpClick()
 {
-    bool CallHelp = true;
-    AppHelp(0, 0, CallHelp);
+    AppHelp();
 }
 
-bool TfrmMain::AppHelp(std::uint16_t Command, std::int32_t Data, bool& CallHelp)
+void TfrmMain::AppHelp()
 {
-    if (Command == 0 && Data == 0) {
-        if (!FHelpWindow)
-            FHelpWindow = new THelpWindow(this);
-        if (FHelpWindow->HelpFile() != FHelpFile)
-            FHelpWindow->SetHelpFile(FHelpFile);
-        FHelpWindow->setWindowState(FHelpWindow->windowState() & ~Qt::WindowMinimized);
-        FHelpWindow->ShowContents();
-    }
-    CallHelp = false;
-    return false;
+    if (!FHelpWindow)
+        FHelpWindow = new THelpWindow(this);
+    if (FHelpWindow->HelpFile() != FHelpFile)
+        FHelpWindow->SetHelpFile(FHelpFile);
+    FHelpWindow->setWindowState(FHelpWindow->windowState() & ~Qt::WindowMinimized);
+    FHelpWindow->ShowContents();
 }
 
 void TfrmMain::SetHelpFile(const QString& Path)

@@ -296,7 +296,7 @@ bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
         Check = CheckJoin(OutputPath, Files, ChecksumFile);
     } catch (const std::exception& Error) {
         CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
-                           QMessageBox::Ok, 0);
+                           QMessageBox::Ok);
         return false;
     }
     AsListed = Check.SetProblem.has_value();

@@ -54,22 +54,6 @@ bool IsPageChangeInput(const QEvent* Event)
     }
 }
 
-// The page lock's hold on the tab bar: stops the input that would change the page while the
-// page change is refused.
-class TPageLockFilter : public QObject
-{
-public:
-    explicit TPageLockFilter(std::function<bool()> Allowed) : FAllowed(std::move(Allowed)) {}
-
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        return IsPageChangeInput(Event) && !FAllowed();
-    }
-
-private:
-    std::function<bool()> FAllowed;
-};
-
 // The line that tells how the last operation ended: it takes the room beside the page tabs that
 // it is given, whatever its text, and shortens a longer text (showing it whole as its tip).
 class TStatusLine : public TElidedLabel
@@ -125,6 +109,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     FStatus->setMinimumWidth(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width());
     FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
     connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
+    FUi->pcMain->tabBar()->installEventFilter(this);
     SetUpSplitPage();
     SetUpJoinPage();
     SetUpAboutPage();
@@ -237,38 +222,20 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 
 void TfrmMain::TabChanging(bool& AllowChange)
 {
-    AllowChange = false;
+    if (FPagesLocked)
+        AllowChange = false;
 }
 
-void TfrmMain::AttachPageLock()
-{
-    FOnTabChanging = [this](bool& AllowChange) { TabChanging(AllowChange); };
-    if (!FPageLockFilter)
-        FPageLockFilter = std::make_unique<TPageLockFilter>([this] { return PageChangeAllowed(); });
-    FUi->pcMain->tabBar()->installEventFilter(FPageLockFilter.get());
-}
-
-void TfrmMain::DetachPageLock()
-{
-    FOnTabChanging = nullptr;
-    FUi->pcMain->tabBar()->removeEventFilter(FPageLockFilter.get());
-}
-
-bool TfrmMain::PageChangeAllowed()
-{
-    bool AllowChange = true;
-    if (FOnTabChanging)
-        FOnTabChanging(AllowChange);
-    return AllowChange;
-}
-
-// The tab bar's filter stops clicks, keys and the wheel while the pages are locked; this
-// undoes whatever else changes the page then, such as a change made by the program.
+// The window's filter of the tab bar stops clicks, keys and the wheel while the pages are
+// locked; this undoes whatever else changes the page then, such as a change made by the
+// program.
 void TfrmMain::pcMainCurrentChanged(int Index)
 {
     if (Index == FPageShown)
         return;
-    if (PageChangeAllowed()) {
+    bool AllowChange = true;
+    TabChanging(AllowChange);
+    if (AllowChange) {
         FPageShown = Index;
         return;
     }
@@ -278,6 +245,11 @@ void TfrmMain::pcMainCurrentChanged(int Index)
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == FUi->pcMain->tabBar() && IsPageChangeInput(Event)) {
+        bool AllowChange = true;
+        TabChanging(AllowChange);
+        return !AllowChange;
+    }
     if (Event->type() == QEvent::KeyRelease) {
         const auto& Key = static_cast<const QKeyEvent&>(*Event);
         if (Watched == FUi->edtSplitFile)
@@ -312,12 +284,12 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
         const QString Missing =
             QString::fromStdString(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
         CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
-                           QMessageBox::Warning, QMessageBox::Ok, 0);
+                           QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     if (MayStart && !MayStart())
         return;
-    AttachPageLock();
+    FPagesLocked = true;
     FStatus->clear();
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
@@ -355,7 +327,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
         Failure = QString::fromUtf8(Error.what());
         Kept = KeptText();
         CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
-                           QMessageBox::Critical, QMessageBox::Ok, 0);
+                           QMessageBox::Critical, QMessageBox::Ok);
     }
     FSplitter.reset();
 
@@ -371,7 +343,7 @@ void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir
     View.Cancel->setEnabled(false);
     if (CancelHadFocus && View.Start->isEnabled())
         View.Start->setFocus(Qt::OtherFocusReason);
-    DetachPageLock();
+    FPagesLocked = false;
     setWindowTitle(FTitle);
     ShowOutcome(View, Outcome, Failure, Kept, UserAway);
 }

@@ -50,7 +50,8 @@ public:
     void OpenFiles(const QStringList& Files);
     // The close guard: refuses to close while an operation runs.
     void FormCloseQuery(bool& CanClose);
-    // The page lock, attached to pcMain only while an operation runs.
+    // The page lock: refuses a change of page while an operation runs. Asked by the tab bar's
+    // input and by every change of pcMain's page.
     void TabChanging(bool& AllowChange);
 
     void DisableCustomSize();
@@ -78,9 +79,9 @@ public:
     void lblUrlMouseLeave();
     void lblUrlClick();
     void btnHelpClick();
-    // The program's one help handler. Command 0 with Data 0 shows the help's table of contents;
-    // every other request is swallowed. Sets CallHelp to false and returns false.
-    bool AppHelp(std::uint16_t Command, std::int32_t Data, bool& CallHelp);
+    // The program's one way into the help (the Help button and F1): shows the help's table of
+    // contents.
+    void AppHelp();
     // The help file the help handler shows, set at start-up.
     QString HelpFile() const { return FHelpFile; }
     void SetHelpFile(const QString& Path);
@@ -110,7 +111,8 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
-    // The pages' key handling: routes key events of the edits and the list to their handlers.
+    // The pages' key handling: routes key events of the edits and the list to their handlers;
+    // and the page lock's hold on the tab bar, which stops the input that would change the page.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -160,9 +162,6 @@ private:
 
     void ShowTitleProgress();
 
-    void AttachPageLock();
-    void DetachPageLock();
-    bool PageChangeAllowed();
     void pcMainCurrentChanged(int Index);
 
     // Shows a dialog modal to the whole program without waiting for it: what it does happens
@@ -212,10 +211,9 @@ private:
     // The checksum file of the set gathered last, which its join checks against whatever its
     // name; empty when there is none or the list has been emptied since.
     std::string FJoinChecksumFile;
-    // pcMain's changing event: asked before the page changes; unset while the pages are free.
-    std::function<void(bool& AllowChange)> FOnTabChanging;
+    // Set while an operation runs: the page cannot change then.
+    bool FPagesLocked = false;
     int FPageShown = 0;
-    std::unique_ptr<QObject> FPageLockFilter; // the tab bar's input while the pages are locked
     std::unique_ptr<QObject> FEnterKeys;      // Enter on a push button presses it
 
     void SetUpAboutPage();

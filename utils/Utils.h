@@ -30,7 +30,8 @@ QString FileSizeMBText(const QString& Path);
 
 // The program's only way to show a message: a modal box centred over the active window (over the
 // program's window while the program is in the background; on the screen when it has none).
-// Returns the QMessageBox::StandardButton pressed, as an int.
+// Returns the QMessageBox::StandardButton pressed, as an int. HelpContext is always 0: the boxes
+// have no help of their own; it stays for callers written against the full signature.
 int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
                        QMessageBox::StandardButtons Buttons, int HelpContext = 0);
 // A Yes/No question through CenteredMessageDlg; true exactly when Yes was pressed. Default is

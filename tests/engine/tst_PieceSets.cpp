@@ -329,11 +329,11 @@ TEST(PieceSetsGatherTest, GathersTheSetFromItsFirstPieceOrItsChecksumFile)
     EXPECT_EQ(Found.Pieces, Plain.Pieces);
     EXPECT_EQ(Found.ChecksumFile, "");
     for (const char* Number : {"003", "006"}) {
-        const std::string Piece = std::string("holiday.mkv.") + Number;
-        WriteFile(Plain.Dir / (Piece + ".part"), "a stopped write");
+        const std::string Stopped = std::string("holiday.mkv.") + Number;
+        WriteFile(Plain.Dir / (Stopped + ".part"), "a stopped write");
         EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
-                  "Piece '" + Piece + "' is incomplete: '" + Piece + ".part' holds what was written of it.");
-        std::filesystem::remove(std::filesystem::path(Plain.Dir / (Piece + ".part")));
+                  "Piece '" + Stopped + "' is incomplete: '" + Stopped + ".part' holds what was written of it.");
+        std::filesystem::remove(std::filesystem::path(Plain.Dir / (Stopped + ".part")));
     }
 }
 

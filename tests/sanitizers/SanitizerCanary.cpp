@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes, on request, one finding of each kind the sanitizer build must catch. Built without
+// Makes, on request, one finding of each kind the sanitizer builds must catch. Built without
 // sanitizers none of them crashes: the program just ends normally.
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 // Volatile, so that the compiler can neither see through nor drop what the canary does.
 char* volatile Block = nullptr;
 volatile int Small = INT_MAX;
+// Written by two threads at once without a lock.
+int Shared = 0;
 
 } // namespace
 
@@ -40,6 +43,12 @@ int main(int argc, char** argv)
     if (std::strcmp(Kind, "leak") == 0) {
         Block = static_cast<char*>(std::malloc(64));
         Block = nullptr;
+        return 0;
+    }
+    if (std::strcmp(Kind, "data-race") == 0) {
+        std::thread Other([] { ++Shared; });
+        ++Shared;
+        Other.join();
         return 0;
     }
     std::fprintf(stderr, "unknown kind %s\n", Kind);

@@ -3,7 +3,6 @@
 // handler behind the Help button.
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 #include <QApplication>
@@ -86,8 +85,6 @@ private slots:
     void showsHeadingAndAddressWhole();
     void addressTurnsRedWithHandWhileHovered();
     void clickOpensTheAddress();
-    void helpHandlerAnswersOnlyTheContents_data();
-    void helpHandlerAnswersOnlyTheContents();
     void helpButtonShowsTheContentsOfTheHelpFile();
     void missingHelpFileIsShownInTheHelpWindow();
 
@@ -155,38 +152,6 @@ void TestAboutPage::clickOpensTheAddress()
     QCOMPARE(FOpened, QList<QUrl>({QUrl(HomePage)}));
     QTest::mouseClick(Page.Label(u"lblUrl"_s), Qt::RightButton);
     QCOMPARE(FOpened.size(), 1);
-}
-
-void TestAboutPage::helpHandlerAnswersOnlyTheContents_data()
-{
-    QTest::addColumn<int>("Command");
-    QTest::addColumn<int>("Data");
-    QTest::addColumn<bool>("ShowsContents");
-    QTest::newRow("contents") << 0 << 0 << true;
-    QTest::newRow("context help") << 1 << 0 << false;
-    QTest::newRow("context help of a topic") << 1 << 4711 << false;
-    QTest::newRow("contents with data") << 0 << 1 << false;
-    QTest::newRow("quit") << 2 << 0 << false;
-    QTest::newRow("finder") << 11 << 0 << false;
-    QTest::newRow("largest command, negative data") << 0xFFFF << -1 << false;
-}
-
-void TestAboutPage::helpHandlerAnswersOnlyTheContents()
-{
-    QFETCH(int, Command);
-    QFETCH(int, Data);
-    QFETCH(bool, ShowsContents);
-    TAboutPage Page;
-    Page.Window.SetHelpFile(BuiltHelpFile);
-    bool CallHelp = true;
-    QCOMPARE(Page.Window.AppHelp(static_cast<std::uint16_t>(Command), Data, CallHelp), false);
-    QCOMPARE(CallHelp, false);
-    QCOMPARE(Page.HelpWindows().size(), ShowsContents ? 1 : 0);
-    if (ShowsContents)
-        QVERIFY(Page.HelpWindows().constFirst()->isVisible());
-    const QWidgetList TopLevels = QApplication::topLevelWidgets();
-    QCOMPARE(std::count_if(TopLevels.begin(), TopLevels.end(), [](QWidget* W) { return W->isVisible(); }),
-             ShowsContents ? 2 : 1);
 }
 
 void TestAboutPage::helpButtonShowsTheContentsOfTheHelpFile()

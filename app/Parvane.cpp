@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "Main.h"
+#include "StartUp.h"
 
 int main(int argc, char* argv[])
 {
