@@ -75,7 +75,7 @@ Options:
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
-      --help           display this help and exit
+  -h, --help           display this help and exit
       --version        output version information and exit
 
 SIZE is a whole number of bytes, or a number, with a fraction after '.' if
@@ -209,6 +209,7 @@ constexpr TOptionRule Options[] = {
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
+    {"-h", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
 };
 
@@ -262,6 +263,15 @@ TArguments Parse(const std::vector<std::string>& Arguments)
                 Result.CommandName = Command.Name;
                 Next = 1;
             }
+
+    // A misspelt command is said to be one, unless the help or the version is asked for anyway.
+    const auto AsksForHelp = [](const std::string& Argument) {
+        return Argument == "--help" || Argument == "-h" || Argument == "--version";
+    };
+    if (Result.Command == TCommand::None && !Arguments.empty() && IsMisspeltCommand(Arguments.front()) &&
+        std::none_of(Arguments.begin(), Arguments.end(), AsksForHelp))
+        throw EUsageError("unknown command " + Quoted(Arguments.front()) +
+                          "; the commands are split, join and verify");
 
     bool OptionsEnded = false;
     while (Next < Arguments.size()) {
@@ -696,6 +706,17 @@ bool IsCommandName(std::string_view Argument)
 {
     const auto Names = [Argument](const TCommandName& Command) { return Command.Name == Argument; };
     return std::any_of(std::begin(Commands), std::end(Commands), Names);
+}
+
+bool IsMisspeltCommand(std::string_view Argument)
+{
+    const auto IsLetter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    const auto IsWordCharacter = [&](char C) {
+        return IsLetter(C) || (C >= '0' && C <= '9') || C == '-' || C == '_';
+    };
+    return !Argument.empty() && IsLetter(Argument.front()) &&
+           std::all_of(Argument.begin(), Argument.end(), IsWordCharacter) && !IsCommandName(Argument) &&
+           !fs::NameExists(std::string(Argument));
 }
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[])

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void helpAndVersion();
     void usageErrors_data();
     void usageErrors();
+    void windowWithoutADisplay_data();
+    void windowWithoutADisplay();
     void standardOutputFull_data();
     void standardOutputFull();
     void failures_data();
@@ -121,7 +123,9 @@ private Q_SLOTS:
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
     // OutputFile, when given, is standard output instead of a pipe.
-    TRun Run(const QStringList& Arguments, bool Window = false, const QString& OutputFile = {});
+    // Settings: NAME=VALUE for the environment.
+    TRun Run(const QStringList& Arguments, bool Window = false, const QString& OutputFile = {},
+             const QStringList& Settings = {});
     void Start(QProcess& Process, const QStringList& Arguments, bool Window = false,
                const QStringList& Settings = {});
     // Starts the command and sends it Signal once Started says it is under way.
@@ -166,12 +170,13 @@ void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, boo
     Process.start();
 }
 
-TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window, const QString& OutputFile)
+TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window, const QString& OutputFile,
+                          const QStringList& Settings)
 {
     QProcess Process;
     if (!OutputFile.isEmpty())
         Process.setStandardOutputFile(OutputFile);
-    Start(Process, Arguments, Window);
+    Start(Process, Arguments, Window, Settings);
     TRun Result;
     if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
         return Result;
@@ -583,6 +588,10 @@ void tst_CommandLine::helpAndVersion_data()
                                             << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
     QTest::newRow("--version") << QStringList{u"--version"_s}
                                << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
+    QTest::newRow("-h") << QStringList{u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("-h after a file") << QStringList{u"f.bin"_s, u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("--help after a misspelt command")
+        << QStringList{u"splt"_s, u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
 }
 
 void tst_CommandLine::helpAndVersion()
@@ -666,6 +675,15 @@ void tst_CommandLine::usageErrors_data()
                                           << u"option '--no-checksum' doesn't allow an argument"_s << false;
     QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
                                                  << u"option '--output' needs a command: split, join or verify"_s << false;
+    // Not the window's: answered without a display, where the toolkit would end the program.
+    QTest::newRow("a misspelt command") << QStringList{u"splt"_s, u"f.bin"_s}
+                                        << u"unknown command 'splt'; the commands are split, join and verify"_s << false;
+    QTest::newRow("a misspelt command alone") << QStringList{u"veryfy"_s}
+                                              << u"unknown command 'veryfy'; the commands are split, join and verify"_s << false;
+    QTest::newRow("a misspelt toolkit option") << QStringList{u"-stlye"_s, u"fusion"_s}
+                                               << u"unrecognized option '-stlye'"_s << false;
+    QTest::newRow("an unknown option after a file") << QStringList{u"f.bin"_s, u"-x"_s}
+                                                    << u"unrecognized option '-x'"_s << false;
     QTest::newRow("an option the window's toolkit does not take")
         << QStringList{u"a.part"_s, u"-x"_s} << u"unrecognized option '-x'"_s << true;
 }
@@ -687,6 +705,33 @@ void tst_CommandLine::usageErrors()
         QCOMPARE(QString::fromUtf8(Result.Err), Expected);
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
+}
+
+void tst_CommandLine::windowWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Platform"); // QT_QPA_PLATFORM, when set
+
+    QTest::newRow("nothing") << QStringList() << QString();
+    QTest::newRow("a file") << QStringList{u"f.bin"_s} << QString();
+    QTest::newRow("a file after --") << QStringList{u"--"_s, u"splt"_s} << QString();
+    QTest::newRow("an option of the toolkit") << QStringList{u"-style"_s, u"fusion"_s, u"f.bin"_s} << QString();
+    QTest::newRow("X11 asked for") << QStringList() << u"xcb"_s;
+    QTest::newRow("Wayland asked for") << QStringList() << u"wayland"_s;
+    QTest::newRow("X11 asked for on the command line") << QStringList{u"-platform"_s, u"xcb"_s} << QString();
+}
+
+// The window without a display says so, instead of ending in the toolkit's platform plugin.
+void tst_CommandLine::windowWithoutADisplay()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Platform);
+
+    const TRun Result = Run(Arguments, false, {}, Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
+    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join and verify "
+                                    "work without one (parvane --help)\n"));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, QByteArray());
 }
 
 void tst_CommandLine::standardOutputFull_data()
