@@ -48,6 +48,19 @@ QByteArray Pattern(qint64 Size, int Seed)
 }
 
 // Without a display: were a command to make a window or even a GUI application, it would fail.
+// Waits for a started process; its status and outputs, or a status of -1 when it did not end
+// normally.
+TRun Finished(QProcess& Process)
+{
+    TRun Result;
+    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
+        return Result;
+    Result.Status = Process.exitCode();
+    Result.Out = Process.readAllStandardOutput();
+    Result.Err = Process.readAllStandardError();
+    return Result;
+}
+
 QProcessEnvironment NoDisplay()
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
@@ -177,13 +190,7 @@ TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window, const QStri
     if (!OutputFile.isEmpty())
         Process.setStandardOutputFile(OutputFile);
     Start(Process, Arguments, Window, Settings);
-    TRun Result;
-    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
-        return Result;
-    Result.Status = Process.exitCode();
-    Result.Out = Process.readAllStandardOutput();
-    Result.Err = Process.readAllStandardError();
-    return Result;
+    return Finished(Process);
 }
 
 QByteArray tst_CommandLine::Read(const QString& Name) const
@@ -205,13 +212,7 @@ TRun tst_CommandLine::Shell(const QString& Script, const QProcessEnvironment& En
     Process.setWorkingDirectory(FScratch->path());
     Process.setProcessEnvironment(Environment);
     Process.start(u"/bin/sh"_s, {u"-c"_s, Script, QStringLiteral(PARVANE_PROGRAM)});
-    TRun Result;
-    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
-        return Result;
-    Result.Status = Process.exitCode();
-    Result.Out = Process.readAllStandardOutput();
-    Result.Err = Process.readAllStandardError();
-    return Result;
+    return Finished(Process);
 }
 
 void tst_CommandLine::SplitIntoOut()
