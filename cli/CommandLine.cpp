@@ -473,6 +473,7 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
             RequireForceForRunaway(Number, false, Arguments);
         };
     Split.Cancelled = Interrupted;
+    Split.OnKept = [](const std::string& Kept) { GKeptPart = Kept; };
     const TStreamSplitResult Result = SplitStream(Input, Split);
     if (Result.Cancelled)
         throw TInterrupted();

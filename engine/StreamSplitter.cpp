@@ -27,6 +27,9 @@ std::unique_ptr<char[]> StreamBuffer(std::int32_t BufferSize)
     return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
 }
 
+// How long a read from a pipe waits before it asks again whether to stop.
+constexpr int StopCheckMs = 200;
+
 bool Asked(const std::function<bool()>& Cancelled)
 {
     return Cancelled && Cancelled();
@@ -60,12 +63,21 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     struct TKeepGuard
     {
         fs::File& Piece;
+        const TStreamSplit& Options;
         ~TKeepGuard()
         {
-            if (Piece.IsPending())
-                Piece.Keep();
+            if (!Piece.IsPending())
+                return;
+            const std::string Kept = Piece.Keep();
+            if (!Kept.empty() && Options.OnKept) {
+                try {
+                    Options.OnKept(Kept);
+                } catch (...) {
+                    // Only telling of it failed; the bytes are kept all the same.
+                }
+            }
         }
-    } KeepGuard{Piece};
+    } KeepGuard{Piece, Options};
     std::int64_t InPiece = 0;
     TStreamSplitResult Result;
 
@@ -108,6 +120,9 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             Result.Cancelled = true;
             break;
         }
+        // A pipe whose writer pauses holds the split here, asking now and then whether to stop.
+        if (!Input.WaitReadable(StopCheckMs))
+            continue;
         const auto Want = static_cast<std::size_t>(
             std::min<std::int64_t>(Options.BufferSize, Options.PieceSize - InPiece));
         std::int64_t Got = -1;
@@ -135,8 +150,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         if (InPiece == Options.PieceSize)
             EndPiece();
     }
-    if (Result.Cancelled)
+    // An interrupt that also ended the writer (Ctrl+C stops a whole pipeline) makes an end
+    // that is none.
+    if (Result.Cancelled || Asked(Options.Cancelled)) {
+        Result.Cancelled = true;
         return Result;
+    }
     if (Piece.IsOpen())
         EndPiece();
     if (Result.Count == 0)

@@ -25,6 +25,9 @@ struct TStreamSplit
     std::function<void(std::int32_t Number)> OnPiece;
     // Asked after every buffer; true stops the split there, leaving what was written.
     std::function<bool()> Cancelled;
+    // Hears the name the piece being written is kept under when the split stops before it is
+    // whole (NAME.005.part), however it stops.
+    std::function<void(const std::string& Kept)> OnKept;
 };
 
 struct TStreamSplitResult

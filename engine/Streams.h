@@ -38,6 +38,9 @@ public:
     // Moves up to Count bytes from Source's position to this stream inside the system, and
     // advances Source's position; 0 at the end of Source; -1 as for MoveTo.
     std::int64_t MoveFrom(File& Source, std::size_t Count);
+    // Waits up to Milliseconds for something to read (bytes or the end); false when nothing
+    // came, or a signal came first, so that the caller can see whether it is to stop.
+    bool WaitReadable(int Milliseconds) const;
     // The bytes from the position to the end when the stream is a regular file; -1 otherwise.
     std::int64_t RegularLength() const;
     // Whether the stream is the regular file Path (through any name).

@@ -142,6 +142,13 @@ std::int64_t Stream::MoveFrom(File& Source, std::size_t Count)
 #endif
 }
 
+bool Stream::WaitReadable(int Milliseconds) const
+{
+    pollfd Ready{Descriptor(FHandle), POLLIN, 0};
+    // An error or a hang-up is for the read to report.
+    return ::poll(&Ready, 1, Milliseconds) != 0 && !(errno == EINTR && Ready.revents == 0);
+}
+
 std::int64_t Stream::RegularLength() const
 {
     struct stat St {};

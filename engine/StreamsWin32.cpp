@@ -116,6 +116,11 @@ std::int64_t Stream::MoveFrom(File&, std::size_t)
     return -1;
 }
 
+bool Stream::WaitReadable(int) const
+{
+    return true;
+}
+
 std::int64_t Stream::RegularLength() const
 {
     if (GetFileType(ToHandle(FHandle)) != FILE_TYPE_DISK)

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void pipeRoundTrip_data();
     void pipeRoundTrip();
     void runawayStreamLeavesNothing();
+    void interruptStopsAStalledStream();
     void joinToStandardOutputStopsBeforeADamagedPiece_data();
     void joinToStandardOutputStopsBeforeADamagedPiece();
     void join_data();
@@ -440,6 +441,31 @@ void tst_CommandLine::runawayStreamLeavesNothing()
     QCOMPARE(Result.Err, QByteArray("parvane: would make more than 10,000 pieces; add --force to split anyway\n"));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A pipe whose writer pauses does not hold an interrupt off; what came before it stays, and no
+// checksum file claims a whole set.
+void tst_CommandLine::interruptStopsAStalledStream()
+{
+    QProcess Process;
+    Start(Process, {u"split"_s, u"-"_s, u"-b"_s, u"1K"_s, u"--name"_s, u"s"_s, u"--output"_s, u"out"_s});
+    QVERIFY(Process.waitForStarted(-1));
+    const QByteArray Bytes = Pattern(1500, 9);
+    QCOMPARE(Process.write(Bytes), Bytes.size());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Path(u"out/s.001"_s)), 60'000);
+    QCOMPARE(::kill(static_cast<pid_t>(Process.processId()), SIGINT), 0);
+    const TRun Result = Finished(Process);
+    QCOMPARE(Result.Status, 130);
+    QCOMPARE(Read(u"out/s.001"_s), Bytes.left(1024));
+    QVERIFY(!QFileInfo::exists(Path(u"out/s.xxh128"_s)));
+    QVERIFY(!QFileInfo::exists(Path(u"out/s.002"_s)));
+    // The second piece had begun or not when the signal came; begun, it is kept as it stood.
+    if (QFileInfo::exists(Path(u"out/s.002.part"_s))) {
+        QCOMPARE(Read(u"out/s.002.part"_s), Bytes.mid(1024));
+        QVERIFY2(Result.Err.contains("s.002.part"), Result.Err.constData());
+    } else {
+        QCOMPARE(Result.Err, QByteArray());
+    }
 }
 
 void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece_data()
