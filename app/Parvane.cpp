@@ -3,6 +3,7 @@
 // and the message loop.
 
 #include <csignal>
+#include <cstdio>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,11 @@ int main(int argc, char* argv[])
     if (IsCommand(argc, argv)) {
         const QCoreApplication Application(argc, argv);
         return RunCommand(ProgramArguments(argc, argv));
+    }
+    // Without a display the toolkit would end the program in its platform plugin.
+    if (!HasDisplay(argc, argv)) {
+        std::fprintf(stderr, "parvane: %s\n", NoDisplayMessage);
+        return ExitFailure;
     }
     QApplication Application(argc, argv);
     if (HasOption(argc, argv))

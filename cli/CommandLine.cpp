@@ -2,9 +2,12 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -18,6 +21,10 @@
 #include "PieceSet.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
+#include "SizeTables.h"
+#include "SizeTexts.h"
+#include "StreamSplitter.h"
+#include "Streams.h"
 
 namespace fs = parvane::fs;
 
@@ -26,9 +33,12 @@ namespace {
 constexpr std::string_view ProgramName = "parvane";
 
 constexpr std::string_view HelpText = R"(Usage: parvane [FILE]...
-  or:  parvane split FILE --size=SIZE [--output=DIR] [--no-checksum]
-  or:  parvane join FILE... [--output=PATH] [--force] [--concat]
-  or:  parvane verify CHECKSUMFILE
+  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  or:  parvane verify CHECKSUMFILE|PIECE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
 
@@ -42,24 +52,30 @@ FILE whose name starts with '-' or is a command's. Options of Qt, such as
 Commands:
   split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
                        and write their checksum file FILE.xxh128 with them
-  join FILE...         join the set that a first piece or a checksum file
-                       starts, or several FILEs in the order given, into one
-                       file named like the first piece without its number
+  split - --name=NAME  cut standard input, read to its end, into pieces
+                       NAME.001, NAME.002, ... and NAME.xxh128
+  join FILE...         join the set that a piece or a checksum file names, or
+                       several FILEs in the order given, into one file named
+                       like the first piece without its number
   verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
                        "NAME: OK", "NAME: FAILED" or "NAME: MISSING" for each
                        (a piece that is not a regular file is not read:
                        "NAME: FAILED open or read")
+  verify PIECE         the same with the checksum file of PIECE's set beside it
 
 Options:
   -b, --size=SIZE      (split) the size of every piece but the last
+  -n, --pieces=N       (split) N pieces of one size, the last shorter
+      --name=NAME      (split -) the name of the pieces of standard input
       --output=DIR     (split) write the pieces into the folder DIR
       --output=PATH    (join) write the joined file to PATH, or into PATH when
-                       it is a folder
+                       it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
-      --force          (join) replace an output file that already exists
+      --force          (split) make more than 10,000 pieces;
+                       (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
-      --help           display this help and exit
+  -h, --help           display this help and exit
       --version        output version information and exit
 
 SIZE is a whole number of bytes, or a number, with a fraction after '.' if
@@ -70,6 +86,17 @@ when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
 whole bytes are taken. --size=100MB, -b 100M and --size '100 MiB' are all
 104,857,600 bytes; --size=1.5K is 1,536 bytes.
 
+--pieces=N makes N pieces of one size, the last shorter by the remainder and
+never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
+be 1 (one piece, the whole file), not more than the bytes there are. Standard
+input can be cut into N pieces when it is a regular file (< FILE), not a pipe.
+
+A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
+refused unless --force is given; from a pipe, when its 10,001st piece would
+begin, and the pieces made of it are removed. Standard input is numbered with
+three digits as it comes; a set that passes 999 pieces is renamed at the end to
+four digits (NAME.0001, ...), or as many as its count has.
+
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
 set's checksum file when there is one (any FILE.xxh128 given alone names the
@@ -77,7 +104,19 @@ set), and stops at a damaged or missing piece. Numbered pieces must be their
 whole set in order: a gap, a piece left out, another file among them or,
 without a checksum file, a piece shorter than the first before the last is
 refused unless --concat is given. The checksum file also works with
-'xxhsum -c'.
+'xxhsum -c'. A join to standard output checks each piece whole before any of
+its bytes goes out: a damaged piece ends it, with nothing of that piece or
+after it written.
+
+Examples:
+  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
+  parvane split holiday.mkv -n 4          4 pieces of one size
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          a folder backed up through a pipe
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          checked and unpacked through a pipe
+  parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
 While a split or a join runs on a terminal, its progress is shown on standard
 error. Ctrl+C cancels it like the window's Cancel button. An output takes its
@@ -87,7 +126,8 @@ NAME.part, says so, and leaves a file it was to replace as it was.
 
 Exit status:
  0    if all went well,
- 1    if the operation failed or a piece did not check,
+ 1    if the operation failed, a piece did not check, or standard output could
+      not be written,
  2    if the command line was wrong,
  130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
 )";
@@ -143,7 +183,7 @@ struct TCommandName
 constexpr TCommandName Commands[] = {
     {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify}};
 
-enum class TOptionId { Size, Output, NoChecksum, Force, Concat, Help, Version };
+enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Force, Concat, Help, Version };
 
 constexpr unsigned Bit(TCommand Command)
 {
@@ -161,11 +201,15 @@ struct TOptionRule
 constexpr TOptionRule Options[] = {
     {"--size", TOptionId::Size, true, Bit(TCommand::Split)},
     {"-b", TOptionId::Size, true, Bit(TCommand::Split)},
+    {"--pieces", TOptionId::Pieces, true, Bit(TCommand::Split)},
+    {"-n", TOptionId::Pieces, true, Bit(TCommand::Split)},
+    {"--name", TOptionId::Name, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
-    {"--force", TOptionId::Force, false, Bit(TCommand::Join)},
+    {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
+    {"-h", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
 };
 
@@ -180,6 +224,8 @@ struct TArguments
     std::string CommandName;
     std::vector<std::string> Files;
     std::optional<std::string> Size;
+    std::optional<std::string> Pieces;
+    std::optional<std::string> Name;
     std::optional<std::string> Output;
     bool NoChecksum = false;
     bool Force = false;
@@ -192,6 +238,8 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
 {
     switch (Option.Id) {
     case TOptionId::Size: Into.Size = std::move(Value); break;
+    case TOptionId::Pieces: Into.Pieces = std::move(Value); break;
+    case TOptionId::Name: Into.Name = std::move(Value); break;
     case TOptionId::Output: Into.Output = std::move(Value); break;
     case TOptionId::NoChecksum: Into.NoChecksum = true; break;
     case TOptionId::Force: Into.Force = true; break;
@@ -215,6 +263,15 @@ TArguments Parse(const std::vector<std::string>& Arguments)
                 Result.CommandName = Command.Name;
                 Next = 1;
             }
+
+    // A misspelt command is said to be one, unless the help or the version is asked for anyway.
+    const auto AsksForHelp = [](const std::string& Argument) {
+        return Argument == "--help" || Argument == "-h" || Argument == "--version";
+    };
+    if (Result.Command == TCommand::None && !Arguments.empty() && IsMisspeltCommand(Arguments.front()) &&
+        std::none_of(Arguments.begin(), Arguments.end(), AsksForHelp))
+        throw EUsageError("unknown command " + Quoted(Arguments.front()) +
+                          "; the commands are split, join and verify");
 
     bool OptionsEnded = false;
     while (Next < Arguments.size()) {
@@ -257,9 +314,43 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     return Result;
 }
 
+// Standard output that could not take what was written to it, as GNU tools report it: the
+// command fails, whatever else it did.
+class EOutputError : public std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void RaiseOutputError(int Error)
+{
+    throw EOutputError(parvane::StandardOutputErrorMessage(std::strerror(Error)));
+}
+
+// Standard output that cannot take the text raises at once, with the system's reason; a
+// message on standard error has nowhere better to go.
 void Print(std::FILE* Stream, std::string_view Text)
 {
-    std::fwrite(Text.data(), 1, Text.size(), Stream);
+    if (std::fwrite(Text.data(), 1, Text.size(), Stream) != Text.size() && Stream == stdout)
+        RaiseOutputError(errno);
+}
+
+// Hands what was printed so far to standard output; raises when it could not take it.
+void FlushStandardOutput()
+{
+    if (std::fflush(stdout) != 0)
+        RaiseOutputError(errno);
+    if (std::ferror(stdout))
+        RaiseOutputError(EIO);
+}
+
+// The last word on standard output: what is still buffered, and a failure that the system
+// reports only at close (on network file systems). A standard output that was never open is
+// no failure when nothing was written to it.
+void CloseStandardOutput()
+{
+    FlushStandardOutput();
+    if (std::fclose(stdout) != 0 && errno != EBADF)
+        RaiseOutputError(errno);
 }
 
 // A message on standard error, as the window shows it in a message box.
@@ -303,31 +394,173 @@ void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void(
     ThrowIfInterrupted();
 }
 
+// The name standard input and standard output go by in place of a file.
+constexpr std::string_view StandardStream = "-";
+
+std::string Grouped(std::int64_t Value)
+{
+    return PlainNumberStyle().Whole(Value, true);
+}
+
+// A split of more pieces than a user would ask for on purpose, such as 1-byte pieces of a
+// large file, wants --force. Known: whether Count is the whole count, or only how far a stream
+// has got.
+void RequireForceForRunaway(std::int64_t Count, bool Known, const TArguments& Arguments)
+{
+    if (Count > RunawayPieceCount && !Arguments.Force)
+        throw EFileError("would make " +
+                         (Known ? Grouped(Count) : "more than " + Grouped(RunawayPieceCount)) +
+                         " pieces; add --force to split anyway");
+}
+
+// A --pieces argument: a whole number of pieces, 1 or more.
+std::int32_t ParsePieceCount(const std::string& Text)
+{
+    const auto Invalid = [&Text](const char* Why) {
+        return EUsageError("invalid number of pieces " + Quoted(Text) + ": " + Why);
+    };
+    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; }))
+        throw Invalid("give a whole number, 1 or more");
+    std::int64_t Count = 0;
+    for (const char Digit : Text) {
+        Count = Count * 10 + (Digit - '0');
+        if (Count > std::numeric_limits<std::int32_t>::max())
+            throw Invalid("too large");
+    }
+    if (Count == 0)
+        throw Invalid("give a whole number, 1 or more");
+    return static_cast<std::int32_t>(Count);
+}
+
+// The piece size that cuts Size bytes into Count pieces of one size, the last shorter by the
+// remainder and never empty. Some counts have none: 10 bytes make 5 pieces of 2 or 10 of 1,
+// never 6 to 9 of one size.
+std::int64_t PieceSizeForCount(const std::string& Name, std::int64_t Size, std::int32_t Count)
+{
+    if (Count > Size)
+        throw EFileError(Quoted(Name) + " holds " + Grouped(Size) + " bytes, too few for " +
+                         Grouped(Count) + " pieces of at least one byte.");
+    const std::int64_t PieceSize = CeilDiv(Size, Count);
+    if (CeilDiv(Size, PieceSize) != Count)
+        throw EFileError(Quoted(Name) + " (" + Grouped(Size) + " bytes) cannot be cut into " +
+                         Grouped(Count) + " pieces of one size with only the last one shorter; " +
+                         Grouped(CeilDiv(Size, PieceSize)) + " or " +
+                         Grouped(CeilDiv(Size, PieceSize - 1)) + " pieces can.");
+    return PieceSize;
+}
+
+// The window asks whether to remove them; a script cannot be asked, so they go, each named.
+void RemoveStalePieces(const std::vector<std::string>& Stale)
+{
+    for (const std::string& Piece : Stale) {
+        RemoveFiles({Piece});
+        Report("removed " + Quoted(Piece) + ", a piece left by an earlier split");
+    }
+}
+
+// Splits a stream into Dir + Name.001, ...; Expected is its length when it is known before (a
+// regular file), else -1.
+int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const std::string& Name,
+                    std::int64_t PieceSize, std::int64_t Expected, const TArguments& Arguments)
+{
+    TStreamSplit Split;
+    Split.OutputDir = Dir;
+    Split.Name = Name;
+    Split.PieceSize = PieceSize;
+    Split.WriteChecksums = !Arguments.NoChecksum;
+    if (Expected < 0)
+        Split.OnPiece = [&Arguments](std::int32_t Number) {
+            RequireForceForRunaway(Number, false, Arguments);
+        };
+    Split.Cancelled = Interrupted;
+    Split.OnKept = [](const std::string& Kept) { GKeptPart = Kept; };
+    const TStreamSplitResult Result = SplitStream(Input, Split);
+    if (Result.Cancelled)
+        throw TInterrupted();
+    if (Expected >= 0 && Result.Bytes != Expected)
+        throw EFileError(parvane::ChangedInputMessage(Input.Name(), "split"));
+    RemoveStalePieces(PiecesBeyond(Dir, Name, Result.Count));
+    return ExitSuccess;
+}
+
+// `split - --name NAME`: standard input to its end.
+int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const std::string& Dir,
+                       const TArguments& Arguments)
+{
+    const std::string& Name = *Arguments.Name;
+    if (Name.empty() || fs::ExtractFileName(Name) != Name || Name == "." || Name == "..")
+        throw EUsageError("invalid name " + Quoted(Name) +
+                          ": give a file name without a folder; the folder goes in --output");
+    fs::Stream Input = fs::Stream::StandardInput();
+    // A regular file has a length to count the pieces by before any is made; a pipe has not.
+    const std::int64_t Size = Input.RegularLength();
+    if (PieceCount > 0) {
+        if (Size < 0)
+            throw EFileError("The size of " + Input.Name() + " is not known before its end, so it "
+                             "cannot be cut into a number of pieces; give a --size instead.");
+        PieceSize = PieceSizeForCount(Input.Name(), Size, PieceCount);
+    }
+    if (Size >= 0)
+        RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    return SplitStreamInto(Input, Dir, Name, PieceSize, Size, Arguments);
+}
+
 int Split(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
-    if (!Arguments.Size)
-        throw EUsageError("option '--size' is required for split");
-    const TSizeArgument Size = ParseSizeArgument(*Arguments.Size);
-    if (!Size.Error.empty())
-        throw EUsageError(Size.Error);
+    if (Arguments.Size && Arguments.Pieces)
+        throw EUsageError("options '--size' and '--pieces' do not go together");
+    if (!Arguments.Size && !Arguments.Pieces)
+        throw EUsageError("option '--size' or '--pieces' is required for split");
+    std::int64_t PieceSize = 0;
+    std::int32_t PieceCount = 0;
+    if (Arguments.Size) {
+        const TSizeArgument Size = ParseSizeArgument(*Arguments.Size);
+        if (!Size.Error.empty())
+            throw EUsageError(Size.Error);
+        PieceSize = Size.Bytes;
+    } else {
+        PieceCount = ParsePieceCount(*Arguments.Pieces);
+    }
     const std::string& FileName = Arguments.Files.front();
+    const bool FromInput = FileName == StandardStream;
+    if (FromInput && !Arguments.Name)
+        throw EUsageError("option '--name' is required to split standard input ('-')");
+    if (!FromInput && Arguments.Name)
+        throw EUsageError("option '--name' goes only with '-' (standard input)");
 
-    TFileSplitter Splitter;
-    Splitter.FileName = FileName;
-    Splitter.PieceSize = Size.Bytes;
-    Splitter.WriteChecksums = !Arguments.NoChecksum;
+    std::string Dir;
     if (Arguments.Output) {
         if (!fs::DirectoryExists(*Arguments.Output))
             throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
-        Splitter.SetOutputDir(*Arguments.Output);
+        Dir = fs::IncludeTrailingPathDelimiter(*Arguments.Output);
+    }
+    if (FromInput)
+        return SplitStandardInput(PieceSize, PieceCount, Dir, Arguments);
+
+    // The engine says what is wrong with a file it cannot split.
+    const std::int64_t Size = fs::IsRegularFile(FileName) ? fs::FileLength(FileName) : -1;
+    if (Size >= 0 && PieceCount > 0)
+        PieceSize = PieceSizeForCount(FileName, Size, PieceCount);
+    if (Size > PieceSize)
+        RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    if (Size > 0 && PieceCount == 1) {
+        // One piece of the whole file, which a split by size refuses as no split at all.
+        fs::File Input = fs::File::OpenRead(FileName);
+        fs::Stream Source = fs::Stream::Of(Input);
+        SplitStreamInto(Source, Dir.empty() ? fs::ExtractFilePath(FileName) : Dir,
+                        fs::ExtractFileName(FileName), Size, Size, Arguments);
+        if (Input.Length() != Size || !Input.IsStillAt(FileName))
+            throw EFileError(parvane::ChangedInputMessage(FileName, "split"));
+        return ExitSuccess;
     }
 
-    // The window asks whether to remove them; a script cannot be asked, so they go, each named.
-    for (const std::string& Stale : FindStalePieces(FileName, Splitter.OutputDir, Size.Bytes)) {
-        RemoveFiles({Stale});
-        Report("removed " + Quoted(Stale) + ", a piece left by an earlier split");
-    }
+    TFileSplitter Splitter;
+    Splitter.FileName = FileName;
+    Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;
+    Splitter.WriteChecksums = !Arguments.NoChecksum;
+    Splitter.SetOutputDir(Dir);
+    RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
     TProgressLine Line(parvane::SplitCountText);
     Run(Splitter, Line, [&] { Splitter.Split(); });
@@ -344,6 +577,22 @@ std::string OutputName(const std::string& First)
     return Name;
 }
 
+// `join SET --output -`: the joined bytes to standard output, each checked piece checked
+// before it goes out.
+int JoinToStandardOutput(const std::vector<std::string>& Files, const std::string& ChecksumFile,
+                         const TArguments& Arguments)
+{
+    const TJoinCheck Check = CheckJoin({}, Files, ChecksumFile);
+    if (Check.SetProblem && !Arguments.Concat)
+        throw EFileError(Check.SetProblem->Message + " Add --concat to join the files as listed.");
+    fs::Stream Output = fs::Stream::StandardOutput();
+    TStreamJoin Join;
+    Join.Cancelled = Interrupted;
+    if (!JoinToStream(Files, PlanJoinChecks(Files, ChecksumFile), Output, Join))
+        throw TInterrupted();
+    return ExitSuccess;
+}
+
 int Join(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, Arguments.Files.size());
@@ -352,6 +601,8 @@ int Join(const TArguments& Arguments)
                               ? GatherPieceSet(Arguments.Files.front())
                               : TPieceSet{Arguments.Files, {}};
     const std::vector<std::string>& Files = Set.Pieces;
+    if (Arguments.Output && *Arguments.Output == StandardStream)
+        return JoinToStandardOutput(Files, Set.ChecksumFile, Arguments);
 
     std::string Output;
     if (!Arguments.Output)
@@ -390,17 +641,30 @@ const char* CheckWord(TPieceCheck Check)
     return "?";
 }
 
+// The checksum file that Path names: Path itself, or for a piece its set's checksum file
+// beside it.
+std::string ChecksumFileToVerify(const std::string& Path)
+{
+    if (IsChecksumFileName(Path) || !IsPieceName(Path))
+        return Path;
+    std::string Found = ChecksumFileForJoin({Path});
+    if (Found.empty())
+        throw EFileError(parvane::MissingChecksumFileMessage(
+            ChecksumFileFor(fs::ExtractFilePath(Path), DefaultOutputName(Path)), Path));
+    return Found;
+}
+
 // Prints a line per listed piece as `xxhsum -c` does.
 int Verify(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
-    const std::string& Path = Arguments.Files.front();
+    const std::string Path = ChecksumFileToVerify(Arguments.Files.front());
     std::size_t Bad = 0;
     const std::vector<TPieceCheckResult> Results = VerifyChecksumFile(
         Path,
         [&Bad](const TPieceCheckResult& Result) {
             Print(stdout, Result.Name + ": " + CheckWord(Result.Result) + "\n");
-            std::fflush(stdout);
+            FlushStandardOutput();
             if (Result.Result == TPieceCheck::NotRegular)
                 Report(parvane::NotRegularPieceMessage(Result.Name));
             if (Result.Result != TPieceCheck::Ok)
@@ -445,6 +709,17 @@ bool IsCommandName(std::string_view Argument)
     return std::any_of(std::begin(Commands), std::end(Commands), Names);
 }
 
+bool IsMisspeltCommand(std::string_view Argument)
+{
+    const auto IsLetter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    const auto IsWordCharacter = [&](char C) {
+        return IsLetter(C) || (C >= '0' && C <= '9') || C == '-' || C == '_';
+    };
+    return !Argument.empty() && IsLetter(Argument.front()) &&
+           std::all_of(Argument.begin(), Argument.end(), IsWordCharacter) && !IsCommandName(Argument) &&
+           !fs::NameExists(std::string(Argument));
+}
+
 std::vector<std::string> ProgramArguments(int argc, char* argv[])
 {
 #ifdef _WIN32
@@ -469,7 +744,9 @@ int RunCommand(const std::vector<std::string>& Arguments)
             Report(parvane::KeptPartMessage(GKeptPart));
     };
     try {
-        return Dispatch(Parse(Arguments));
+        const int Status = Dispatch(Parse(Arguments));
+        CloseStandardOutput();
+        return Status;
     } catch (const EUsageError& Error) {
         Report(Error.what());
         Print(stderr, "Try 'parvane --help' for more information.\n");

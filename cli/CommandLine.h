@@ -16,6 +16,10 @@ inline constexpr int ExitInterrupted = 130; // SIGINT or SIGTERM cancelled the o
 
 // True when Argument names one of the commands: split, join or verify.
 bool IsCommandName(std::string_view Argument);
+// True when Argument, first after the program's name, is taken for a misspelt command rather
+// than a file for the window: a word (a letter, then letters, digits, '-' or '_') that is no
+// command and names nothing in the current folder, such as "splt".
+bool IsMisspeltCommand(std::string_view Argument);
 
 // The arguments after the program's name in the engine's encoding: the bytes of argv unchanged
 // on POSIX systems, where a file name is bytes; UTF-8 on Windows. Needs the application object.

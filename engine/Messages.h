@@ -58,6 +58,11 @@ inline std::string DamagedChecksumFileMessage(const std::string& Path, std::size
            " is not a checksum and a piece name.";
 }
 
+inline std::string MissingChecksumFileMessage(const std::string& Path, const std::string& Piece)
+{
+    return "Checksum file '" + Path + "' of piece '" + Piece + "' does not exist.";
+}
+
 inline std::string EmptyChecksumFileMessage(const std::string& Path)
 {
     return "Checksum file '" + Path + "' lists no pieces.";
@@ -98,6 +103,12 @@ inline std::string ShortPieceMessage(const std::string& Piece, const std::string
 inline std::string IncompletePieceMessage(const std::string& Piece, const std::string& Part)
 {
     return "Piece '" + Piece + "' is incomplete: '" + Part + "' holds what was written of it.";
+}
+
+// Standard output could not take what the program wrote to it; Reason is the system's.
+inline std::string StandardOutputErrorMessage(const std::string& Reason)
+{
+    return "Cannot write to standard output. " + Reason;
 }
 
 // ---- Progress texts, shown by the window and the command line alike ----

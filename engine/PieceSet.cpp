@@ -428,12 +428,16 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
         return {};
     const std::string Dir = fs::DirectoryExists(OutputDir) ? fs::IncludeTrailingPathDelimiter(OutputDir)
                                                            : fs::ExtractFilePath(FileName);
-    const auto Width =
-        static_cast<std::uint8_t>(PieceExtension(static_cast<std::int32_t>(Count), 0).size() - 1);
+    return PiecesBeyond(Dir, fs::ExtractFileName(FileName), static_cast<std::int32_t>(Count));
+}
+
+std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name, std::int32_t Count)
+{
+    const auto Width = static_cast<std::uint8_t>(PieceExtension(Count, 0).size() - 1);
     std::vector<std::string> Stale;
-    for (const auto& [Number, Name] : PiecesInFolder(Dir, fs::ExtractFileName(FileName), Width))
+    for (const auto& [Number, Piece] : PiecesInFolder(Dir, Name, Width))
         if (Number > Count)
-            Stale.push_back(Dir + Name);
+            Stale.push_back(Dir + Piece);
     return Stale;
 }
 

@@ -120,6 +120,15 @@ TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::strin
 // be refused anyway.
 std::vector<std::string> FindStalePieces(const std::string& FileName, const std::string& OutputDir,
                                          std::int64_t PieceSize);
+// The pieces NAME.NNN in Dir (ending with the separator, or empty) of the width a set of Count
+// pieces has, numbered beyond Count, in number order (full paths): what a split into Count
+// pieces leaves of an earlier one.
+std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name, std::int32_t Count);
+
+// A split into more pieces than this is taken for a mistake until the user confirms it: the
+// window asks, the command line wants --force.
+inline constexpr std::int64_t RunawayPieceCount = 10'000;
+
 // Removes the given files; raises the platform's error naming the first that cannot go.
 void RemoveFiles(const std::vector<std::string>& Paths);
 

@@ -41,7 +41,8 @@ for f in usr/bin/parvane usr/share/parvane/Parvane.chm \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \
          usr/share/man/man1/parvane.1.gz usr/share/mime/packages/$app.xml \
-         usr/share/kio/servicemenus/$app.split.desktop usr/share/kio/servicemenus/$app.join.desktop; do
+         usr/share/kio/servicemenus/$app.split.desktop usr/share/kio/servicemenus/$app.join.desktop \
+         usr/share/bash-completion/completions/parvane; do
     [ -s "$scratch/root/$f" ] || fail "the package does not install $f"
 done
 
@@ -96,6 +97,12 @@ grep -q 'parvane split FILE' <<<"$manual" || fail "the manual page does not show
 shown=$(unset DISPLAY WAYLAND_DISPLAY; "$scratch/root/usr/bin/parvane" --version) \
     || fail "parvane --version does not run without a display"
 [ "$shown" = "parvane (Parvane) $version" ] || fail "parvane --version shows '$shown'"
+
+# The completion loads as bash-completion loads it, and completes the commands.
+completed=$(bash -c 'source "$1"; COMP_WORDS=(parvane sp); COMP_CWORD=1; _parvane; echo "${COMPREPLY[*]}"' \
+    _ "$scratch/root/usr/share/bash-completion/completions/parvane") \
+    || fail "the bash completion does not load"
+[ "$completed" = split ] || fail "the bash completion completes 'parvane sp' as '$completed'"
 
 # The installed program, as a person starts it: its window must appear with its icon and close
 # on request.

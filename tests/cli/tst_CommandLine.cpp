@@ -2,7 +2,9 @@
 // The command line through the real program, started the way a shell starts it: with no display
 // and standard error not a terminal.
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -46,6 +48,19 @@ QByteArray Pattern(qint64 Size, int Seed)
 }
 
 // Without a display: were a command to make a window or even a GUI application, it would fail.
+// Waits for a started process; its status and outputs, or a status of -1 when it did not end
+// normally.
+TRun Finished(QProcess& Process)
+{
+    TRun Result;
+    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
+        return Result;
+    Result.Status = Process.exitCode();
+    Result.Out = Process.readAllStandardOutput();
+    Result.Err = Process.readAllStandardError();
+    return Result;
+}
+
 QProcessEnvironment NoDisplay()
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
@@ -83,6 +98,14 @@ private Q_SLOTS:
     void split_data();
     void split();
     void removesStalePieces();
+    void equalPieces_data();
+    void equalPieces();
+    void pipeRoundTrip_data();
+    void pipeRoundTrip();
+    void runawayStreamLeavesNothing();
+    void interruptStopsAStalledStream();
+    void joinToStandardOutputStopsBeforeADamagedPiece_data();
+    void joinToStandardOutputStopsBeforeADamagedPiece();
     void join_data();
     void join();
     void verify_data();
@@ -91,6 +114,10 @@ private Q_SLOTS:
     void helpAndVersion();
     void usageErrors_data();
     void usageErrors();
+    void windowWithoutADisplay_data();
+    void windowWithoutADisplay();
+    void standardOutputFull_data();
+    void standardOutputFull();
     void failures_data();
     void failures();
     void joinRefusals_data();
@@ -104,10 +131,15 @@ private Q_SLOTS:
     void verifyStopsOnInterrupt();
     void fileNamesAreBytes();
     void progressOnATerminal();
+    void bashCompletion_data();
+    void bashCompletion();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
-    TRun Run(const QStringList& Arguments, bool Window = false);
+    // OutputFile, when given, is standard output instead of a pipe.
+    // Settings: NAME=VALUE for the environment.
+    TRun Run(const QStringList& Arguments, bool Window = false, const QString& OutputFile = {},
+             const QStringList& Settings = {});
     void Start(QProcess& Process, const QStringList& Arguments, bool Window = false,
                const QStringList& Settings = {});
     // Starts the command and sends it Signal once Started says it is under way.
@@ -118,6 +150,8 @@ private:
     void Write(const QString& Name, const QByteArray& Bytes) const;
     // The pieces the program splits f.bin into for joins and checks: 4096, 4096, 1808 bytes.
     void SplitIntoOut();
+    // Runs Script with sh in the scratch folder, the program as $0.
+    TRun Shell(const QString& Script, const QProcessEnvironment& Environment = NoDisplay());
 
     std::unique_ptr<QTemporaryDir> FScratch;
 };
@@ -129,6 +163,9 @@ void tst_CommandLine::init()
     Write(u"f.bin"_s, Pattern(FileSize, 0));
     Write(u"a.part"_s, Pattern(300, 1));
     Write(u"b.part"_s, Pattern(500, 2));
+    // 25 MiB that take no room: 1-byte pieces of it would be millions of files.
+    QFile Sparse(Path(u"sparse.bin"_s));
+    QVERIFY(Sparse.open(QIODevice::WriteOnly) && Sparse.resize(25 * 1'048'576));
     QVERIFY(QDir(FScratch->path()).mkdir(u"out"_s));
 }
 
@@ -147,17 +184,14 @@ void tst_CommandLine::Start(QProcess& Process, const QStringList& Arguments, boo
     Process.start();
 }
 
-TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window)
+TRun tst_CommandLine::Run(const QStringList& Arguments, bool Window, const QString& OutputFile,
+                          const QStringList& Settings)
 {
     QProcess Process;
-    Start(Process, Arguments, Window);
-    TRun Result;
-    if (!Process.waitForFinished(-1) || Process.exitStatus() != QProcess::NormalExit)
-        return Result;
-    Result.Status = Process.exitCode();
-    Result.Out = Process.readAllStandardOutput();
-    Result.Err = Process.readAllStandardError();
-    return Result;
+    if (!OutputFile.isEmpty())
+        Process.setStandardOutputFile(OutputFile);
+    Start(Process, Arguments, Window, Settings);
+    return Finished(Process);
 }
 
 QByteArray tst_CommandLine::Read(const QString& Name) const
@@ -171,6 +205,15 @@ void tst_CommandLine::Write(const QString& Name, const QByteArray& Bytes) const
     QFile File(Path(Name));
     QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(File.write(Bytes), Bytes.size());
+}
+
+TRun tst_CommandLine::Shell(const QString& Script, const QProcessEnvironment& Environment)
+{
+    QProcess Process;
+    Process.setWorkingDirectory(FScratch->path());
+    Process.setProcessEnvironment(Environment);
+    Process.start(u"/bin/sh"_s, {u"-c"_s, Script, QStringLiteral(PARVANE_PROGRAM)});
+    return Finished(Process);
 }
 
 void tst_CommandLine::SplitIntoOut()
@@ -280,6 +323,178 @@ void tst_CommandLine::removesStalePieces()
     QCOMPARE(QFileInfo(Path(u"f.bin.003"_s)).size(), 1808);
 }
 
+void tst_CommandLine::equalPieces_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("File");
+    QTest::addColumn<QList<qint64>>("Sizes");
+
+    const auto Pieces = [](const QString& File, const QStringList& Count) {
+        return QStringList{u"split"_s, File} + Count;
+    };
+    QTest::newRow("one piece: the whole file") << Pieces(u"f.bin"_s, {u"-n"_s, u"1"_s}) << u"f.bin"_s
+                                               << QList<qint64>{FileSize};
+    QTest::newRow("two") << Pieces(u"f.bin"_s, {u"--pieces=2"_s}) << u"f.bin"_s << QList<qint64>{5000, 5000};
+    QTest::newRow("three, the last shorter") << Pieces(u"f.bin"_s, {u"-n3"_s}) << u"f.bin"_s
+                                             << QList<qint64>{3334, 3334, 3332};
+    QTest::newRow("seven") << Pieces(u"f.bin"_s, {u"--pieces"_s, u"7"_s}) << u"f.bin"_s
+                           << QList<qint64>{1429, 1429, 1429, 1429, 1429, 1429, 1426};
+    QTest::newRow("as many as bytes") << Pieces(u"a.part"_s, {u"-n"_s, u"300"_s}) << u"a.part"_s
+                                      << QList<qint64>(300, qint64{1});
+}
+
+// N pieces of one size, the last shorter by the remainder, with their checksum file.
+void tst_CommandLine::equalPieces()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, File);
+    QFETCH(QList<qint64>, Sizes);
+
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Result.Status, 0);
+    const auto PieceName = [&](qsizetype Number) -> QString { return File + u".%1"_s.arg(Number, 3, 10, QChar(u'0')); };
+    QByteArray Joined;
+    for (qsizetype I = 0; I < Sizes.size(); ++I) {
+        QCOMPARE(QFileInfo(Path(PieceName(I + 1))).size(), Sizes[I]);
+        Joined += Read(PieceName(I + 1));
+    }
+    QVERIFY(!QFileInfo::exists(Path(PieceName(Sizes.size() + 1))));
+    QCOMPARE(Joined, Read(File));
+    const TRun Verified = Run({u"verify"_s, File + u".xxh128"_s});
+    QCOMPARE(Verified.Status, 0);
+    QCOMPARE(Verified.Out.count('\n'), Sizes.size());
+}
+
+void tst_CommandLine::pipeRoundTrip_data()
+{
+    QTest::addColumn<QString>("Input");     // what the shell hands to split -
+    QTest::addColumn<QString>("Options");
+    QTest::addColumn<bool>("KernelCopy");
+    QTest::addColumn<int>("Count");
+    QTest::addColumn<int>("Width");        // of the pieces' numbers
+    QTest::addColumn<bool>("Checksums");
+
+    // stream.tar: f.bin, a.part and b.part, 20,480 bytes.
+    QTest::newRow("a tar stream through a pipe") << u"cat stream.tar |"_s << u"-b 4K"_s << true << 5 << 3 << true;
+    QTest::newRow("no checksum file, moved inside the system")
+        << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << true << 7 << 3 << false;
+    QTest::newRow("no checksum file, read and written")
+        << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << false << 7 << 3 << false;
+    QTest::newRow("fewer bytes than a piece") << u"cat stream.tar |"_s << u"-b 1M"_s << true << 1 << 3 << true;
+    QTest::newRow("a regular file, in equal pieces") << u"< stream.tar"_s << u"-n 3"_s << true << 3 << 3 << true;
+    QTest::newRow("past 999 pieces, renamed to four digits")
+        << u"head -c 1100 stream.tar |"_s << u"-b 1"_s << true << 1100 << 4 << true;
+    QTest::newRow("past 10,000 pieces with --force, five digits")
+        << u"head -c 10001 stream.tar |"_s << u"-b 1 --force --no-checksum"_s << true << 10001 << 5 << false;
+}
+
+// A tar stream split from standard input and joined back to standard output, where tar reads it.
+void tst_CommandLine::pipeRoundTrip()
+{
+    QFETCH(QString, Input);
+    QFETCH(QString, Options);
+    QFETCH(bool, KernelCopy);
+    QFETCH(int, Count);
+    QFETCH(int, Width);
+    QFETCH(bool, Checksums);
+
+    QProcessEnvironment Environment = NoDisplay();
+    if (!KernelCopy)
+        Environment.insert(u"PARVANE_NO_KERNEL_COPY"_s, u"1"_s);
+    const TRun Tar = Shell(u"tar cf stream.tar f.bin a.part b.part"_s);
+    QCOMPARE(Tar.Status, 0);
+    const TRun Split = Shell(Input + u" \"$0\" split - "_s + Options + u" --name s --output out"_s, Environment);
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Out, QByteArray());
+    QCOMPARE(Split.Status, 0);
+
+    const QByteArray Tarred = Read(u"stream.tar"_s);
+    const QByteArray Stream = Input.startsWith(u"head"_s) ? Tarred.left(Count) : Tarred;
+    const auto PieceName = [&](int Number) -> QString { return u"out/s.%1"_s.arg(Number, Width, 10, QChar(u'0')); };
+    QByteArray Joined;
+    for (int Number = 1; Number <= Count; ++Number)
+        Joined += Read(PieceName(Number));
+    QCOMPARE(Joined, Stream);
+    QVERIFY(!QFileInfo::exists(Path(PieceName(Count + 1))));
+    QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::Files).size(), Count + (Checksums ? 1 : 0));
+    if (Checksums) {
+        const TRun Verified = Run({u"verify"_s, PieceName(Count)});
+        QCOMPARE(Verified.Status, 0);
+        QCOMPARE(Verified.Out.count('\n'), Count);
+    }
+
+    const TRun Joining = Shell(u"\"$0\" join "_s + PieceName(1) + u" --output -"_s, Environment);
+    QCOMPARE(Joining.Err, QByteArray());
+    QCOMPARE(Joining.Status, 0);
+    QCOMPARE(Joining.Out, Stream);
+    if (Stream == Tarred) {
+        const TRun Listed = Shell(u"\"$0\" join "_s + PieceName(1) + u" --output - | tar tf -"_s);
+        QCOMPARE(Listed.Out, QByteArray("f.bin\na.part\nb.part\n"));
+    }
+}
+
+// A stream that passes 10,000 pieces without --force is refused, and what was made of it goes.
+void tst_CommandLine::runawayStreamLeavesNothing()
+{
+    const TRun Result = Shell(u"head -c 10001 sparse.bin | \"$0\" split - -b 1 --name s --output out"_s);
+    QCOMPARE(Result.Err, QByteArray("parvane: would make more than 10,000 pieces; add --force to split anyway\n"));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A pipe whose writer pauses does not hold an interrupt off; what came before it stays, and no
+// checksum file claims a whole set.
+void tst_CommandLine::interruptStopsAStalledStream()
+{
+    QProcess Process;
+    Start(Process, {u"split"_s, u"-"_s, u"-b"_s, u"1K"_s, u"--name"_s, u"s"_s, u"--output"_s, u"out"_s});
+    QVERIFY(Process.waitForStarted(-1));
+    const QByteArray Bytes = Pattern(1500, 9);
+    QCOMPARE(Process.write(Bytes), Bytes.size());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Path(u"out/s.001"_s)), 60'000);
+    QCOMPARE(::kill(static_cast<pid_t>(Process.processId()), SIGINT), 0);
+    const TRun Result = Finished(Process);
+    QCOMPARE(Result.Status, 130);
+    QCOMPARE(Read(u"out/s.001"_s), Bytes.left(1024));
+    QVERIFY(!QFileInfo::exists(Path(u"out/s.xxh128"_s)));
+    QVERIFY(!QFileInfo::exists(Path(u"out/s.002"_s)));
+    // The second piece had begun or not when the signal came; begun, it is kept as it stood.
+    if (QFileInfo::exists(Path(u"out/s.002.part"_s))) {
+        QCOMPARE(Read(u"out/s.002.part"_s), Bytes.mid(1024));
+        QVERIFY2(Result.Err.contains("s.002.part"), Result.Err.constData());
+    } else {
+        QCOMPARE(Result.Err, QByteArray());
+    }
+}
+
+void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece_data()
+{
+    QTest::addColumn<int>("Damaged");
+    QTest::newRow("the first") << 1;
+    QTest::newRow("the second") << 2;
+    QTest::newRow("the last") << 3;
+}
+
+// What goes out before a damaged piece stays out, but nothing of it or after it does.
+void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece()
+{
+    QFETCH(int, Damaged);
+
+    SplitIntoOut();
+    const QString Piece = u"out/f.bin.%1"_s.arg(Damaged, 3, 10, QChar(u'0'));
+    QByteArray Bytes = Read(Piece);
+    Bytes[Bytes.size() - 1] = static_cast<char>(~Bytes[Bytes.size() - 1]);
+    Write(Piece, Bytes);
+    const TRun Result = Run({u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s});
+    QCOMPARE(QString::fromUtf8(Result.Err),
+             u"parvane: Piece 'f.bin.%1' is damaged: its checksum does not match 'f.bin.xxh128'.\n"_s.arg(
+                 Damaged, 3, 10, QChar(u'0')));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, Pattern(FileSize, 0).left((Damaged - 1) * 4096));
+    QVERIFY(!QFileInfo::exists(Path(u"-"_s)));
+}
+
 void tst_CommandLine::join_data()
 {
     QTest::addColumn<QStringList>("Arguments");
@@ -334,23 +549,32 @@ void tst_CommandLine::join()
 
 void tst_CommandLine::verify_data()
 {
+    QTest::addColumn<QString>("Given");
     QTest::addColumn<TDamage>("Damage");
     QTest::addColumn<QByteArray>("Out");
     QTest::addColumn<int>("Status");
 
-    QTest::newRow("a whole set") << TDamage::None
-                                 << QByteArray("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n") << 0;
-    QTest::newRow("a damaged piece") << TDamage::FlipByte
-                                     << QByteArray("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n") << 1;
-    QTest::newRow("a missing piece") << TDamage::Remove
-                                     << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+    const QString ChecksumFile = u"out/f.bin.xxh128"_s;
+    const QByteArray Whole("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n");
+    const QByteArray Damaged("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n");
+    QTest::newRow("a whole set") << ChecksumFile << TDamage::None << Whole << 0;
+    QTest::newRow("a damaged piece") << ChecksumFile << TDamage::FlipByte << Damaged << 1;
+    QTest::newRow("a missing piece")
+        << ChecksumFile << TDamage::Remove << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
     // Never opened: it would wait for a writer for ever.
     QTest::newRow("a pipe for a piece")
-        << TDamage::Fifo << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
+        << ChecksumFile << TDamage::Fifo
+        << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
+    // Any piece finds the checksum file beside it.
+    QTest::newRow("a whole set, from its first piece") << u"out/f.bin.001"_s << TDamage::None << Whole << 0;
+    QTest::newRow("a damaged piece, from the last piece")
+        << u"out/f.bin.003"_s << TDamage::FlipByte << Damaged << 1;
+    QTest::newRow("a damaged piece, from itself") << u"out/f.bin.002"_s << TDamage::FlipByte << Damaged << 1;
 }
 
 void tst_CommandLine::verify()
 {
+    QFETCH(QString, Given);
     QFETCH(TDamage, Damage);
     QFETCH(QByteArray, Out);
     QFETCH(int, Status);
@@ -367,7 +591,7 @@ void tst_CommandLine::verify()
         QVERIFY(QFile::remove(Path(Piece)));
         QCOMPARE(::mkfifo(QFile::encodeName(Path(Piece)).constData(), 0600), 0);
     }
-    const TRun Result = Run({u"verify"_s, u"out/f.bin.xxh128"_s});
+    const TRun Result = Run({u"verify"_s, Given});
     QCOMPARE(Result.Out, Out);
     QCOMPARE(Result.Status, Status);
     if (Damage == TDamage::Fifo)
@@ -391,6 +615,10 @@ void tst_CommandLine::helpAndVersion_data()
                                             << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
     QTest::newRow("--version") << QStringList{u"--version"_s}
                                << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
+    QTest::newRow("-h") << QStringList{u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("-h after a file") << QStringList{u"f.bin"_s, u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("--help after a misspelt command")
+        << QStringList{u"splt"_s, u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
 }
 
 void tst_CommandLine::helpAndVersion()
@@ -420,7 +648,24 @@ void tst_CommandLine::usageErrors_data()
     QTest::newRow("an unknown option without a command") << QStringList{u"--bogus"_s}
                                                         << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("no --size") << QStringList{u"split"_s, u"f.bin"_s}
-                               << u"option '--size' is required for split"_s << false;
+                               << u"option '--size' or '--pieces' is required for split"_s << false;
+    QTest::newRow("--size and --pieces") << Split(u"4KB"_s) + QStringList{u"-n"_s, u"3"_s}
+                                         << u"options '--size' and '--pieces' do not go together"_s << false;
+    for (const QString& Count : {u"0"_s, u"abc"_s, u"-3"_s, u"3.5"_s, u""_s, u"+3"_s})
+        QTest::addRow("--pieces %s", qPrintable(Count))
+            << QStringList{u"split"_s, u"f.bin"_s, u"--pieces"_s, Count}
+            << u"invalid number of pieces '%1': give a whole number, 1 or more"_s.arg(Count) << false;
+    QTest::newRow("--pieces too large") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"2147483648"_s}
+                                        << u"invalid number of pieces '2147483648': too large"_s << false;
+    QTest::newRow("standard input without --name") << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s}
+                                                   << u"option '--name' is required to split standard input ('-')"_s << false;
+    QTest::newRow("--name with a file") << Split(u"4KB"_s) + QStringList{u"--name"_s, u"x"_s}
+                                        << u"option '--name' goes only with '-' (standard input)"_s << false;
+    QTest::newRow("--name with a folder")
+        << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s, u"--name=out/x"_s}
+        << u"invalid name 'out/x': give a file name without a folder; the folder goes in --output"_s << false;
+    QTest::newRow("--name with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--name=x"_s}
+                                        << u"option '--name' does not go with verify"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
                                               << u"option '--size' requires an argument"_s << false;
     QTest::newRow("-b without its value") << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s}
@@ -457,6 +702,15 @@ void tst_CommandLine::usageErrors_data()
                                           << u"option '--no-checksum' doesn't allow an argument"_s << false;
     QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
                                                  << u"option '--output' needs a command: split, join or verify"_s << false;
+    // Not the window's: answered without a display, where the toolkit would end the program.
+    QTest::newRow("a misspelt command") << QStringList{u"splt"_s, u"f.bin"_s}
+                                        << u"unknown command 'splt'; the commands are split, join and verify"_s << false;
+    QTest::newRow("a misspelt command alone") << QStringList{u"veryfy"_s}
+                                              << u"unknown command 'veryfy'; the commands are split, join and verify"_s << false;
+    QTest::newRow("a misspelt toolkit option") << QStringList{u"-stlye"_s, u"fusion"_s}
+                                               << u"unrecognized option '-stlye'"_s << false;
+    QTest::newRow("an unknown option after a file") << QStringList{u"f.bin"_s, u"-x"_s}
+                                                    << u"unrecognized option '-x'"_s << false;
     QTest::newRow("an option the window's toolkit does not take")
         << QStringList{u"a.part"_s, u"-x"_s} << u"unrecognized option '-x'"_s << true;
 }
@@ -478,6 +732,55 @@ void tst_CommandLine::usageErrors()
         QCOMPARE(QString::fromUtf8(Result.Err), Expected);
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
+}
+
+void tst_CommandLine::windowWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+    QTest::addColumn<QString>("Platform"); // QT_QPA_PLATFORM, when set
+
+    QTest::newRow("nothing") << QStringList() << QString();
+    QTest::newRow("a file") << QStringList{u"f.bin"_s} << QString();
+    QTest::newRow("a file after --") << QStringList{u"--"_s, u"splt"_s} << QString();
+    QTest::newRow("an option of the toolkit") << QStringList{u"-style"_s, u"fusion"_s, u"f.bin"_s} << QString();
+    QTest::newRow("X11 asked for") << QStringList() << u"xcb"_s;
+    QTest::newRow("Wayland asked for") << QStringList() << u"wayland"_s;
+    QTest::newRow("X11 asked for on the command line") << QStringList{u"-platform"_s, u"xcb"_s} << QString();
+}
+
+// The window without a display says so, instead of ending in the toolkit's platform plugin.
+void tst_CommandLine::windowWithoutADisplay()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QString, Platform);
+
+    const TRun Result = Run(Arguments, false, {}, Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
+    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join and verify "
+                                    "work without one (parvane --help)\n"));
+    QCOMPARE(Result.Status, 1);
+    QCOMPARE(Result.Out, QByteArray());
+}
+
+void tst_CommandLine::standardOutputFull_data()
+{
+    QTest::addColumn<QStringList>("Arguments");
+
+    QTest::newRow("--help") << QStringList{u"--help"_s};
+    QTest::newRow("--version") << QStringList{u"--version"_s};
+    QTest::newRow("verify") << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s};
+    QTest::newRow("join to standard output") << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output=-"_s};
+}
+
+// Every GNU tool fails when standard output cannot take what it writes; so does each command.
+void tst_CommandLine::standardOutputFull()
+{
+    QFETCH(QStringList, Arguments);
+
+    SplitIntoOut();
+    const TRun Result = Run(Arguments, false, u"/dev/full"_s);
+    QCOMPARE(QString::fromUtf8(Result.Err),
+             u"parvane: Cannot write to standard output. %1\n"_s.arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    QCOMPARE(Result.Status, 1);
 }
 
 void tst_CommandLine::failures_data()
@@ -503,9 +806,21 @@ void tst_CommandLine::failures_data()
     QTest::newRow("a missing file to join")
         << QStringList{u"join"_s, u"a.part"_s, u"missing.part"_s}
         << u"Input file 'missing.part' does not exist."_s;
+    QTest::newRow("more pieces than bytes") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"10001"_s}
+                                            << u"'f.bin' holds 10,000 bytes, too few for 10,001 pieces of at least one byte."_s;
+    QTest::newRow("a count no piece size makes") << QStringList{u"split"_s, u"a.part"_s, u"-n"_s, u"200"_s}
+                                                 << u"'a.part' (300 bytes) cannot be cut into 200 pieces of one size "
+                                                    u"with only the last one shorter; 150 or 300 pieces can."_s;
+    QTest::newRow("a runaway split by size") << QStringList{u"split"_s, u"sparse.bin"_s, u"--size=1"_s}
+                                             << u"would make 26,214,400 pieces; add --force to split anyway"_s;
+    QTest::newRow("a runaway split by count") << QStringList{u"split"_s, u"sparse.bin"_s, u"-n"_s, u"10240"_s}
+                                              << u"would make 10,240 pieces; add --force to split anyway"_s;
     QTest::newRow("a missing checksum file")
         << QStringList{u"verify"_s, u"missing.xxh128"_s}
         << u"Cannot open file \"missing.xxh128\". No such file or directory"_s;
+    QTest::newRow("a piece without its checksum file")
+        << QStringList{u"verify"_s, u"out/f.bin.002"_s}
+        << u"Checksum file 'out/f.bin.xxh128' of piece 'out/f.bin.002' does not exist."_s;
 }
 
 void tst_CommandLine::failures()
@@ -838,6 +1153,68 @@ void tst_CommandLine::progressOnATerminal()
     QVERIFY2(Shown.startsWith("\rCreating piece 1 of 3: ") &&
                  Shown.trimmed().endsWith("\rCreating piece 3 of 3: 100%"),
              Shown.constData());
+}
+
+void tst_CommandLine::bashCompletion_data()
+{
+    QTest::addColumn<QStringList>("Words");    // the last one is being completed
+    QTest::addColumn<QStringList>("Expected"); // in any order
+
+    const QStringList Sets{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s, u"out"_s};
+    QTest::newRow("a command, or a file for the window")
+        << QStringList{u"sp"_s} << QStringList{u"split"_s, u"sparse.bin"_s};
+    QTest::newRow("the commands and the sets")
+        << QStringList{u""_s} << QStringList{u"split"_s, u"join"_s, u"verify"_s} + Sets;
+    QTest::newRow("the options without a command") << QStringList{u"--"_s}
+                                                   << QStringList{u"--help"_s, u"--version"_s};
+    QTest::newRow("options of split") << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s}
+                                      << QStringList{u"--name"_s, u"--no-checksum"_s};
+    QTest::newRow("options of join") << QStringList{u"join"_s, u"--"_s}
+                                     << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--help"_s};
+    QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
+                                        << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
+    QTest::newRow("units after -b and a fraction")
+        << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s, u"1.5k"_s} << QStringList{u"1.5K"_s, u"1.5KiB"_s, u"1.5KB"_s};
+    QTest::newRow("units after =") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"="_s, u"4t"_s}
+                                   << QStringList{u"4T"_s, u"4TiB"_s};
+    QTest::newRow("the sets first for verify") << QStringList{u"verify"_s, u""_s} << Sets;
+    QTest::newRow("the sets first for join") << QStringList{u"join"_s, u"g"_s}
+                                             << QStringList{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s};
+    QTest::newRow("any file to split, or standard input")
+        << QStringList{u"split"_s, u""_s}
+        << QStringList{u"-"_s, u"a.part"_s, u"b.part"_s, u"f.bin"_s, u"sparse.bin"_s} + Sets;
+    QTest::newRow("a folder for split's output") << QStringList{u"split"_s, u"f.bin"_s, u"--output"_s, u""_s}
+                                                 << QStringList{u"out"_s};
+    QTest::newRow("standard output for join's output")
+        << QStringList{u"join"_s, u"g.bin.001"_s, u"--output"_s, u"-"_s} << QStringList{u"-"_s};
+}
+
+// The completion file as bash loads it, asked as bash asks it, in the scratch folder.
+void tst_CommandLine::bashCompletion()
+{
+    QFETCH(QStringList, Words);
+    QFETCH(QStringList, Expected);
+
+    for (const QString& Name : {u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s})
+        Write(Name, "x");
+    QProcess Bash;
+    Bash.setWorkingDirectory(FScratch->path());
+    Bash.start(u"bash"_s, QStringList{u"-c"_s, uR"(source "$1" || exit 3
+        complete -p parvane >/dev/null || exit 4
+        shift
+        COMP_WORDS=(parvane "$@")
+        COMP_CWORD=$#
+        _parvane
+        printf '%s
+' "${COMPREPLY[@]}")"_s,
+                                      u"bash"_s, QStringLiteral(PARVANE_COMPLETION)} + Words);
+    QVERIFY(Bash.waitForFinished(-1));
+    QCOMPARE(Bash.readAllStandardError(), QByteArray());
+    QCOMPARE(Bash.exitCode(), 0);
+    QStringList Completed = QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    Completed.sort();
+    Expected.sort();
+    QCOMPARE(Completed, Expected);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

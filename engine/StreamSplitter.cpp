@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StreamSplitter.h"
+
+#if defined(QT_CORE_LIB) || defined(QT_VERSION)
+#error "The splitting engine is plain C++ and must not see Qt"
+#endif
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "FileLayer.h"
+#include "Hasher.h"
+#include "Messages.h"
+
+namespace fs = parvane::fs;
+using parvane::TTrailingHasher;
+
+namespace {
+
+std::unique_ptr<char[]> StreamBuffer(std::int32_t BufferSize)
+{
+    if (BufferSize <= 0)
+        throw EFileError("Buffer size " + std::to_string(BufferSize) +
+                         " is invalid: the copy buffer must hold at least one byte.");
+    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
+}
+
+// How long a read from a pipe waits before it asks again whether to stop.
+constexpr int StopCheckMs = 200;
+
+bool Asked(const std::function<bool()>& Cancelled)
+{
+    return Cancelled && Cancelled();
+}
+
+} // namespace
+
+TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
+{
+    if (Options.PieceSize <= 0)
+        throw EFileError("Piece size " + std::to_string(Options.PieceSize) +
+                         " is invalid: a piece must hold at least one byte.");
+    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
+    // A checksum file left by an earlier split is wrong as soon as its pieces are overwritten.
+    if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
+        fs::RemoveFile(ChecksumPath);
+
+    std::optional<TTrailingHasher> Hasher;
+    if (Options.WriteChecksums)
+        Hasher.emplace();
+    // Without hashing, the bytes need not pass through the program: a pipe's are moved into
+    // the piece inside the system where it can. Each piece still begins with a read, so that
+    // no piece is made before a byte for it has come.
+    bool KernelMove = !Options.WriteChecksums && fs::KernelCopyEnabled();
+    std::vector<std::string> Made;
+    std::vector<TChecksumEntry> Entries;
+    fs::File Piece;
+    // However the split stops, the piece being written keeps what it holds under a name that
+    // says it is incomplete (NAME.005.part), as a split of a file keeps it.
+    struct TKeepGuard
+    {
+        fs::File& Piece;
+        const TStreamSplit& Options;
+        ~TKeepGuard()
+        {
+            if (!Piece.IsPending())
+                return;
+            const std::string Kept = Piece.Keep();
+            if (!Kept.empty() && Options.OnKept) {
+                try {
+                    Options.OnKept(Kept);
+                } catch (...) {
+                    // Only telling of it failed; the bytes are kept all the same.
+                }
+            }
+        }
+    } KeepGuard{Piece, Options};
+    std::int64_t InPiece = 0;
+    TStreamSplitResult Result;
+
+    const auto BeginPiece = [&] {
+        if (Result.Count == std::numeric_limits<std::int32_t>::max())
+            throw EFileError("'" + Input.Name() + "' would be cut into more than " +
+                             std::to_string(Result.Count) + " pieces. Choose a larger piece size.");
+        const std::int32_t Number = Result.Count + 1;
+        if (Options.OnPiece) {
+            try {
+                Options.OnPiece(Number);
+            } catch (...) {
+                // A refused split leaves nothing: the stream is read no further, so what was
+                // made of it is no set.
+                for (const std::string& Name : Made)
+                    fs::RemoveFile(Name);
+                throw;
+            }
+        }
+        const std::string Name = Options.OutputDir + Options.Name + PieceExtension(Number, 0);
+        if (Input.IsFile(Name))
+            throw EFileError(parvane::SameFileMessage(Name, Input.Name()));
+        Piece = fs::File::Create(Name);
+        if (Hasher)
+            Hasher->Start(Piece);
+        Made.push_back(Name);
+        Result.Count = Number;
+    };
+    const auto EndPiece = [&] {
+        std::string Digest;
+        if (Hasher)
+            Digest = Hasher->Finish();
+        Piece.Commit();
+        Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
+        InPiece = 0;
+    };
+
+    for (;;) {
+        if (Asked(Options.Cancelled)) {
+            Result.Cancelled = true;
+            break;
+        }
+        // A pipe whose writer pauses holds the split here, asking now and then whether to stop.
+        if (!Input.WaitReadable(StopCheckMs))
+            continue;
+        const auto Want = static_cast<std::size_t>(
+            std::min<std::int64_t>(Options.BufferSize, Options.PieceSize - InPiece));
+        std::int64_t Got = -1;
+        if (KernelMove && Piece.IsOpen()) {
+            Got = Input.MoveTo(Piece, Want);
+            if (Got < 0) {
+                KernelMove = false;
+                continue;
+            }
+        } else {
+            Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Want));
+            if (Got > 0) {
+                if (!Piece.IsOpen())
+                    BeginPiece();
+                Piece.Write(Buffer.get(), static_cast<std::size_t>(Got));
+                if (Hasher)
+                    Hasher->AddBytes(Buffer.get(), static_cast<std::size_t>(Got));
+            }
+        }
+        if (Got == 0)
+            break;
+        Piece.Written(InPiece, Got);
+        InPiece += Got;
+        Result.Bytes += Got;
+        if (InPiece == Options.PieceSize)
+            EndPiece();
+    }
+    // An interrupt that also ended the writer (Ctrl+C stops a whole pipeline) makes an end
+    // that is none.
+    if (Result.Cancelled || Asked(Options.Cancelled)) {
+        Result.Cancelled = true;
+        return Result;
+    }
+    if (Piece.IsOpen())
+        EndPiece();
+    if (Result.Count == 0)
+        throw EFileError("Nothing to split: " + Input.Name() + " is empty.");
+
+    // Every piece takes the width of the count, as a split of a file names them.
+    const auto Width = static_cast<std::uint8_t>(PieceExtension(Result.Count, 0).size() - 1);
+    for (std::int32_t Number = 1; Number <= Result.Count; ++Number) {
+        const std::string& From = Made[static_cast<std::size_t>(Number - 1)];
+        const std::string To = Options.OutputDir + Options.Name + PieceExtension(Number, Width);
+        if (From != To) {
+            fs::RenameFile(From, To);
+            Entries[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
+        }
+    }
+    if (Options.WriteChecksums)
+        WriteChecksumFile(ChecksumPath, Entries);
+    return Result;
+}
+
+bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Checks,
+                  fs::Stream& Output, const TStreamJoin& Options)
+{
+    for (const std::string& Name : Files)
+        if (Output.IsFile(Name))
+            throw EFileError(parvane::SameFileMessage(Output.Name(), Name));
+    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    std::optional<TTrailingHasher> Hasher;
+    if (!Checks.ChecksumFile.empty())
+        Hasher.emplace();
+    bool KernelMove = fs::KernelCopyEnabled();
+
+    // A pipe cannot take bytes back, so a piece is checked whole before it goes out. The next
+    // piece is hashed on the hasher's thread while this one is copied, so that the checks cost
+    // little more than the copy.
+    struct TOpened
+    {
+        std::size_t Index;
+        fs::File Input;
+        std::int64_t Length;
+        bool Checked;
+    };
+    const auto Open = [&](std::size_t Index) {
+        const std::string& Name = Files[Index];
+        if (!fs::FileExists(Name))
+            throw EFileError(parvane::MissingInputMessage(Name));
+        TOpened Opened{Index, fs::File::OpenRead(Name), 0, Hasher && !Checks.Digests[Index].empty()};
+        Opened.Length = Opened.Input.Length();
+        if (Opened.Checked) {
+            Hasher->Start(Opened.Input);
+            Hasher->AddRange(0, Opened.Length);
+        }
+        return Opened;
+    };
+    const auto Check = [&](const TOpened& Opened) {
+        if (Opened.Checked && Hasher->Finish() != Checks.Digests[Opened.Index])
+            throw EFileError(parvane::DamagedPieceMessage(fs::ExtractFileName(Files[Opened.Index]),
+                                                          fs::ExtractFileName(Checks.ChecksumFile)));
+    };
+
+    if (Files.empty())
+        return true;
+    TOpened Current = Open(0);
+    Check(Current);
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        std::optional<TOpened> Next;
+        if (Index + 1 < Files.size())
+            Next = Open(Index + 1);
+        fs::File& Input = Current.Input;
+        const std::int64_t Length = Current.Length;
+        std::int64_t Copied = 0;
+        while (Copied < Length) {
+            const auto Chunk =
+                static_cast<std::size_t>(std::min<std::int64_t>(Options.BufferSize, Length - Copied));
+            std::int64_t Got = -1;
+            if (KernelMove)
+                Got = Output.MoveFrom(Input, Chunk);
+            if (Got < 0) {
+                KernelMove = false;
+                Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Chunk));
+                Output.Write(Buffer.get(), static_cast<std::size_t>(Got));
+            }
+            if (Got == 0)
+                break;
+            Copied += Got;
+            if (Asked(Options.Cancelled))
+                return false;
+        }
+        // A piece that changed after its check, or holds less than it claimed, is not the set.
+        const std::string& Name = Files[Index];
+        if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
+            throw EFileError(parvane::ChangedInputMessage(Name, "joined"));
+        if (Next) {
+            Check(*Next);
+            Current = std::move(*Next);
+        }
+    }
+    return true;
+}
