@@ -18,6 +18,8 @@
 #include "PieceSet.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
+#include "SizeTexts.h"
+#include "SplitChecks.h"
 
 namespace fs = parvane::fs;
 
@@ -303,6 +305,20 @@ void Run(TFileSplitter& Splitter, TProgressLine& Line, const std::function<void(
     ThrowIfInterrupted();
 }
 
+// Pieces larger than the output folder's drive takes would fail once the first of them had
+// filled it that far; they are refused before anything is written. InputLength is -1 when it
+// is not known, as for a stream, where any piece may reach the full size.
+void RequireFittingPieces(const std::string& Dir, std::int64_t InputLength, std::int64_t PieceSize)
+{
+    const std::optional<std::int64_t> Limit =
+        parvane::PieceSizeLimit(Dir.empty() ? "." : Dir, InputLength, PieceSize);
+    if (!Limit)
+        return;
+    throw std::runtime_error(
+        parvane::PiecesDoNotFitMessage(ByteSizeText(PieceSize, PlainNumberStyle()), *Limit) +
+        " Use --size=" + std::to_string(*Limit) + " for the largest pieces it takes.");
+}
+
 int Split(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
@@ -322,6 +338,11 @@ int Split(const TArguments& Arguments)
             throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
         Splitter.SetOutputDir(*Arguments.Output);
     }
+    // A missing input is the split's to report.
+    if (const std::int64_t Length = fs::FileLength(FileName); Length >= 0)
+        RequireFittingPieces(Splitter.OutputDir.empty() ? fs::ExtractFilePath(FileName)
+                                                        : Splitter.OutputDir,
+                             Length, Size.Bytes);
 
     // The window asks whether to remove them; a script cannot be asked, so they go, each named.
     for (const std::string& Stale : FindStalePieces(FileName, Splitter.OutputDir, Size.Bytes)) {
