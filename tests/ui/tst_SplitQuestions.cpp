@@ -39,7 +39,6 @@ private Q_SLOTS:
     void manyPieces();
 
 private:
-    void ChooseCustomSize(const QString& Text, int Unit);
     // Starts the split and cancels it at its first piece; returns the count it showed then.
     QString StartAndCancel();
     QStringList PiecesIn(const QString& Dir) const;
@@ -49,15 +48,6 @@ void TestSplitQuestions::cleanup()
 {
     parvane::fs::SetLargestFileCheck({});
     TWindowTest::cleanup();
-}
-
-void TestSplitQuestions::ChooseCustomSize(const QString& Text, int Unit)
-{
-    Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
-    auto* Edit = Find<QLineEdit>("edtCustomSize");
-    Edit->clear();
-    Find<QComboBox>("cbByteSize")->setCurrentIndex(Unit);
-    QTest::keyClicks(Edit, Text);
 }
 
 QString TestSplitQuestions::StartAndCancel()
