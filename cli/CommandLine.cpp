@@ -23,6 +23,7 @@
 #include "SizeArgument.h"
 #include "SizeTables.h"
 #include "SizeTexts.h"
+#include "SplitChecks.h"
 #include "StreamSplitter.h"
 #include "Streams.h"
 
@@ -407,9 +408,9 @@ std::string Grouped(std::int64_t Value)
 // has got.
 void RequireForceForRunaway(std::int64_t Count, bool Known, const TArguments& Arguments)
 {
-    if (Count > RunawayPieceCount && !Arguments.Force)
+    if (Count > parvane::ManyPieces && !Arguments.Force)
         throw EFileError("would make " +
-                         (Known ? Grouped(Count) : "more than " + Grouped(RunawayPieceCount)) +
+                         (Known ? Grouped(Count) : "more than " + Grouped(parvane::ManyPieces)) +
                          " pieces; add --force to split anyway");
 }
 
@@ -483,6 +484,20 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
     return ExitSuccess;
 }
 
+// Pieces larger than the output folder's drive takes would fail once the first of them had
+// filled it that far; they are refused before anything is written. InputLength is -1 when it
+// is not known, as for a stream, where any piece may reach the full size.
+void RequireFittingPieces(const std::string& Dir, std::int64_t InputLength, std::int64_t PieceSize)
+{
+    const std::optional<std::int64_t> Limit =
+        parvane::PieceSizeLimit(Dir.empty() ? "." : Dir, InputLength, PieceSize);
+    if (!Limit)
+        return;
+    throw std::runtime_error(
+        parvane::PiecesDoNotFitMessage(ByteSizeText(PieceSize, PlainNumberStyle()), *Limit) +
+        " Use --size=" + std::to_string(*Limit) + " for the largest pieces it takes.");
+}
+
 // `split - --name NAME`: standard input to its end.
 int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const std::string& Dir,
                        const TArguments& Arguments)
@@ -502,6 +517,7 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
     }
     if (Size >= 0)
         RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    RequireFittingPieces(Dir, Size, PieceSize);
     return SplitStreamInto(Input, Dir, Name, PieceSize, Size, Arguments);
 }
 
@@ -544,6 +560,9 @@ int Split(const TArguments& Arguments)
         PieceSize = PieceSizeForCount(FileName, Size, PieceCount);
     if (Size > PieceSize)
         RequireForceForRunaway(CeilDiv(Size, PieceSize), true, Arguments);
+    // A missing input is the split's to report.
+    if (Size >= 0 && PieceSize > 0)
+        RequireFittingPieces(Dir.empty() ? fs::ExtractFilePath(FileName) : Dir, Size, PieceSize);
     if (Size > 0 && PieceCount == 1) {
         // One piece of the whole file, which a split by size refuses as no split at all.
         fs::File Input = fs::File::OpenRead(FileName);
@@ -554,7 +573,6 @@ int Split(const TArguments& Arguments)
             throw EFileError(parvane::ChangedInputMessage(FileName, "split"));
         return ExitSuccess;
     }
-
     TFileSplitter Splitter;
     Splitter.FileName = FileName;
     Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;

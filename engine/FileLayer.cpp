@@ -207,6 +207,28 @@ void SetRemovableCheck(std::function<bool(const std::string& Dir)> Check)
     detail::RemovableCheck() = std::move(Check);
 }
 
+namespace {
+
+std::function<std::int64_t(const std::string& Dir)>& LargestFileCheck()
+{
+    static std::function<std::int64_t(const std::string& Dir)> Check;
+    return Check;
+}
+
+} // namespace
+
+std::int64_t LargestFileSize(const std::string& Dir)
+{
+    if (const auto& Check = LargestFileCheck())
+        return Check(Dir);
+    return detail::SystemLargestFileSize(Dir);
+}
+
+void SetLargestFileCheck(std::function<std::int64_t(const std::string& Dir)> Check)
+{
+    LargestFileCheck() = std::move(Check);
+}
+
 void SetFlushObserver(std::function<int(const std::string& Path)> Observer)
 {
     detail::FlushObserver() = std::move(Observer);

@@ -219,6 +219,16 @@ bool IsRemovableLocation(const std::string& Dir);
 void SetRemovableCheck(std::function<bool(const std::string& Dir)> Check);
 void SetFlushObserver(std::function<int(const std::string& Path)> Observer);
 
+// The largest file a FAT file system takes: its directory entries hold a file's length in 32
+// bits.
+inline constexpr std::int64_t FatLargestFile = 4'294'967'295;
+// The largest file the file system of the folder Dir takes: FatLargestFile on FAT12, FAT16 and
+// FAT32; the largest 64-bit length elsewhere, and when Dir cannot be asked.
+std::int64_t LargestFileSize(const std::string& Dir);
+// Seam for tests: the largest file each folder takes, instead of the system's answer. An empty
+// function restores the system's own answers.
+void SetLargestFileCheck(std::function<std::int64_t(const std::string& Dir)> Check);
+
 // The separator the program appends and looks for: '/' on POSIX, '\\' on Windows.
 extern const char PathDelim;
 bool IsPathDelimiter(char C);
@@ -233,6 +243,8 @@ namespace detail {
 // The seams' current settings, shared by the systems' implementations.
 std::function<bool(const std::string& Dir)>& RemovableCheck();
 std::function<int(const std::string& Path)>& FlushObserver();
+// The system's own answer of LargestFileSize.
+std::int64_t SystemLargestFileSize(const std::string& Dir);
 // The hidden name of the Counter-th new file of process Pid for Path: ".NAME.PID-N.part",
 // short enough for any file system whatever the length of Path's own name.
 std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsigned Counter);

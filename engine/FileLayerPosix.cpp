@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -23,6 +24,10 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#elif defined(__APPLE__)
+#include <sys/mount.h>
 #endif
 
 namespace parvane::fs {
@@ -535,6 +540,33 @@ bool IsRemovableLocation(const std::string& Dir)
     return false;
 #endif
 }
+
+namespace detail {
+
+std::int64_t SystemLargestFileSize(const std::string& Dir)
+{
+    constexpr std::int64_t NoLimit = std::numeric_limits<std::int64_t>::max();
+#if defined(__linux__) || defined(__APPLE__)
+    struct statfs Info {};
+    int Result;
+    do
+        Result = ::statfs(Dir.c_str(), &Info);
+    while (Result != 0 && errno == EINTR);
+    if (Result != 0)
+        return NoLimit;
+#ifdef __linux__
+    const bool Fat = Info.f_type == MSDOS_SUPER_MAGIC;
+#else
+    const bool Fat = std::strcmp(Info.f_fstypename, "msdos") == 0;
+#endif
+    return Fat ? FatLargestFile : NoLimit;
+#else
+    (void)Dir;
+    return NoLimit;
+#endif
+}
+
+} // namespace detail
 
 bool FileExists(const std::string& Path)
 {

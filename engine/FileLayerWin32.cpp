@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -495,6 +496,25 @@ bool IsRemovableLocation(const std::string& Dir)
         return false;
     return GetDriveTypeW(Full->substr(0, 3).c_str()) == DRIVE_REMOVABLE;
 }
+
+namespace detail {
+
+// FAT12, FAT16 and FAT32 volumes name their file system "FAT" or "FAT32"; exFAT has no such
+// limit.
+std::int64_t SystemLargestFileSize(const std::string& Dir)
+{
+    constexpr std::int64_t NoLimit = std::numeric_limits<std::int64_t>::max();
+    const std::optional<std::wstring> Full = FullPath(Dir);
+    wchar_t Volume[MAX_PATH + 1];
+    wchar_t System[MAX_PATH + 1];
+    if (!Full || !GetVolumePathNameW(Full->c_str(), Volume, MAX_PATH + 1) ||
+        !GetVolumeInformationW(Volume, nullptr, 0, nullptr, nullptr, nullptr, System, MAX_PATH + 1))
+        return NoLimit;
+    const std::wstring Name = System;
+    return Name == L"FAT" || Name == L"FAT32" ? FatLargestFile : NoLimit;
+}
+
+} // namespace detail
 
 bool FileExists(const std::string& Path)
 {

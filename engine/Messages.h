@@ -6,7 +6,10 @@
 // "parvane: " before it. Plain C++, no Qt.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "FileLayer.h"
 
 namespace parvane {
 
@@ -109,6 +112,30 @@ inline std::string IncompletePieceMessage(const std::string& Piece, const std::s
 inline std::string StandardOutputErrorMessage(const std::string& Reason)
 {
     return "Cannot write to standard output. " + Reason;
+}
+
+// ---- Questions before a split, and the command line's refusals of the same ----
+
+// Size: the piece size as the front end writes sizes ("5.00 GB (5,368,709,120 bytes)"); Limit:
+// the largest file the output folder's file system takes (fs::LargestFileSize).
+inline std::string PiecesDoNotFitMessage(const std::string& Size, std::int64_t Limit)
+{
+    const std::string Most =
+        Limit == fs::FatLargestFile ? "4 GiB \u2212 1 byte" : std::to_string(Limit) + " bytes";
+    return "Pieces of " + Size + " do not fit on this drive (at most " + Most + " each).";
+}
+
+// Limit: the same limit, written as the front end writes whole numbers.
+inline std::string UseFittingPiecesQuestion(const std::string& Size, std::int64_t Limit,
+                                            const std::string& LimitText)
+{
+    return PiecesDoNotFitMessage(Size, Limit) + " Use " + LimitText + "-byte pieces instead?";
+}
+
+// Count: the number of pieces, written as the front end writes whole numbers.
+inline std::string ManyPiecesQuestion(const std::string& Count)
+{
+    return "This makes " + Count + " pieces. Split anyway?";
 }
 
 // ---- Progress texts, shown by the window and the command line alike ----

@@ -125,10 +125,6 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
 // pieces leaves of an earlier one.
 std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name, std::int32_t Count);
 
-// A split into more pieces than this is taken for a mistake until the user confirms it: the
-// window asks, the command line wants --force.
-inline constexpr std::int64_t RunawayPieceCount = 10'000;
-
 // Removes the given files; raises the platform's error naming the first that cannot go.
 void RemoveFiles(const std::vector<std::string>& Paths);
 

@@ -62,6 +62,13 @@ std::string ShortSizeText(std::int64_t Size, int Decimals, const TNumberStyle& S
     return Style.Whole(Size, false) + " Bytes";
 }
 
+std::string ByteSizeText(std::int64_t Size, const TNumberStyle& Style)
+{
+    if (Size <= KiB)
+        return ShortSizeText(Size, 2, Style);
+    return ShortSizeText(Size, 2, Style) + " (" + Style.Whole(Size, true) + " bytes)";
+}
+
 std::string DurationText(std::int64_t Ms, bool Tenths, const TNumberStyle& Style)
 {
     if (Tenths && Ms < 10'000)

@@ -27,6 +27,9 @@ std::string QuotientText(std::int64_t Value, std::int64_t Divisor, int Decimals,
 // A size in the largest unit it exceeds, with Decimals decimals: "1.39 MB", "4.38 GB",
 // "1.00 KB" for 1,025 bytes; "1000 Bytes" up to 1,024 bytes.
 std::string ShortSizeText(std::int64_t Size, int Decimals, const TNumberStyle& Style);
+// The same with the exact count after it: "1.39 MB (1,457,664 bytes)"; up to 1,024 bytes the
+// short form alone.
+std::string ByteSizeText(std::int64_t Size, const TNumberStyle& Style);
 // A time taken or left: "0.4 s" (with Tenths, below ten seconds), "42 s", "2 min 5 s",
 // "1 h 2 min"; whole seconds rounded half up.
 std::string DurationText(std::int64_t Ms, bool Tenths, const TNumberStyle& Style);

@@ -23,6 +23,7 @@
 #include "Messages.h"
 #include "PieceSet.h"
 #include "SizeReader.h"
+#include "SplitQuestions.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int CustomSizeIndex = 9;
 constexpr int CustomUnitIndex = 2; // MB, to go with the initial "10"
+constexpr int BytesUnitIndex = 0;
 
 const QString NotRegularFileText = u"Not a regular file, so it cannot be split"_s;
 
@@ -257,7 +259,27 @@ void TfrmMain::cbByteSizeChange()
 
 void TfrmMain::btnSplitClick()
 {
-    RunOperation(FSplitView, FUi->edtSplitDir->text(), {}, [this](TFileSplitter& Splitter) {
+    // The questions before the split. A smaller piece size the user takes becomes the custom
+    // size, so that the page shows what the split uses.
+    const auto MayStart = [this] {
+        std::optional<std::int64_t> Size;
+        const std::int64_t Chosen = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
+        try {
+            Size = AskBeforeSplit(NativePath(FUi->edtSplitFile->text()),
+                                  NativePath(FUi->edtSplitDir->text()), Chosen);
+        } catch (const ENonUtf8Name&) {
+            return true; // the split says so
+        }
+        if (Size && *Size != Chosen) {
+            FUi->edtCustomSize->setText(QString::number(*Size));
+            const QSignalBlocker Unit(FUi->cbByteSize), Sizes(FUi->cbSize);
+            FUi->cbByteSize->setCurrentIndex(BytesUnitIndex);
+            FUi->cbSize->setCurrentIndex(CustomSizeIndex);
+            cbSizeChange();
+        }
+        return Size.has_value();
+    };
+    RunOperation(FSplitView, FUi->edtSplitDir->text(), MayStart, [this](TFileSplitter& Splitter) {
         Splitter.FileName = NativePath(FUi->edtSplitFile->text());
         Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
         Splitter.SetOutputDir(NativePath(FUi->edtSplitDir->text()));

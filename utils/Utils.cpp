@@ -23,21 +23,12 @@
 
 namespace {
 
-constexpr std::int64_t KiB = 1'024;
 constexpr std::int64_t MiB = 1'048'576;
 
 MessageDlgHook& ActiveMessageDlgHook()
 {
     static MessageDlgHook Hook;
     return Hook;
-}
-
-// The default locale with its thousands separator switched on (the C locale omits it unless asked).
-QLocale GroupingLocale()
-{
-    QLocale Locale;
-    Locale.setNumberOptions(Locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return Locale;
 }
 
 QString TitleFor(QMessageBox::Icon Kind)
@@ -163,10 +154,7 @@ void SetCaption(QMessageBox& Box, QMessageBox::StandardButton Which, const QStri
 
 QString FormatByteSize(std::int64_t Size)
 {
-    if (Size <= KiB)
-        return ShortByteSize(Size);
-    return ShortByteSize(Size) % QStringLiteral(" (") % GroupingLocale().toString(Size)
-           % QStringLiteral(" bytes)");
+    return QString::fromStdString(ByteSizeText(Size, LocaleNumberStyle()));
 }
 
 QString ShortByteSize(std::int64_t Size, int Decimals)

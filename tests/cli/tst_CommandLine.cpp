@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FatImage.h"
 #include "XxhsumCheck.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -133,6 +134,8 @@ private Q_SLOTS:
     void progressOnATerminal();
     void bashCompletion_data();
     void bashCompletion();
+    void piecesTooLargeForTheDrive_data();
+    void piecesTooLargeForTheDrive();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -1215,6 +1218,44 @@ void tst_CommandLine::bashCompletion()
     Completed.sort();
     Expected.sort();
     QCOMPARE(Completed, Expected);
+}
+
+void tst_CommandLine::piecesTooLargeForTheDrive_data()
+{
+    QTest::addColumn<qint64>("InputSize");
+    QTest::addColumn<QString>("Size");
+    QTest::addColumn<QByteArray>("Err");
+    QTest::newRow("4 GB on FAT32") << (qint64(4) << 30) + 1 << u"4GB"_s
+        << QByteArray("parvane: Pieces of 4.00 GB (4,294,967,296 bytes) do not fit on this drive "
+                      "(at most 4 GiB \u2212 1 byte each). Use --size=4294967295 for the largest "
+                      "pieces it takes.\n");
+    // Pieces are never larger than the input: one the drive takes whole is split as anywhere
+    // else, here refused as no larger than a piece.
+    QTest::newRow("input that fits whole") << FileSize << u"5GB"_s << QByteArray();
+}
+
+// A piece size above the largest file the output folder's drive takes is refused before
+// anything is written.
+void tst_CommandLine::piecesTooLargeForTheDrive()
+{
+    QFETCH(qint64, InputSize);
+    QFETCH(QString, Size);
+    QFETCH(QByteArray, Err);
+    const parvane::test::TFatImage Fat(FScratch->path().toStdString());
+    if (!Fat.Unavailable().empty())
+        QSKIP(Fat.Unavailable().c_str());
+    QFile Input(Path(u"in.bin"_s));
+    QVERIFY(Input.open(QIODevice::WriteOnly) && Input.resize(InputSize)); // sparse
+    Input.close();
+    const QString Drive = QString::fromStdString(Fat.MountPoint());
+
+    const TRun Result = Run({u"split"_s, u"in.bin"_s, u"--size"_s, Size, u"--output"_s, Drive});
+    QCOMPARE(Result.Status, 1);
+    if (Err.isEmpty())
+        QVERIFY2(Result.Err.contains("is smaller than output size"), Result.Err.constData());
+    else
+        QCOMPARE(Result.Err, Err);
+    QCOMPARE(QDir(Drive).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

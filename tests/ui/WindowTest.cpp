@@ -2,6 +2,7 @@
 #include "WindowTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -127,6 +128,15 @@ void TWindowTest::AddJoinFiles(const QStringList& Paths)
     TFileDialogAnswer Answer(Paths);
     QTest::mouseClick(Find<QPushButton>("btnAdd"), Qt::LeftButton);
     QTRY_VERIFY(Answer.Answered);
+}
+
+void TWindowTest::ChooseCustomSize(const QString& Text, int Unit)
+{
+    auto* Edit = Find<QLineEdit>("edtCustomSize");
+    Find<QComboBox>("cbSize")->setCurrentIndex(int(PieceSizes.size()) - 1); // Custom...
+    Edit->clear();
+    Find<QComboBox>("cbByteSize")->setCurrentIndex(Unit);
+    QTest::keyClicks(Edit, Text);
 }
 
 void TWindowTest::DuringOperation(std::function<void()> Action)

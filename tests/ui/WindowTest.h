@@ -69,6 +69,8 @@ protected:
     // Chooses the file to split with "...", and the files to join with Add, through their dialogs.
     void ChooseSplitFile(const QString& Path);
     void AddJoinFiles(const QStringList& Paths);
+    // Chooses "Custom..." and types Text with the unit Unit (an index of cbByteSize) chosen first.
+    void ChooseCustomSize(const QString& Text, int Unit);
     // Runs Action from inside the operation about to be started, at its first event.
     void DuringOperation(std::function<void()> Action);
     QStringList MessageTexts() const;

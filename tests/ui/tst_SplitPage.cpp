@@ -60,7 +60,6 @@ private Q_SLOTS:
 
 private:
     void ChooseFile(const QString& Path);
-    void ChooseCustomSize(const QString& Text, int Unit);
     QStringList PiecesOnDisk() const;
 };
 
@@ -70,16 +69,6 @@ void TestSplitPage::ChooseFile(const QString& Path)
     QTest::mouseClick(Find<QPushButton>("btnSelectFile"), Qt::LeftButton);
     QTRY_VERIFY(Answer.Answered);
     QCOMPARE(Answer.Mode, QFileDialog::ExistingFile);
-}
-
-// Chooses "Custom..." and types Text with the unit Unit chosen first.
-void TestSplitPage::ChooseCustomSize(const QString& Text, int Unit)
-{
-    Find<QComboBox>("cbSize")->setCurrentIndex(CustomIndex);
-    auto* Edit = Find<QLineEdit>("edtCustomSize");
-    Edit->clear();
-    Find<QComboBox>("cbByteSize")->setCurrentIndex(Unit);
-    QTest::keyClicks(Edit, Text);
 }
 
 QStringList TestSplitPage::PiecesOnDisk() const
