@@ -35,8 +35,6 @@ namespace {
 constexpr int CustomSizeIndex = 9;
 constexpr int CustomUnitIndex = 2; // MB, to go with the initial "10"
 
-const QString NotRegularFileText = u"Not a regular file, so it cannot be split"_s;
-
 // Gives an edit or a drop-down list the background of the palette's Role, whatever its state.
 void SetBackground(QWidget* Control, QPalette::ColorRole Role)
 {
@@ -101,6 +99,8 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
         if (!FUi.OpenDialog->selectedFiles().isEmpty())
             ChooseSplitFile(FUi.OpenDialog->selectedFiles().constFirst());
     });
+    // Typed, pasted and dropped text alike; text set by the program is not an edit.
+    connect(U.edtSplitFile, &QLineEdit::textEdited, this, &TSplitPage::edtSplitFileChange);
     connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TSplitPage::btnSelectSplitDirClick);
     connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbSizeChange);
     connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbByteSizeChange);
@@ -177,16 +177,19 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
 {
     FUi.lblNumPieces->clear();
     FUi.lblFileSize->clear();
-    const QFileInfo Info(Path);
-    if (Path.isEmpty() || Info.isDir())
+    if (Path.isEmpty())
         return;
+    // What Split cannot take is named as the engine would refuse it.
+    const QFileInfo Info(Path);
     if (!Info.exists()) {
-        if (NonUtf8Name(Path))
-            FUi.lblFileSize->setText(NonUtf8NameText(Path));
+        FUi.lblFileSize->setText(
+            NonUtf8Name(Path) ? NonUtf8NameText(Path)
+                              : QString::fromStdString(parvane::MissingInputMessage(Path.toStdString())));
         return;
     }
     if (!Info.isFile()) {
-        FUi.lblFileSize->setText(NotRegularFileText);
+        FUi.lblFileSize->setText(
+            QString::fromStdString(parvane::NotSplittableMessage(Path.toStdString())));
         return;
     }
     try {
@@ -219,6 +222,21 @@ void TSplitPage::ChooseSplitFile(const QString& File)
     FUi.edtSplitDir->setText(
         JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
     FSplitFileChosen = true;
+    UpdateSplitEnabled();
+    UpdateFileInfo(Path);
+}
+
+// A path typed or pasted is chosen as "..." would choose it when it names a regular file, by its
+// status alone; anything else leaves Split off, and the page says why. It fills in the output
+// directory only while that is empty, so that a folder the user gave stays.
+void TSplitPage::edtSplitFileChange()
+{
+    const QString Path = FUi.edtSplitFile->text();
+    const QFileInfo Info(Path);
+    FSplitFileChosen = !Path.isEmpty() && Info.isFile();
+    if (FSplitFileChosen && FUi.edtSplitDir->text().isEmpty())
+        FUi.edtSplitDir->setText(
+            JoinPath(QString(), QDir::toNativeSeparators(Info.absolutePath())));
     UpdateSplitEnabled();
     UpdateFileInfo(Path);
 }

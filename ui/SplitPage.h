@@ -47,6 +47,7 @@ public:
 
 public Q_SLOTS:
     void btnSelectFileClick();
+    void edtSplitFileChange();
     void btnSelectSplitDirClick();
     void cbSizeChange();
     void cbByteSizeChange();
@@ -69,6 +70,7 @@ private:
     TOperationRunner& FRunner;
     QWidget& FWindow;
     TOperationView FView;
-    // Whether a file to split has been chosen; Split waits for one.
+    // Whether a file to split has been chosen (with "...", dropped, or typed as the path of a
+    // regular file); Split waits for one.
     bool FSplitFileChosen = false;
 };
