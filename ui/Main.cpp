@@ -13,12 +13,12 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
-#include "ElidedLabel.h"
 #include "HelpLocation.h"
 #include "HelpWindow.h"
 #include "JoinPage.h"
 #include "OperationRunner.h"
 #include "SplitPage.h"
+#include "StatusLine.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -48,15 +48,6 @@ bool IsPageChangeInput(const QEvent* Event)
         return false;
     }
 }
-
-// The line that tells how the last operation ended: it takes the room beside the page tabs that
-// it is given, whatever its text, and shortens a longer text (showing it whole as its tip).
-class TStatusLine : public TElidedLabel
-{
-public:
-    using TElidedLabel::TElidedLabel;
-    QSize sizeHint() const override { return {minimumWidth(), TElidedLabel::sizeHint().height()}; }
-};
 
 // Enter and keypad Enter press the push button that has the focus, as Space does. (Qt does so
 // only for the default buttons of dialogs.)
@@ -100,7 +91,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     FStatus->setFont(Regular);
     FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FStatus->setContentsMargins(StatusMargin, 0, StatusMargin, 0);
-    FStatus->setMinimumWidth(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width());
+    // The room beside the tabs, as high as they are: two lines of the window's type.
+    FStatus->setMinimumSize(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width(),
+                            FUi->pcMain->tabBar()->sizeHint().height());
     FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
     connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
     FUi->pcMain->tabBar()->installEventFilter(this);

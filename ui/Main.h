@@ -14,12 +14,12 @@ class QCloseEvent;
 class QKeyEvent;
 class QMessageBox;
 class QModelIndex;
-class TElidedLabel;
 class TFileSplitter;
 class THelpWindow;
 class TJoinPage;
 class TOperationRunner;
 class TSplitPage;
+class TStatusLine;
 
 namespace Ui {
 class TfrmMain;
@@ -116,7 +116,7 @@ private:
     void pcMainCurrentChanged(int Index);
 
     std::unique_ptr<Ui::TfrmMain> FUi;
-    TElidedLabel* FStatus = nullptr; // how the last operation ended
+    TStatusLine* FStatus = nullptr; // how the last operation ended
     // Declared after the layout they work on, so that they go first.
     std::unique_ptr<TOperationRunner> FRunner;
     std::unique_ptr<TSplitPage> FSplitPage;

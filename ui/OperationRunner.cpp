@@ -14,14 +14,14 @@
 #include <QWidget>
 
 #include "DesktopNotification.h"
-#include "ElidedLabel.h"
 #include "FileSplitter.h"
 #include "Messages.h"
+#include "StatusLine.h"
 #include "Utils.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TOperationRunner::TOperationRunner(QWidget& Window, TElidedLabel& Status)
+TOperationRunner::TOperationRunner(QWidget& Window, TStatusLine& Status)
     : FWindow(Window), FStatus(Status), FTitle(Window.windowTitle())
 {
     // Escape stands for the running operation's Cancel button.
@@ -63,7 +63,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     if (MayStart && !MayStart())
         return;
     FRunning = true;
-    FStatus.clear();
+    FStatus.ShowMessage(QString(), QMessageBox::Information);
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
     // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
@@ -147,7 +147,8 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
     }
     if (!Kept.isEmpty())
         Details += (Details.endsWith(u'.') ? u" "_s : u". "_s) + Kept;
-    FStatus.setText(Headline + u": "_s + Details);
+    FStatus.ShowMessage(Headline + u": "_s + Details,
+                        Outcome == TOutcome::Failed ? QMessageBox::Critical : QMessageBox::Information);
     if (UserAway)
         NotifyDesktop(Headline, Details);
 }

@@ -17,8 +17,8 @@ class QProgressBar;
 class QPushButton;
 class QShortcut;
 class QWidget;
-class TElidedLabel;
 class TFileSplitter;
+class TStatusLine;
 
 // The controls that show one page's operation. Split and Join run the same way and differ only
 // in these and in the engine call.
@@ -46,7 +46,7 @@ class TOperationRunner : public QObject
     Q_OBJECT
 
 public:
-    TOperationRunner(QWidget& Window, TElidedLabel& Status);
+    TOperationRunner(QWidget& Window, TStatusLine& Status);
     ~TOperationRunner() override;
 
     // Whether an operation runs, from its start to the page's idle look again; the pages are
@@ -87,7 +87,7 @@ private:
     static constexpr qint64 ProgressFrameMs = 50;
 
     QWidget& FWindow;
-    TElidedLabel& FStatus;           // how the last operation ended
+    TStatusLine& FStatus;            // how the last operation ended
     QString FTitle;                  // the window's title while no operation runs
     QShortcut* FCancelKey = nullptr; // Escape, while an operation runs
     bool FRunning = false;
