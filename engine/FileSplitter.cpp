@@ -273,10 +273,8 @@ void TFileSplitter::Split()
     KeptPart.clear();
     if (!fs::FileExists(FileName))
         throw EFileError(MissingInputMessage(FileName));
-    // A pipe or a device has no length to cut at, and reading it would take its data from
-    // whoever else reads it.
     if (!fs::IsRegularFile(FileName))
-        throw EFileError("Input file '" + FileName + "' is not a regular file, so it cannot be split.");
+        throw EFileError(parvane::NotSplittableMessage(FileName));
 
     // Declared first so that it runs last: the piece, the hashing, the buffer and the input are
     // released (in that order, by the destructors below) before the flags are cleared.

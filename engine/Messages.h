@@ -23,6 +23,13 @@ inline std::string NotRegularInputMessage(const std::string& Name)
     return "Input file '" + Name + "' is not a regular file.";
 }
 
+// A pipe or a device has no length to cut at, and reading it would take its data from whoever
+// else reads it; a folder holds no bytes to cut.
+inline std::string NotSplittableMessage(const std::string& Name)
+{
+    return "Input file '" + Name + "' is not a regular file, so it cannot be split.";
+}
+
 // What: "split" or "joined".
 inline std::string ChangedInputMessage(const std::string& Name, const char* What)
 {

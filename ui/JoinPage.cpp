@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Join page of the main window.
 
+#include "JoinPage.h"
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,13 +11,14 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "FileDrops.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
-#include "Main.h"
 #include "PieceNames.h"
 #include "Messages.h"
+#include "PageDialogs.h"
 #include "PieceSet.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -84,57 +87,73 @@ QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
 
 } // namespace
 
-void TfrmMain::SetUpJoinPage()
+TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Window)
+    : FUi(Form), FRunner(Runner), FWindow(Window)
 {
-    const Ui::TfrmMain& U = *FUi;
-    FJoinView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
-                 U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
-                 u"Processing file "_s, QString::fromUtf8(parvane::JoinCountText),
-                 [this] {
-                     return FUi->lvJoinFiles->topLevelItemCount() > 1 &&
-                            !FUi->edtOutputFile->text().isEmpty();
-                 },
-                 u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3% done"_s};
+    const Ui::TfrmMain& U = FUi;
+    FView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
+             U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
+             u"Processing file "_s, QString::fromUtf8(parvane::JoinCountText),
+             [this] {
+                 return FUi.lvJoinFiles->topLevelItemCount() > 1 &&
+                        !FUi.edtOutputFile->text().isEmpty();
+             },
+             u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3% done"_s};
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
 
-    connect(U.btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
+    connect(U.btnAdd, &QPushButton::clicked, this, &TJoinPage::btnAddClick);
     // Whether the dialog was accepted or not, the output is named afterwards.
     connect(U.OpenMultipleDialog, &QDialog::finished, this, [this](int Result) {
-        AddJoinFiles(Result == QDialog::Accepted ? FUi->OpenMultipleDialog->selectedFiles()
+        AddJoinFiles(Result == QDialog::Accepted ? FUi.OpenMultipleDialog->selectedFiles()
                                                  : QStringList());
     });
-    connect(U.btnRemove, &QPushButton::clicked, this, &TfrmMain::btnRemoveClick);
-    connect(U.btnMoveUp, &QPushButton::clicked, this, &TfrmMain::btnMoveUpClick);
-    connect(U.btnMoveDown, &QPushButton::clicked, this, &TfrmMain::btnMoveDownClick);
-    connect(U.miSelectAll, &QAction::triggered, this, &TfrmMain::miSelectAllClick);
-    connect(U.miRemoveAll, &QAction::triggered, this, &TfrmMain::miRemoveAllClick);
-    connect(U.btnSelectOuputDir, &QPushButton::clicked, this, &TfrmMain::btnSelectOuputDirClick);
-    connect(U.edtOutputFile, &QLineEdit::textChanged, this, &TfrmMain::UpdateJoinEnabled);
-    connect(U.btnJoin, &QPushButton::clicked, this, &TfrmMain::btnJoinClick);
-    connect(U.btnCancelJoin, &QPushButton::clicked, this, &TfrmMain::btnCancelJoinClick);
+    connect(U.btnRemove, &QPushButton::clicked, this, &TJoinPage::btnRemoveClick);
+    connect(U.btnMoveUp, &QPushButton::clicked, this, &TJoinPage::btnMoveUpClick);
+    connect(U.btnMoveDown, &QPushButton::clicked, this, &TJoinPage::btnMoveDownClick);
+    connect(U.miSelectAll, &QAction::triggered, this, &TJoinPage::miSelectAllClick);
+    connect(U.miRemoveAll, &QAction::triggered, this, &TJoinPage::miRemoveAllClick);
+    connect(U.btnSelectOuputDir, &QPushButton::clicked, this, &TJoinPage::btnSelectOuputDirClick);
+    connect(U.edtOutputFile, &QLineEdit::textChanged, this, &TJoinPage::UpdateJoinEnabled);
+    connect(U.btnJoin, &QPushButton::clicked, this, &TJoinPage::btnJoinClick);
+    connect(U.btnCancelJoin, &QPushButton::clicked, this, &TJoinPage::btnCancelJoinClick);
     connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsInserted, this,
-            &TfrmMain::lvJoinFilesInsert);
+            &TJoinPage::lvJoinFilesInsert);
     connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &TfrmMain::lvJoinFilesDeletion);
+            &TJoinPage::lvJoinFilesDeletion);
     connect(U.lvJoinFiles, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        FUi->pmJoinFiles->popup(FUi->lvJoinFiles->viewport()->mapToGlobal(Pos));
+        FUi.pmJoinFiles->popup(FUi.lvJoinFiles->viewport()->mapToGlobal(Pos));
     });
     U.lvJoinFiles->installEventFilter(this);
     // The list's own dragging stays off: its order changes only by the Move buttons.
     new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
 }
 
-// The dialog does not hold up a running join; the files arrive when it closes.
-void TfrmMain::btnAddClick()
+void TJoinPage::SizeColumns()
 {
-    ShowModal(*FUi->OpenMultipleDialog);
+    QTreeWidget* List = FUi.lvJoinFiles;
+    List->setColumnWidth(1, List->width() - List->columnWidth(0) -
+                                List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
+                                4);
+}
+
+bool TJoinPage::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyRelease && Watched == FUi.lvJoinFiles)
+        lvJoinFilesKeyUp(static_cast<const QKeyEvent&>(*Event));
+    return QObject::eventFilter(Watched, Event);
+}
+
+// The dialog does not hold up a running join; the files arrive when it closes.
+void TJoinPage::btnAddClick()
+{
+    ShowModal(*FUi.OpenMultipleDialog);
 }
 
 // Files chosen with Add, dropped on the page or named on the command line, appended in their
 // order; a single file that starts a set brings the set's pieces not listed yet instead. The
 // output is named afterwards even when no file came, as when Add's dialog is cancelled.
-void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
+void TJoinPage::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
 {
     QStringList Paths;
     for (const QString& File : Files)
@@ -142,9 +161,9 @@ void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
     if (Paths.size() == 1 &&
         (StartsPieceSet(Paths.constFirst()) ||
          (FromAnyPiece && IsPieceName(Paths.constFirst().toStdString()))))
-        Paths = PiecesNotListed(GatheredSet(Paths.constFirst(), FJoinChecksumFile), FUi->lvJoinFiles);
+        Paths = PiecesNotListed(GatheredSet(Paths.constFirst(), FJoinChecksumFile), FUi.lvJoinFiles);
 
-    QTreeWidget* List = FUi->lvJoinFiles;
+    QTreeWidget* List = FUi.lvJoinFiles;
     const bool WasEmpty = List->topLevelItemCount() == 0;
     {
         const TRepaintSuspended Suspended(List);
@@ -154,22 +173,22 @@ void TfrmMain::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
 
     // The first file names the output until the user names it; a new first file in an emptied
     // list names it again unless the user gave it a name of their own.
-    const QString Name = FUi->edtOutputFile->text();
+    const QString Name = FUi.edtOutputFile->text();
     if (List->topLevelItemCount() > 0 &&
         (Name.isEmpty() || (WasEmpty && Name == FDefaultOutputName))) {
         const QFileInfo First(List->topLevelItem(0)->text(0));
         FDefaultOutputName = QString::fromStdString(DefaultOutputName(First.fileName().toStdString()));
-        FUi->edtOutputFile->setText(FDefaultOutputName);
-        FUi->edtOutputDir->setText(JoinPath(QString(), QDir::toNativeSeparators(First.path())));
+        FUi.edtOutputFile->setText(FDefaultOutputName);
+        FUi.edtOutputDir->setText(JoinPath(QString(), QDir::toNativeSeparators(First.path())));
     }
 }
 
-void TfrmMain::btnRemoveClick()
+void TJoinPage::btnRemoveClick()
 {
     AskRemoveSelected();
 }
 
-void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event)
+void TJoinPage::lvJoinFilesKeyUp(const QKeyEvent& Event)
 {
     // One question for one press, however long the key is held.
     if (Event.key() == Qt::Key_Delete && !Event.isAutoRepeat())
@@ -177,47 +196,47 @@ void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event)
 }
 
 // The questions of the list do not hold up a running join.
-void TfrmMain::AskRemoveSelected()
+void TJoinPage::AskRemoveSelected()
 {
     OpenConfirmDlg(u"Are you sure you want to remove the selected item(s)?"_s,
-                   [this] { qDeleteAll(FUi->lvJoinFiles->selectedItems()); });
+                   [this] { qDeleteAll(FUi.lvJoinFiles->selectedItems()); });
 }
 
-void TfrmMain::miSelectAllClick()
+void TJoinPage::miSelectAllClick()
 {
-    FUi->lvJoinFiles->selectAll();
+    FUi.lvJoinFiles->selectAll();
 }
 
-void TfrmMain::miRemoveAllClick()
+void TJoinPage::miRemoveAllClick()
 {
     OpenConfirmDlg(u"Are you sure you want to remove all items?"_s, [this] {
         // Item by item, so that each removal is seen like any other.
-        QTreeWidget* List = FUi->lvJoinFiles;
+        QTreeWidget* List = FUi.lvJoinFiles;
         while (List->topLevelItemCount() > 0)
             delete List->topLevelItem(List->topLevelItemCount() - 1);
     });
 }
 
 // With several items selected, only the topmost moves.
-void TfrmMain::btnMoveUpClick()
+void TJoinPage::btnMoveUpClick()
 {
-    const int Row = FirstSelectedRow(FUi->lvJoinFiles);
+    const int Row = FirstSelectedRow(FUi.lvJoinFiles);
     if (Row > 0)
         MoveJoinFile(Row, Row - 1);
 }
 
-void TfrmMain::btnMoveDownClick()
+void TJoinPage::btnMoveDownClick()
 {
-    const int Row = FirstSelectedRow(FUi->lvJoinFiles);
-    if (Row >= 0 && Row < FUi->lvJoinFiles->topLevelItemCount() - 1)
+    const int Row = FirstSelectedRow(FUi.lvJoinFiles);
+    if (Row >= 0 && Row < FUi.lvJoinFiles->topLevelItemCount() - 1)
         MoveJoinFile(Row, Row + 2);
 }
 
 // Puts a copy of item From before row InsertAt, then removes the original: inserting first
 // keeps the list at two or more items throughout, so Join never goes off for a move.
-void TfrmMain::MoveJoinFile(int From, int InsertAt)
+void TJoinPage::MoveJoinFile(int From, int InsertAt)
 {
-    QTreeWidget* List = FUi->lvJoinFiles;
+    QTreeWidget* List = FUi.lvJoinFiles;
     const TRepaintSuspended Suspended(List);
     QTreeWidgetItem* Item = List->topLevelItem(From);
     QTreeWidgetItem* Copy = Item->clone();
@@ -228,54 +247,54 @@ void TfrmMain::MoveJoinFile(int From, int InsertAt)
     List->scrollToItem(Copy);
 }
 
-void TfrmMain::lvJoinFilesInsert(const QModelIndex&, int, int)
+void TJoinPage::lvJoinFilesInsert(const QModelIndex&, int, int)
 {
-    if (!FSplitter && FJoinView.CanStart())
-        FUi->btnJoin->setEnabled(true);
+    if (!FRunner.Running() && FView.CanStart())
+        FUi.btnJoin->setEnabled(true);
 }
 
 // Join waits for two files, an output name and the running join to end.
-void TfrmMain::UpdateJoinEnabled()
+void TJoinPage::UpdateJoinEnabled()
 {
-    FUi->btnJoin->setEnabled(!FSplitter && FJoinView.CanStart());
+    FUi.btnJoin->setEnabled(!FRunner.Running() && FView.CanStart());
 }
 
 // Rows First..Last are still counted. Removed one by one, the last of them would see the
 // count less all the others.
-void TfrmMain::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
+void TJoinPage::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
 {
-    const int Left = FUi->lvJoinFiles->topLevelItemCount() - (Last - First + 1);
+    const int Left = FUi.lvJoinFiles->topLevelItemCount() - (Last - First + 1);
     if (Left < 2)
-        FUi->btnJoin->setEnabled(false);
+        FUi.btnJoin->setEnabled(false);
     // The set gathered last is gone with the last of its rows.
     if (Left == 0)
         FJoinChecksumFile.clear();
 }
 
-void TfrmMain::btnSelectOuputDirClick()
+void TJoinPage::btnSelectOuputDirClick()
 {
-    BrowseForFolder([this](const QString& Dir) { FUi->edtOutputDir->setText(Dir); });
+    BrowseForFolder(FWindow, [this](const QString& Dir) { FUi.edtOutputDir->setText(Dir); });
 }
 
-void TfrmMain::btnJoinClick()
+void TJoinPage::btnJoinClick()
 {
-    const QStringList Captions = ListItemCaptions(FUi->lvJoinFiles);
+    const QStringList Captions = ListItemCaptions(FUi.lvJoinFiles);
     std::vector<std::string> Files;
     std::string OutputPath;
     bool AsListed = false;
-    const QString Output = JoinPath(FUi->edtOutputFile->text(), FUi->edtOutputDir->text());
+    const QString Output = JoinPath(FUi.edtOutputFile->text(), FUi.edtOutputDir->text());
     // The list may change while the join runs; it keeps the checksum file it started with.
     const std::string ChecksumFile = FJoinChecksumFile;
-    RunOperation(
-        FJoinView, FUi->edtOutputDir->text(),
+    FRunner.Run(
+        FView, FUi.edtOutputDir->text(),
         [&] { return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed); },
         [&](TFileSplitter& Splitter) {
-            Splitter.OnPiece = std::bind_front(&TfrmMain::JoinPiece, this);
-            Splitter.OnProgress = std::bind_front(&TfrmMain::JoinProgress, this);
+            Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
+            Splitter.OnProgress = std::bind_front(&TJoinPage::JoinProgress, this);
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            FMeter.Start();
+            FRunner.StartClock();
             Splitter.Join(OutputPath, Files);
         });
 }
@@ -284,7 +303,7 @@ void TfrmMain::btnJoinClick()
 // only when the user says so, and an existing file is replaced only when the user says so.
 // Fills Files and OutputPath with the engine's forms of Captions and Output, and AsListed with
 // whether the list is to be joined as it is.
-bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
+bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
                        const std::string& ChecksumFile, std::vector<std::string>& Files,
                        std::string& OutputPath, bool& AsListed)
 {
@@ -308,19 +327,18 @@ bool TfrmMain::MayJoin(const QString& Output, const QStringList& Captions,
            ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
 }
 
-void TfrmMain::btnCancelJoinClick()
+void TJoinPage::btnCancelJoinClick()
 {
-    if (FSplitter)
-        FSplitter->Cancelled = true;
+    FRunner.Cancel();
 }
 
-void TfrmMain::JoinPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
+void TJoinPage::JoinPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
                          const std::string& FileName)
 {
-    ShowPiece(FJoinView, PieceNumber, PieceCount, FileName);
+    FRunner.ShowPiece(PieceNumber, PieceCount, FileName);
 }
 
-void TfrmMain::JoinProgress(TFileSplitter&, std::uint16_t Percent)
+void TJoinPage::JoinProgress(TFileSplitter&, std::uint16_t Percent)
 {
-    ShowProgress(FJoinView, Percent);
+    FRunner.ShowProgress(Percent);
 }

@@ -1,29 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Main.h"
 
-#include <exception>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLocale>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 
-#include "DesktopNotification.h"
-#include "ElidedLabel.h"
-#include "FileSplitter.h"
 #include "HelpLocation.h"
 #include "HelpWindow.h"
-#include "Messages.h"
+#include "JoinPage.h"
+#include "OperationRunner.h"
+#include "SplitPage.h"
+#include "StatusLine.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -53,15 +48,6 @@ bool IsPageChangeInput(const QEvent* Event)
         return false;
     }
 }
-
-// The line that tells how the last operation ended: it takes the room beside the page tabs that
-// it is given, whatever its text, and shortens a longer text (showing it whole as its tip).
-class TStatusLine : public TElidedLabel
-{
-public:
-    using TElidedLabel::TElidedLabel;
-    QSize sizeHint() const override { return {minimumWidth(), TElidedLabel::sizeHint().height()}; }
-};
 
 // Enter and keypad Enter press the push button that has the focus, as Space does. (Qt does so
 // only for the default buttons of dialogs.)
@@ -94,7 +80,6 @@ TfrmMain::TfrmMain(QWidget* parent)
 {
     KeepNoSettings(); // before the file dialogs of the layout are made
     FUi->setupUi(this);
-    FTitle = windowTitle();
     ChooseFont();
     // How the last operation ended, in the tab bar's free end, so that no page's layout changes;
     // in the window's regular type, not the tabs' bold.
@@ -106,12 +91,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     FStatus->setFont(Regular);
     FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FStatus->setContentsMargins(StatusMargin, 0, StatusMargin, 0);
-    FStatus->setMinimumWidth(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width());
+    // The room beside the tabs, as high as they are: two lines of the window's type.
+    FStatus->setMinimumSize(FUi->pcMain->width() - FUi->pcMain->tabBar()->sizeHint().width(),
+                            FUi->pcMain->tabBar()->sizeHint().height());
     FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
     connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
     FUi->pcMain->tabBar()->installEventFilter(this);
-    SetUpSplitPage();
-    SetUpJoinPage();
+    FRunner = std::make_unique<TOperationRunner>(*this, *FStatus);
+    FSplitPage = std::make_unique<TSplitPage>(*FUi, *FRunner, *this);
+    FJoinPage = std::make_unique<TJoinPage>(*FUi, *FRunner, *this);
     SetUpAboutPage();
     SetUpKeys();
     FormCreate();
@@ -129,13 +117,6 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::SetUpKeys()
 {
-    // Escape stands for the running operation's Cancel button.
-    FCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    FCancelKey->setEnabled(false);
-    connect(FCancelKey, &QShortcut::activated, this, [this] {
-        if (FRunningView)
-            FRunningView->Cancel->click();
-    });
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &TfrmMain::btnHelpClick);
     // Closing by key passes the close guard like any other close.
@@ -196,17 +177,14 @@ void TfrmMain::FormCreate()
     // 2. The custom-size controls start disabled.
     DisableCustomSize();
     // 3. The Join list's second column takes the rest of the list's width.
-    QTreeWidget* List = FUi->lvJoinFiles;
-    List->setColumnWidth(1, List->width() - List->columnWidth(0) -
-                                List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
-                                4);
+    FJoinPage->SizeColumns();
     // 4. The help file, beside the program or where it is installed, for the help handler.
     SetHelpFile(HelpFilePath());
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose)
 {
-    CanClose = !(FSplitter && FSplitter->Busy);
+    CanClose = !FRunner->Busy();
     // The refusal comes up while the operation goes on, once however often the user tries.
     if (!CanClose && !FCloseRefusal)
         FCloseRefusal = OpenCenteredMessageDlg(u"Cannot exit while operation is in progress"_s,
@@ -222,7 +200,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
 
 void TfrmMain::TabChanging(bool& AllowChange)
 {
-    if (FPagesLocked)
+    if (FRunner->Running())
         AllowChange = false;
 }
 
@@ -250,201 +228,65 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
         TabChanging(AllowChange);
         return !AllowChange;
     }
-    if (Event->type() == QEvent::KeyRelease) {
-        const auto& Key = static_cast<const QKeyEvent&>(*Event);
-        if (Watched == FUi->edtSplitFile)
-            edtSplitFileKeyUp(Key);
-        else if (Watched == FUi->edtCustomSize)
-            edtCustomSizeKeyUp(Key);
-        else if (Watched == FUi->lvJoinFiles)
-            lvJoinFilesKeyUp(Key);
-    } else if (Event->type() == QEvent::KeyPress && Watched == FUi->edtCustomSize) {
-        // Only keys that type a character are filtered; editing keys and shortcuts such as
-        // Ctrl+V pass, and what they change is checked like typed text.
-        const auto& Key = static_cast<const QKeyEvent&>(*Event);
-        const QString Text = Key.text();
-        const bool Shortcut = Key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier);
-        if (!Shortcut && Text.size() == 1 && (Text[0].isPrint() || Text[0] == u'\b')) {
-            QChar Typed = Text[0];
-            edtCustomSizeKeyPress(Typed);
-            return Typed.isNull();
-        }
-    }
     return QWidget::eventFilter(Watched, Event);
 }
 
-void TfrmMain::RunOperation(const TOperationView& View, const QString& OutputDir,
-                            const std::function<bool()>& MayStart,
-                            const std::function<void(TFileSplitter&)>& Operation)
+// The handlers of the Split and Join pages, and the engine's events, are the pages' own.
+
+void TfrmMain::DisableCustomSize() { FSplitPage->DisableCustomSize(); }
+void TfrmMain::EnableCustomSize() { FSplitPage->EnableCustomSize(); }
+void TfrmMain::UpdateFileInfo(const QString& Path) { FSplitPage->UpdateFileInfo(Path); }
+
+void TfrmMain::SplitPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                          const std::string& FileName)
 {
-    // One operation at a time: a start from inside a running one is refused.
-    if (FSplitter)
-        return;
-    if (!QFileInfo(OutputDir).isDir()) {
-        const QString Missing =
-            QString::fromStdString(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
-        CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
-                           QMessageBox::Warning, QMessageBox::Ok);
-        return;
-    }
-    if (MayStart && !MayStart())
-        return;
-    FPagesLocked = true;
-    FStatus->clear();
-    View.Start->setEnabled(false);
-    View.Cancel->setEnabled(true);
-    // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
-    View.Cancel->setFocus(Qt::OtherFocusReason);
-    FRunningView = &View;
-    FCancelKey->setEnabled(true);
-    for (QProgressBar* Bar : {View.PartBar, View.TotalBar}) {
-        Bar->setValue(0);
-        Bar->show();
-    }
-
-    FProgressDrawn.invalidate();
-    FMeter = TProgressMeter();
-    FSplitter = std::make_unique<TFileSplitter>();
-    TOutcome Outcome = TOutcome::Done;
-    QString Failure;
-    bool UserAway = false;
-    // Where an operation that stopped kept its output's bytes, as a sentence; else empty.
-    const auto KeptText = [this] {
-        return FSplitter->KeptPart.empty()
-                   ? QString()
-                   : QString::fromUtf8(parvane::KeptPartMessage(FSplitter->KeptPart));
-    };
-    QString Kept;
-    try {
-        Operation(*FSplitter);
-        UserAway = !isActiveWindow();
-        if (FSplitter->WasCancelled())
-            Outcome = TOutcome::Cancelled;
-        Kept = KeptText();
-    } catch (const std::exception& Error) {
-        UserAway = !isActiveWindow();
-        Outcome = TOutcome::Failed;
-        Failure = QString::fromUtf8(Error.what());
-        Kept = KeptText();
-        CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
-                           QMessageBox::Critical, QMessageBox::Ok);
-    }
-    FSplitter.reset();
-
-    FCancelKey->setEnabled(false);
-    FRunningView = nullptr;
-    View.TotalLabel->clear();
-    View.PartLabel->clear();
-    SetProgressUpdates(View, true);
-    View.PartBar->hide();
-    View.TotalBar->hide();
-    const bool CancelHadFocus = View.Cancel->hasFocus();
-    View.Start->setEnabled(View.CanStart());
-    View.Cancel->setEnabled(false);
-    if (CancelHadFocus && View.Start->isEnabled())
-        View.Start->setFocus(Qt::OtherFocusReason);
-    FPagesLocked = false;
-    setWindowTitle(FTitle);
-    ShowOutcome(View, Outcome, Failure, Kept, UserAway);
+    FSplitPage->SplitPiece(Sender, PieceNumber, PieceCount, FileName);
 }
 
-void TfrmMain::ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
-                           const QString& Kept, bool UserAway)
+void TfrmMain::SplitProgress(TFileSplitter& Sender, std::uint16_t Percent)
 {
-    const QLocale Locale;
-    QString Headline;
-    QString Details;
-    switch (Outcome) {
-    case TOutcome::Done:
-        Headline = View.Name + u" done"_s;
-        Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
-                                    ShortByteSize(FMeter.Model().Total()),
-                                    DurationText(FMeter.Model().Elapsed().count()));
-        break;
-    case TOutcome::Cancelled:
-        Headline = View.Name + u" cancelled"_s;
-        Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
-                                       Locale.toString(FMeter.PieceCount()),
-                                       Locale.toString(FMeter.Model().Percent()));
-        break;
-    case TOutcome::Failed:
-        Headline = View.Name + u" failed"_s;
-        Details = Failure;
-        break;
-    }
-    if (!Kept.isEmpty())
-        Details += (Details.endsWith(u'.') ? u" "_s : u". "_s) + Kept;
-    FStatus->setText(Headline + u": "_s + Details);
-    if (UserAway)
-        NotifyDesktop(Headline, Details);
+    FSplitPage->SplitProgress(Sender, Percent);
 }
 
-void TfrmMain::ShowPiece(const TOperationView& View, std::int32_t PieceNumber,
-                         std::int32_t PieceCount, const std::string& FileName)
+void TfrmMain::JoinPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
+                         const std::string& FileName)
 {
-    FMeter.Piece(*FSplitter, PieceNumber, PieceCount);
-    PaceDrawing(View);
-    View.TotalBar->setMaximum(PieceCount);
-    View.TotalBar->setValue(PieceNumber - 1);
-    View.PartBar->setValue(0);
-    View.PartLabel->setText(View.PieceText + QFileInfo(QString::fromStdString(FileName)).fileName());
-    View.TotalLabel->setText(View.CountText.arg(PieceNumber).arg(PieceCount));
-    QCoreApplication::processEvents();
+    FJoinPage->JoinPiece(Sender, PieceNumber, PieceCount, FileName);
 }
 
-void TfrmMain::ShowProgress(const TOperationView& View, std::uint16_t Percent)
+void TfrmMain::JoinProgress(TFileSplitter& Sender, std::uint16_t Percent)
 {
-    FMeter.Progress(*FSplitter);
-    PaceDrawing(View);
-    View.PartBar->setValue(Percent);
-    QCoreApplication::processEvents();
+    FJoinPage->JoinProgress(Sender, Percent);
 }
 
-// The bars and labels take every value as it comes, but drawing them after every buffer costs
-// more than copying the buffer inside the kernel: while an operation runs, they are drawn at
-// most every ProgressFrameMs, showing the values they hold by then.
-void TfrmMain::PaceDrawing(const TOperationView& View)
+void TfrmMain::edtSplitFileKeyUp(const QKeyEvent& Event) { FSplitPage->edtSplitFileKeyUp(Event); }
+void TfrmMain::edtCustomSizeKeyPress(QChar& Key) { FSplitPage->edtCustomSizeKeyPress(Key); }
+void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent& Event) { FSplitPage->edtCustomSizeKeyUp(Event); }
+void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event) { FJoinPage->lvJoinFilesKeyUp(Event); }
+
+void TfrmMain::btnSelectFileClick() { FSplitPage->btnSelectFileClick(); }
+void TfrmMain::btnSelectSplitDirClick() { FSplitPage->btnSelectSplitDirClick(); }
+void TfrmMain::cbSizeChange() { FSplitPage->cbSizeChange(); }
+void TfrmMain::cbByteSizeChange() { FSplitPage->cbByteSizeChange(); }
+void TfrmMain::btnSplitClick() { FSplitPage->btnSplitClick(); }
+void TfrmMain::btnCancelSplitClick() { FSplitPage->btnCancelSplitClick(); }
+
+void TfrmMain::btnAddClick() { FJoinPage->btnAddClick(); }
+void TfrmMain::btnRemoveClick() { FJoinPage->btnRemoveClick(); }
+void TfrmMain::miSelectAllClick() { FJoinPage->miSelectAllClick(); }
+void TfrmMain::miRemoveAllClick() { FJoinPage->miRemoveAllClick(); }
+void TfrmMain::btnMoveUpClick() { FJoinPage->btnMoveUpClick(); }
+void TfrmMain::btnMoveDownClick() { FJoinPage->btnMoveDownClick(); }
+void TfrmMain::btnSelectOuputDirClick() { FJoinPage->btnSelectOuputDirClick(); }
+void TfrmMain::btnJoinClick() { FJoinPage->btnJoinClick(); }
+void TfrmMain::btnCancelJoinClick() { FJoinPage->btnCancelJoinClick(); }
+
+void TfrmMain::lvJoinFilesInsert(const QModelIndex& Parent, int First, int Last)
 {
-    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
-    SetProgressUpdates(View, Due);
-    if (Due) {
-        FProgressDrawn.start();
-        ShowTitleProgress();
-    }
+    FJoinPage->lvJoinFilesInsert(Parent, First, Last);
 }
 
-// The title shows the progress where the window itself cannot be seen, as in the task bar.
-void TfrmMain::ShowTitleProgress()
+void TfrmMain::lvJoinFilesDeletion(const QModelIndex& Parent, int First, int Last)
 {
-    setWindowTitle(FMeter.ProgressText() + u" — "_s + FTitle);
-}
-
-void TfrmMain::SetProgressUpdates(const TOperationView& View, bool Enabled)
-{
-    // Enabling updates again schedules a draw of each control.
-    for (QWidget* Control : {static_cast<QWidget*>(View.PartLabel), static_cast<QWidget*>(View.PartBar),
-                             static_cast<QWidget*>(View.TotalLabel), static_cast<QWidget*>(View.TotalBar)})
-        Control->setUpdatesEnabled(Enabled);
-}
-
-void TfrmMain::ShowModal(QDialog& Dialog)
-{
-    Dialog.setWindowModality(Qt::ApplicationModal);
-    Dialog.show();
-}
-
-// The folder browser of both pages. Shown without waiting for it, so that a running operation
-// goes on behind it.
-void TfrmMain::BrowseForFolder(std::function<void(const QString& Dir)> OnChosen)
-{
-    auto* Dialog = new QFileDialog(this, u"Select output directory..."_s);
-    Dialog->setAttribute(Qt::WA_DeleteOnClose);
-    Dialog->setFileMode(QFileDialog::Directory);
-    Dialog->setOption(QFileDialog::ShowDirsOnly);
-    connect(Dialog, &QDialog::accepted, this, [Dialog, OnChosen = std::move(OnChosen)] {
-        const QStringList Chosen = Dialog->selectedFiles();
-        if (!Chosen.isEmpty() && !Chosen.constFirst().isEmpty())
-            OnChosen(JoinPath(QString(), QDir::toNativeSeparators(Chosen.constFirst())));
-    });
-    ShowModal(*Dialog);
+    FJoinPage->lvJoinFilesDeletion(Parent, First, Last);
 }

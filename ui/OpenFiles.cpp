@@ -2,6 +2,8 @@
 // The files the window is started with.
 
 #include "Main.h"
+#include "JoinPage.h"
+#include "SplitPage.h"
 #include "PieceSet.h"
 #include "ui_Main.h"
 
@@ -13,11 +15,11 @@ void TfrmMain::OpenFiles(const QStringList& Files)
         const std::string Name = Files.constFirst().toStdString();
         if (!IsPieceName(Name) && !IsChecksumFileName(Name)) {
             FUi->pcMain->setCurrentWidget(FUi->tsSplit);
-            ChooseSplitFile(Files.constFirst());
+            FSplitPage->ChooseSplitFile(Files.constFirst());
             return;
         }
     }
     // A single piece, whichever it is, or a checksum file brings its whole set.
     FUi->pcMain->setCurrentWidget(FUi->tsJoin);
-    AddJoinFiles(Files, true);
+    FJoinPage->AddJoinFiles(Files, true);
 }

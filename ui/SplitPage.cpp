@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Split page of the main window.
 
+#include "SplitPage.h"
+
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -19,8 +21,8 @@
 #include "FileDrops.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
-#include "Main.h"
 #include "Messages.h"
+#include "PageDialogs.h"
 #include "PieceSet.h"
 #include "SizeReader.h"
 #include "SplitQuestions.h"
@@ -34,8 +36,6 @@ namespace {
 constexpr int CustomSizeIndex = 9;
 constexpr int CustomUnitIndex = 2; // MB, to go with the initial "10"
 constexpr int BytesUnitIndex = 0;
-
-const QString NotRegularFileText = u"Not a regular file, so it cannot be split"_s;
 
 // Gives an edit or a drop-down list the background of the palette's Role, whatever its state.
 void SetBackground(QWidget* Control, QPalette::ColorRole Role)
@@ -86,27 +86,30 @@ void SetCustomSizeEnabled(Ui::TfrmMain& Form, bool Enabled)
 
 } // namespace
 
-void TfrmMain::SetUpSplitPage()
+TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Window)
+    : FUi(Form), FRunner(Runner), FWindow(Window)
 {
-    const Ui::TfrmMain& U = *FUi;
-    FSplitView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
-                  U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
-                  u"Creating file "_s, QString::fromUtf8(parvane::SplitCountText),
-                  [this] { return FSplitFileChosen && CustomSizeUsable(); },
-                  u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
+    const Ui::TfrmMain& U = FUi;
+    FView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
+             U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
+             u"Creating file "_s, QString::fromUtf8(parvane::SplitCountText),
+             [this] { return FSplitFileChosen && CustomSizeUsable(); },
+             u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
 
-    connect(U.btnSelectFile, &QPushButton::clicked, this, &TfrmMain::btnSelectFileClick);
+    connect(U.btnSelectFile, &QPushButton::clicked, this, &TSplitPage::btnSelectFileClick);
     connect(U.OpenDialog, &QDialog::accepted, this, [this] {
-        if (!FUi->OpenDialog->selectedFiles().isEmpty())
-            ChooseSplitFile(FUi->OpenDialog->selectedFiles().constFirst());
+        if (!FUi.OpenDialog->selectedFiles().isEmpty())
+            ChooseSplitFile(FUi.OpenDialog->selectedFiles().constFirst());
     });
-    connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TfrmMain::btnSelectSplitDirClick);
-    connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbSizeChange);
-    connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TfrmMain::cbByteSizeChange);
+    // Typed, pasted and dropped text alike; text set by the program is not an edit.
+    connect(U.edtSplitFile, &QLineEdit::textEdited, this, &TSplitPage::edtSplitFileChange);
+    connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TSplitPage::btnSelectSplitDirClick);
+    connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbSizeChange);
+    connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbByteSizeChange);
     // Pasted text is checked like typed text; text set by the program is not an edit.
-    connect(U.edtCustomSize, &QLineEdit::textEdited, this, &TfrmMain::cbByteSizeChange);
-    connect(U.btnSplit, &QPushButton::clicked, this, &TfrmMain::btnSplitClick);
-    connect(U.btnCancelSplit, &QPushButton::clicked, this, &TfrmMain::btnCancelSplitClick);
+    connect(U.edtCustomSize, &QLineEdit::textEdited, this, &TSplitPage::cbByteSizeChange);
+    connect(U.btnSplit, &QPushButton::clicked, this, &TSplitPage::btnSplitClick);
+    connect(U.btnCancelSplit, &QPushButton::clicked, this, &TSplitPage::btnCancelSplitClick);
     U.edtSplitFile->installEventFilter(this);
     U.edtCustomSize->installEventFilter(this);
     // Only the first file is split when several are dropped, as the file dialog takes one.
@@ -115,186 +118,228 @@ void TfrmMain::SetUpSplitPage()
     });
 }
 
-void TfrmMain::DisableCustomSize()
+bool TSplitPage::eventFilter(QObject* Watched, QEvent* Event)
 {
-    SetCustomSizeEnabled(*FUi, false);
+    if (Event->type() == QEvent::KeyRelease) {
+        const auto& Key = static_cast<const QKeyEvent&>(*Event);
+        if (Watched == FUi.edtSplitFile)
+            edtSplitFileKeyUp(Key);
+        else if (Watched == FUi.edtCustomSize)
+            edtCustomSizeKeyUp(Key);
+    } else if (Event->type() == QEvent::KeyPress && Watched == FUi.edtCustomSize) {
+        // Only keys that type a character are filtered; editing keys and shortcuts such as
+        // Ctrl+V pass, and what they change is checked like typed text.
+        const auto& Key = static_cast<const QKeyEvent&>(*Event);
+        const QString Text = Key.text();
+        const bool Shortcut = Key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier);
+        if (!Shortcut && Text.size() == 1 && (Text[0].isPrint() || Text[0] == u'\b')) {
+            QChar Typed = Text[0];
+            edtCustomSizeKeyPress(Typed);
+            return Typed.isNull();
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
 }
 
-void TfrmMain::EnableCustomSize()
+void TSplitPage::DisableCustomSize()
 {
-    SetCustomSizeEnabled(*FUi, true);
-    if (FUi->edtCustomSize->text().isEmpty()) {
-        const QSignalBlocker Blocker(FUi->cbByteSize);
-        FUi->edtCustomSize->setText(u"10"_s);
-        FUi->cbByteSize->setCurrentIndex(CustomUnitIndex);
+    SetCustomSizeEnabled(FUi, false);
+}
+
+void TSplitPage::EnableCustomSize()
+{
+    SetCustomSizeEnabled(FUi, true);
+    if (FUi.edtCustomSize->text().isEmpty()) {
+        const QSignalBlocker Blocker(FUi.cbByteSize);
+        FUi.edtCustomSize->setText(u"10"_s);
+        FUi.cbByteSize->setCurrentIndex(CustomUnitIndex);
     }
 }
 
 // Empty, unreadable, negative and zero sizes are not sizes to split by.
-bool TfrmMain::CustomSizeUsable() const
+bool TSplitPage::CustomSizeUsable() const
 {
-    if (FUi->cbSize->currentIndex() != CustomSizeIndex)
+    if (FUi.cbSize->currentIndex() != CustomSizeIndex)
         return true;
     const std::optional<std::int64_t> Size = CustomSize(
-        FUi->edtCustomSize->text(), UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
+        FUi.edtCustomSize->text(), UnitMultipliers.at(std::size_t(FUi.cbByteSize->currentIndex())));
     return Size && *Size > 0;
 }
 
 // Split waits for a file, for a usable size and for the running split to end.
-void TfrmMain::UpdateSplitEnabled()
+void TSplitPage::UpdateSplitEnabled()
 {
-    FUi->btnSplit->setEnabled(!FSplitter && FSplitView.CanStart());
+    FUi.btnSplit->setEnabled(!FRunner.Running() && FView.CanStart());
 }
 
 // Runs on every key typed into the file edit, so it only asks for the file's status and never
 // opens it: opening a FIFO would take its data from the program writing to it (or wait for one),
 // and opening a device can have effects of its own.
-void TfrmMain::UpdateFileInfo(const QString& Path)
+void TSplitPage::UpdateFileInfo(const QString& Path)
 {
-    FUi->lblNumPieces->clear();
-    FUi->lblFileSize->clear();
-    const QFileInfo Info(Path);
-    if (Path.isEmpty() || Info.isDir())
+    FUi.lblNumPieces->clear();
+    FUi.lblFileSize->clear();
+    if (Path.isEmpty())
         return;
+    // What Split cannot take is named as the engine would refuse it.
+    const QFileInfo Info(Path);
     if (!Info.exists()) {
-        if (NonUtf8Name(Path))
-            FUi->lblFileSize->setText(NonUtf8NameText(Path));
+        FUi.lblFileSize->setText(
+            NonUtf8Name(Path) ? NonUtf8NameText(Path)
+                              : QString::fromStdString(parvane::MissingInputMessage(Path.toStdString())));
         return;
     }
     if (!Info.isFile()) {
-        FUi->lblFileSize->setText(NotRegularFileText);
+        FUi.lblFileSize->setText(
+            QString::fromStdString(parvane::NotSplittableMessage(Path.toStdString())));
         return;
     }
     try {
         // The split this window runs holds its input; the page says so, as the engine would.
-        if (FSplitter && !FSplitter->FileName.empty()
-            && parvane::fs::SameFile(FSplitter->FileName, NativePath(Path)))
+        const TFileSplitter* Running = FRunner.Splitter();
+        if (Running && !Running->FileName.empty()
+            && parvane::fs::SameFile(Running->FileName, NativePath(Path)))
             parvane::fs::RaiseOpenError(NativePath(Path), parvane::fs::InUseReason);
         const std::int64_t Length = Info.size();
-        FUi->lblFileSize->setText(FormatByteSize(Length));
-        const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
-        FUi->lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
+        FUi.lblFileSize->setText(FormatByteSize(Length));
+        const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
+        FUi.lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
     } catch (const std::exception& Error) {
-        FUi->lblFileSize->setText(QString::fromUtf8(Error.what()));
+        FUi.lblFileSize->setText(QString::fromUtf8(Error.what()));
     }
 }
 
 // The dialog does not hold up a running split; the chosen file arrives when it is accepted.
-void TfrmMain::btnSelectFileClick()
+void TSplitPage::btnSelectFileClick()
 {
-    ShowModal(*FUi->OpenDialog);
+    ShowModal(*FUi.OpenDialog);
 }
 
 // A file chosen with "..." or dropped on the page. During a split it fills the page for the next
 // one; Split stays off until the running split is over.
-void TfrmMain::ChooseSplitFile(const QString& File)
+void TSplitPage::ChooseSplitFile(const QString& File)
 {
     const QString Path = QDir::toNativeSeparators(File);
-    FUi->edtSplitFile->setText(Path);
-    FUi->edtSplitDir->setText(
+    FUi.edtSplitFile->setText(Path);
+    FUi.edtSplitDir->setText(
         JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
     FSplitFileChosen = true;
     UpdateSplitEnabled();
     UpdateFileInfo(Path);
 }
 
-void TfrmMain::edtSplitFileKeyUp(const QKeyEvent&)
+// A path typed or pasted is chosen as "..." would choose it when it names a regular file, by its
+// status alone; anything else leaves Split off, and the page says why. It fills in the output
+// directory only while that is empty, so that a folder the user gave stays.
+void TSplitPage::edtSplitFileChange()
 {
-    UpdateFileInfo(FUi->edtSplitFile->text());
+    const QString Path = FUi.edtSplitFile->text();
+    const QFileInfo Info(Path);
+    FSplitFileChosen = !Path.isEmpty() && Info.isFile();
+    if (FSplitFileChosen && FUi.edtSplitDir->text().isEmpty())
+        FUi.edtSplitDir->setText(
+            JoinPath(QString(), QDir::toNativeSeparators(Info.absolutePath())));
+    UpdateSplitEnabled();
+    UpdateFileInfo(Path);
 }
 
-void TfrmMain::btnSelectSplitDirClick()
+void TSplitPage::edtSplitFileKeyUp(const QKeyEvent&)
 {
-    BrowseForFolder([this](const QString& Dir) { FUi->edtSplitDir->setText(Dir); });
+    UpdateFileInfo(FUi.edtSplitFile->text());
+}
+
+void TSplitPage::btnSelectSplitDirClick()
+{
+    BrowseForFolder(FWindow, [this](const QString& Dir) { FUi.edtSplitDir->setText(Dir); });
 }
 
 // Choosing "Custom..." takes the size its edit shows, so that the page describes what Split uses.
-void TfrmMain::cbSizeChange()
+void TSplitPage::cbSizeChange()
 {
-    if (FUi->cbSize->currentIndex() == CustomSizeIndex) {
+    if (FUi.cbSize->currentIndex() == CustomSizeIndex) {
         EnableCustomSize();
         cbByteSizeChange();
     } else {
         DisableCustomSize();
-        UpdateFileInfo(FUi->edtSplitFile->text());
+        UpdateFileInfo(FUi.edtSplitFile->text());
         UpdateSplitEnabled();
     }
 }
 
 // Admits digits, Backspace and one decimal separator: the user's, which is also the one
 // the custom size is read with.
-void TfrmMain::edtCustomSizeKeyPress(QChar& Key)
+void TSplitPage::edtCustomSizeKeyPress(QChar& Key)
 {
     const QString DecimalPoint = QLocale().decimalPoint();
     const bool Admitted = Key == u'\b' || (Key >= u'0' && Key <= u'9') ||
-                          (DecimalPoint == Key && !FUi->edtCustomSize->text().contains(DecimalPoint));
+                          (DecimalPoint == Key && !FUi.edtCustomSize->text().contains(DecimalPoint));
     if (!Admitted)
         Key = QChar();
 }
 
-void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent&)
+void TSplitPage::edtCustomSizeKeyUp(const QKeyEvent&)
 {
     cbByteSizeChange();
 }
 
 // Whatever the custom size reads, Split is on only for a size it can use, and the piece count
 // shown is never that of an earlier size.
-void TfrmMain::cbByteSizeChange()
+void TSplitPage::cbByteSizeChange()
 {
-    const QString Text = FUi->edtCustomSize->text();
+    const QString Text = FUi.edtCustomSize->text();
     if (Text.isEmpty()) {
-        FUi->lblNumPieces->clear();
+        FUi.lblNumPieces->clear();
     } else if (const std::optional<std::int64_t> Size = CustomSize(
-                   Text, UnitMultipliers.at(std::size_t(FUi->cbByteSize->currentIndex())));
+                   Text, UnitMultipliers.at(std::size_t(FUi.cbByteSize->currentIndex())));
                !Size) {
-        FUi->lblNumPieces->setText(u"Invalid custom size"_s);
+        FUi.lblNumPieces->setText(u"Invalid custom size"_s);
     } else {
         PieceSizes[CustomSizeIndex] = *Size;
         if (*Size == 0) // no count to show; the size text says why
-            FUi->lblNumPieces->clear();
-        UpdateFileInfo(FUi->edtSplitFile->text());
+            FUi.lblNumPieces->clear();
+        UpdateFileInfo(FUi.edtSplitFile->text());
     }
     UpdateSplitEnabled();
 }
 
-void TfrmMain::btnSplitClick()
+void TSplitPage::btnSplitClick()
 {
     // The questions before the split. A smaller piece size the user takes becomes the custom
     // size, so that the page shows what the split uses.
     const auto MayStart = [this] {
         std::optional<std::int64_t> Size;
-        const std::int64_t Chosen = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
+        const std::int64_t Chosen = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
         try {
-            Size = AskBeforeSplit(NativePath(FUi->edtSplitFile->text()),
-                                  NativePath(FUi->edtSplitDir->text()), Chosen);
+            Size = AskBeforeSplit(NativePath(FUi.edtSplitFile->text()),
+                                  NativePath(FUi.edtSplitDir->text()), Chosen);
         } catch (const ENonUtf8Name&) {
             return true; // the split says so
         }
         if (Size && *Size != Chosen) {
-            FUi->edtCustomSize->setText(QString::number(*Size));
-            const QSignalBlocker Unit(FUi->cbByteSize), Sizes(FUi->cbSize);
-            FUi->cbByteSize->setCurrentIndex(BytesUnitIndex);
-            FUi->cbSize->setCurrentIndex(CustomSizeIndex);
+            FUi.edtCustomSize->setText(QString::number(*Size));
+            const QSignalBlocker Unit(FUi.cbByteSize), Sizes(FUi.cbSize);
+            FUi.cbByteSize->setCurrentIndex(BytesUnitIndex);
+            FUi.cbSize->setCurrentIndex(CustomSizeIndex);
             cbSizeChange();
         }
         return Size.has_value();
     };
-    RunOperation(FSplitView, FUi->edtSplitDir->text(), MayStart, [this](TFileSplitter& Splitter) {
-        Splitter.FileName = NativePath(FUi->edtSplitFile->text());
-        Splitter.PieceSize = PieceSizes.at(std::size_t(FUi->cbSize->currentIndex()));
-        Splitter.SetOutputDir(NativePath(FUi->edtSplitDir->text()));
-        Splitter.OnPiece = std::bind_front(&TfrmMain::SplitPiece, this);
-        Splitter.OnProgress = std::bind_front(&TfrmMain::SplitProgress, this);
-        Splitter.WriteChecksums = FUi->cbChecksum->isChecked();
+    FRunner.Run(FView, FUi.edtSplitDir->text(), MayStart, [this](TFileSplitter& Splitter) {
+        Splitter.FileName = NativePath(FUi.edtSplitFile->text());
+        Splitter.PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
+        Splitter.SetOutputDir(NativePath(FUi.edtSplitDir->text()));
+        Splitter.OnPiece = std::bind_front(&TSplitPage::SplitPiece, this);
+        Splitter.OnProgress = std::bind_front(&TSplitPage::SplitProgress, this);
+        Splitter.WriteChecksums = FUi.cbChecksum->isChecked();
         OfferToRemoveStalePieces(Splitter);
-        FMeter.Start();
+        FRunner.StartClock();
         Splitter.Split();
     });
 }
 
 // Pieces that an earlier, longer split of the same file left in the folder would be taken for
 // part of the new set by whoever joins it later; the user decides whether they go.
-void TfrmMain::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
+void TSplitPage::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
 {
     const std::vector<std::string> Stale =
         FindStalePieces(Splitter.FileName, Splitter.OutputDir, Splitter.PieceSize);
@@ -317,19 +362,18 @@ void TfrmMain::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
         RemoveFiles(Stale);
 }
 
-void TfrmMain::btnCancelSplitClick()
+void TSplitPage::btnCancelSplitClick()
 {
-    if (FSplitter)
-        FSplitter->Cancelled = true;
+    FRunner.Cancel();
 }
 
-void TfrmMain::SplitPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
+void TSplitPage::SplitPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
                           const std::string& FileName)
 {
-    ShowPiece(FSplitView, PieceNumber, PieceCount, FileName);
+    FRunner.ShowPiece(PieceNumber, PieceCount, FileName);
 }
 
-void TfrmMain::SplitProgress(TFileSplitter&, std::uint16_t Percent)
+void TSplitPage::SplitProgress(TFileSplitter&, std::uint16_t Percent)
 {
-    ShowProgress(FSplitView, Percent);
+    FRunner.ShowProgress(Percent);
 }

@@ -88,7 +88,8 @@ void TestFileNames::nonUtf8Names_data()
     QTest::newRow("dropped on the Split page") << TWay::DroppedOnSplit << QMessageBox::Warning << QString();
     QTest::newRow("dropped on the Join list") << TWay::DroppedOnJoin << QMessageBox::Warning << QString();
     QTest::newRow("handed to the window, then joined") << TWay::HandedToJoin << QMessageBox::Critical << u"Error: "_s;
-    QTest::newRow("typed as the file to split") << TWay::TypedAsFile << QMessageBox::Critical << u"Error: "_s;
+    // Refused on the page itself, with no box.
+    QTest::newRow("typed as the file to split") << TWay::TypedAsFile << QMessageBox::Critical << QString();
     QTest::newRow("typed as the output folder") << TWay::TypedAsFolder << QMessageBox::Warning << QString();
 }
 
@@ -118,6 +119,7 @@ void TestFileNames::nonUtf8Names()
     const QString Shown = ScratchDir() + (Way == TWay::TypedAsFolder ? u"caf\uFFFD"_s : u"caf\uFFFD.bin"_s);
     const QString Input = MakeFile(u"input.bin"_s, 2 * FloppySize + 1);
     auto* Pages = Find<QTabWidget>("pcMain");
+    QStringList Expected{Prefix + NonUtf8Message.arg(Shown)};
 
     switch (Way) {
     case TWay::DroppedOnSplit:
@@ -144,7 +146,10 @@ void TestFileNames::nonUtf8Names()
         QTest::keyClick(Find<QLineEdit>("edtSplitFile"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Find<QLineEdit>("edtSplitFile")->text(), Shown);
         QCOMPARE(Find<QLabel>("lblFileSize")->text(), NonUtf8Message.arg(Shown));
+        // The page has said why; Split stays off, and a press asks nothing.
+        QVERIFY(!Find<QPushButton>("btnSplit")->isEnabled());
         QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+        Expected.clear();
         break;
     case TWay::TypedAsFolder:
         ChooseFile(Input);
@@ -153,8 +158,9 @@ void TestFileNames::nonUtf8Names()
         break;
     }
 
-    QTRY_COMPARE(MessageTexts(), QStringList{Prefix + NonUtf8Message.arg(Shown)});
-    QCOMPARE(Messages.constFirst().Kind, Kind);
+    QTRY_COMPARE(MessageTexts(), Expected);
+    if (!Expected.isEmpty())
+        QCOMPARE(Messages.constFirst().Kind, Kind);
     for (const QByteArray& Piece : QByteArrayList{File + ".001", Dir + "input.bin.001", Folder + "/input.bin.001"})
         QVERIFY2(::access(Piece.constData(), F_OK) != 0, Piece.constData());
 #endif
@@ -190,8 +196,9 @@ void TestFileNames::specialFilesTyped()
     }
 
     QTest::keyClicks(Find<QLineEdit>("edtSplitFile"), Path);
-    QCOMPARE(Find<QLabel>("lblFileSize")->text(), u"Not a regular file, so it cannot be split"_s);
+    QCOMPARE(Find<QLabel>("lblFileSize")->text(), u"Input file '%1' is not a regular file, so it cannot be split."_s.arg(Path));
     QCOMPARE(Find<QLabel>("lblNumPieces")->text(), QString());
+    QVERIFY(!Find<QPushButton>("btnSplit")->isEnabled());
 
     if (Watch >= 0) {
         char Events[4096];

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "StatusLine.h"
 #include "Utils.h"
 #include "WindowTest.h"
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void outcome_data();
     void outcome();
     void titleShowsProgress();
+    void wholeMessage_data();
+    void wholeMessage();
 
 private:
     // Readies Operation ("Split" or "Join") on 4 MiB and 1 byte in 1 MiB pieces, and returns
@@ -349,6 +352,58 @@ void tst_RunningOperation::titleShowsProgress()
         QVERIFY2(Progress.match(Title).hasMatch(), qPrintable(Title));
     QVERIFY(Titles.constFirst().startsWith(u"0%"_s));
     QCOMPARE(Titles.constLast(), u"Parvane"_s);
+}
+
+void tst_RunningOperation::wholeMessage_data()
+{
+    QTest::addColumn<QString>("Message");
+    QTest::addColumn<QMessageBox::Icon>("Kind");
+    QTest::addColumn<QStringList>("Shown"); // parts that stay in sight
+    const QString Deep = u"/home/someone/Downloads/archive of the family/holidays 2024/seaside/"_s;
+    QTest::newRow("short, on one line")
+        << u"Split done: 3 pieces, 2.78 MB in 0.4 s"_s << QMessageBox::Information
+        << QStringList{u"Split done: 3 pieces, 2.78 MB in 0.4 s"_s};
+    QTest::newRow("damaged piece")
+        << u"Join failed: Piece '%1big.bin.002' is damaged: its checksum does not match "
+           u"'%1big.bin.xxh128'. The incomplete file was kept as '%1big.bin.part'."_s.arg(Deep)
+        << QMessageBox::Critical
+        << QStringList{u"Join failed: Piece '"_s, u"big.bin.002' is damaged"_s};
+    QTest::newRow("piece not created")
+        << u"Split failed: Cannot create file \"%1holiday video.mkv.002\". File too large"_s.arg(Deep)
+        << QMessageBox::Critical
+        << QStringList{u"Split failed: Cannot create file \""_s, u"holiday video.mkv.002\"."_s,
+                       u"File too large"_s};
+}
+
+// However long the message, the line beside the tabs shows its beginning, the names of the files
+// in it and what happened to them, shortening the folders first; a click shows it whole.
+void tst_RunningOperation::wholeMessage()
+{
+    QFETCH(QString, Message);
+    QFETCH(QMessageBox::Icon, Kind);
+    QFETCH(QStringList, Shown);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    auto* Line = Find<TStatusLine>("lblStatus");
+    QVERIFY(Line);
+    Line->ShowMessage(Message, Kind);
+    QCOMPARE(Line->text(), Message);
+
+    const QStringList Lines = Line->ShownLines();
+    const QString Seen = Lines.join(u' ');
+    for (const QString& Part : Shown)
+        QVERIFY2(Seen.contains(Part), qPrintable(Seen));
+    QVERIFY2(Seen.startsWith(Shown.constFirst()), qPrintable(Seen));
+    const QFontMetrics Metrics(Line->font());
+    QVERIFY(Lines.size() * Metrics.lineSpacing() <= Line->contentsRect().height() || Lines.size() == 1);
+    for (const QString& Text : Lines)
+        QVERIFY2(Metrics.horizontalAdvance(Text) <= Line->contentsRect().width(), qPrintable(Text));
+    QVERIFY(Window->rect().contains(QRect(Line->mapTo(Window.get(), QPoint()), Line->size())));
+    QCOMPARE(Window->size(), QSize(537, 282));
+
+    QTest::mouseClick(Line, Qt::LeftButton);
+    QCOMPARE(MessageTexts(), QStringList{Message});
+    QCOMPARE(Messages.constFirst().Kind, Kind);
 }
 
 QTEST_MAIN(tst_RunningOperation)

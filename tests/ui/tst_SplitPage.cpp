@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 #include "FileLayer.h"
 #include "SizeTables.h"
@@ -42,6 +47,8 @@ private Q_SLOTS:
     void layoutFits();
     void mainRoad_data();
     void mainRoad();
+    void typedPath_data();
+    void typedPath();
     void presets_data();
     void presets();
     void customSizes_data();
@@ -183,6 +190,93 @@ void TestSplitPage::mainRoad()
                  Whole.mid(Piece * FloppySize, FloppySize));
     VerifyIdle(u"Split"_s);
     QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
+}
+
+enum class TTypedPath { RegularFile, Folder, Missing, Fifo };
+Q_DECLARE_METATYPE(TTypedPath)
+
+void TestSplitPage::typedPath_data()
+{
+    QTest::addColumn<TTypedPath>("Kind");
+    QTest::addColumn<bool>("Pasted");      // else typed key by key
+    QTest::addColumn<bool>("AfterChosen"); // over a file chosen with "..." before
+    QTest::addColumn<bool>("DirGiven");    // a folder typed into the output directory before
+    QTest::addColumn<QString>("Info");     // lblFileSize afterwards; %1 is the path
+    const QString NotRegular = u"Input file '%1' is not a regular file, so it cannot be split."_s;
+    QTest::newRow("regular file, typed") << TTypedPath::RegularFile << false << false << false
+                                         << u"2.78 MB (2,915,329 bytes)"_s;
+    QTest::newRow("regular file, pasted over a folder given")
+        << TTypedPath::RegularFile << true << false << true << u"2.78 MB (2,915,329 bytes)"_s;
+    QTest::newRow("folder") << TTypedPath::Folder << false << false << false << NotRegular;
+    QTest::newRow("missing, pasted over a chosen file")
+        << TTypedPath::Missing << true << true << false << u"Input file '%1' does not exist."_s;
+    QTest::newRow("FIFO") << TTypedPath::Fifo << false << false << false << NotRegular;
+}
+
+// A path typed or pasted into the file edit is chosen as "..." chooses it when it names a regular
+// file, without opening it; anything else turns Split off and the page says why. The output
+// directory takes the file's folder only while it is empty.
+void TestSplitPage::typedPath()
+{
+    QFETCH(TTypedPath, Kind);
+    QFETCH(bool, Pasted);
+    QFETCH(bool, AfterChosen);
+    QFETCH(bool, DirGiven);
+    QFETCH(QString, Info);
+    const QString Input = MakeFile(u"a.bin"_s, 2 * FloppySize + 1);
+    QString Path = Input;
+    switch (Kind) {
+    case TTypedPath::RegularFile:
+        break;
+    case TTypedPath::Folder:
+        Path = ScratchDir();
+        break;
+    case TTypedPath::Missing:
+        Path = ScratchPath(u"gone.bin"_s);
+        break;
+    case TTypedPath::Fifo:
+#ifdef Q_OS_LINUX
+        Path = ScratchPath(u"fifo"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+#else
+        QSKIP("FIFOs are made here on Linux only");
+#endif
+        break;
+    }
+    const QString Given = ScratchPath(u"given"_s) + QDir::separator();
+    QString Dir;
+    if (AfterChosen) {
+        ChooseFile(Input);
+        Dir = ScratchDir();
+    }
+    if (DirGiven) {
+        QVERIFY(QDir().mkdir(Given));
+        Find<QLineEdit>("edtSplitDir")->setText(Given);
+        Dir = Given;
+    }
+    const bool Splits = Kind == TTypedPath::RegularFile;
+    if (Splits && Dir.isEmpty())
+        Dir = ScratchDir();
+
+    auto* Edit = Find<QLineEdit>("edtSplitFile");
+    Edit->selectAll();
+    if (Pasted) {
+        QApplication::clipboard()->setText(Path);
+        QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(Edit, Path);
+    }
+    QCOMPARE(Edit->text(), Path);
+    QCOMPARE(Find<QPushButton>("btnSplit")->isEnabled(), Splits);
+    QCOMPARE(Find<QLabel>("lblFileSize")->text(), Info.arg(Path));
+    QCOMPARE(Find<QLabel>("lblNumPieces")->text(), Splits ? u"3"_s : QString());
+    QCOMPARE(Find<QLineEdit>("edtSplitDir")->text(), Dir);
+
+    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+    QCOMPARE(MessageTexts(), QStringList());
+    const QStringList Pieces = QDir(Dir).entryList({u"a.bin.0*"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(Pieces, Splits ? QStringList({u"a.bin.001"_s, u"a.bin.002"_s, u"a.bin.003"_s})
+                            : QStringList());
 }
 
 void TestSplitPage::presets_data()
@@ -467,8 +561,8 @@ void TestSplitPage::errors_data()
         << TSplitFault::EmptyDir << u"Output directory '' does not exist"_s << QMessageBox::Warning;
     QTest::newRow("file not larger than a piece")
         << TSplitFault::NotLarger << u"Error: Input file '%1' is smaller than output size"_s << Error;
-    QTest::newRow("file typed that does not exist")
-        << TSplitFault::MissingFile << u"Error: Input file '%1.gone' does not exist."_s << Error;
+    QTest::newRow("file removed after it was chosen")
+        << TSplitFault::MissingFile << u"Error: Input file '%1' does not exist."_s << Error;
     QTest::newRow("file held by another open")
         << TSplitFault::HeldFile
         << u"Error: Cannot open file \"%1\". The file is in use by another process."_s << Error;
@@ -492,9 +586,7 @@ void TestSplitPage::errors()
         Find<QLineEdit>("edtSplitDir")->clear();
         break;
     case TSplitFault::MissingFile:
-        QTest::keyClicks(Find<QLineEdit>("edtSplitFile"), u".gone"_s);
-        QVERIFY(Find<QLabel>("lblFileSize")->text().isEmpty());
-        QVERIFY(Find<QLabel>("lblNumPieces")->text().isEmpty());
+        QVERIFY(QFile::remove(Input));
         break;
     case TSplitFault::HeldFile:
         Holder = parvane::fs::File::OpenRead(Input.toStdString());

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OperationRunner.h"
+
+#include <exception>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QWidget>
+
+#include "DesktopNotification.h"
+#include "FileSplitter.h"
+#include "Messages.h"
+#include "StatusLine.h"
+#include "Utils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TOperationRunner::TOperationRunner(QWidget& Window, TStatusLine& Status)
+    : FWindow(Window), FStatus(Status), FTitle(Window.windowTitle())
+{
+    // Escape stands for the running operation's Cancel button.
+    FCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), &Window);
+    FCancelKey->setEnabled(false);
+    connect(FCancelKey, &QShortcut::activated, this, [this] {
+        if (FRunningView)
+            FRunningView->Cancel->click();
+    });
+}
+
+TOperationRunner::~TOperationRunner() = default;
+
+bool TOperationRunner::Busy() const
+{
+    return FSplitter && FSplitter->Busy;
+}
+
+void TOperationRunner::Cancel()
+{
+    if (FSplitter)
+        FSplitter->Cancelled = true;
+}
+
+void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
+                           const std::function<bool()>& MayStart,
+                           const std::function<void(TFileSplitter&)>& Operation)
+{
+    // One operation at a time: a start from inside a running one is refused.
+    if (FRunning)
+        return;
+    if (!QFileInfo(OutputDir).isDir()) {
+        const QString Missing =
+            QString::fromStdString(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
+        CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
+                           QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    if (MayStart && !MayStart())
+        return;
+    FRunning = true;
+    FStatus.ShowMessage(QString(), QMessageBox::Information);
+    View.Start->setEnabled(false);
+    View.Cancel->setEnabled(true);
+    // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
+    View.Cancel->setFocus(Qt::OtherFocusReason);
+    FRunningView = &View;
+    FCancelKey->setEnabled(true);
+    for (QProgressBar* Bar : {View.PartBar, View.TotalBar}) {
+        Bar->setValue(0);
+        Bar->show();
+    }
+
+    FProgressDrawn.invalidate();
+    FMeter = TProgressMeter();
+    FSplitter = std::make_unique<TFileSplitter>();
+    TOutcome Outcome = TOutcome::Done;
+    QString Failure;
+    bool UserAway = false;
+    // Where an operation that stopped kept its output's bytes, as a sentence; else empty.
+    const auto KeptText = [this] {
+        return FSplitter->KeptPart.empty()
+                   ? QString()
+                   : QString::fromUtf8(parvane::KeptPartMessage(FSplitter->KeptPart));
+    };
+    QString Kept;
+    try {
+        Operation(*FSplitter);
+        UserAway = !FWindow.isActiveWindow();
+        if (FSplitter->WasCancelled())
+            Outcome = TOutcome::Cancelled;
+        Kept = KeptText();
+    } catch (const std::exception& Error) {
+        UserAway = !FWindow.isActiveWindow();
+        Outcome = TOutcome::Failed;
+        Failure = QString::fromUtf8(Error.what());
+        Kept = KeptText();
+        CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
+                           QMessageBox::Critical, QMessageBox::Ok);
+    }
+    FSplitter.reset();
+
+    FCancelKey->setEnabled(false);
+    FRunningView = nullptr;
+    View.TotalLabel->clear();
+    View.PartLabel->clear();
+    SetProgressUpdates(View, true);
+    View.PartBar->hide();
+    View.TotalBar->hide();
+    const bool CancelHadFocus = View.Cancel->hasFocus();
+    View.Start->setEnabled(View.CanStart());
+    View.Cancel->setEnabled(false);
+    if (CancelHadFocus && View.Start->isEnabled())
+        View.Start->setFocus(Qt::OtherFocusReason);
+    FRunning = false;
+    FWindow.setWindowTitle(FTitle);
+    ShowOutcome(View, Outcome, Failure, Kept, UserAway);
+}
+
+void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
+                                   const QString& Failure, const QString& Kept, bool UserAway)
+{
+    const QLocale Locale;
+    QString Headline;
+    QString Details;
+    switch (Outcome) {
+    case TOutcome::Done:
+        Headline = View.Name + u" done"_s;
+        Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
+                                    ShortByteSize(FMeter.Model().Total()),
+                                    DurationText(FMeter.Model().Elapsed().count()));
+        break;
+    case TOutcome::Cancelled:
+        Headline = View.Name + u" cancelled"_s;
+        Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
+                                       Locale.toString(FMeter.PieceCount()),
+                                       Locale.toString(FMeter.Model().Percent()));
+        break;
+    case TOutcome::Failed:
+        Headline = View.Name + u" failed"_s;
+        Details = Failure;
+        break;
+    }
+    if (!Kept.isEmpty())
+        Details += (Details.endsWith(u'.') ? u" "_s : u". "_s) + Kept;
+    FStatus.ShowMessage(Headline + u": "_s + Details,
+                        Outcome == TOutcome::Failed ? QMessageBox::Critical : QMessageBox::Information);
+    if (UserAway)
+        NotifyDesktop(Headline, Details);
+}
+
+void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCount,
+                                 const std::string& FileName)
+{
+    const TOperationView& View = *FRunningView;
+    FMeter.Piece(*FSplitter, PieceNumber, PieceCount);
+    PaceDrawing(View);
+    View.TotalBar->setMaximum(PieceCount);
+    View.TotalBar->setValue(PieceNumber - 1);
+    View.PartBar->setValue(0);
+    View.PartLabel->setText(View.PieceText + QFileInfo(QString::fromStdString(FileName)).fileName());
+    View.TotalLabel->setText(View.CountText.arg(PieceNumber).arg(PieceCount));
+    QCoreApplication::processEvents();
+}
+
+void TOperationRunner::ShowProgress(std::uint16_t Percent)
+{
+    const TOperationView& View = *FRunningView;
+    FMeter.Progress(*FSplitter);
+    PaceDrawing(View);
+    View.PartBar->setValue(Percent);
+    QCoreApplication::processEvents();
+}
+
+// The bars and labels take every value as it comes, but drawing them after every buffer costs
+// more than copying the buffer inside the kernel: while an operation runs, they are drawn at
+// most every ProgressFrameMs, showing the values they hold by then.
+void TOperationRunner::PaceDrawing(const TOperationView& View)
+{
+    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
+    SetProgressUpdates(View, Due);
+    if (Due) {
+        FProgressDrawn.start();
+        ShowTitleProgress();
+    }
+}
+
+// The title shows the progress where the window itself cannot be seen, as in the task bar.
+void TOperationRunner::ShowTitleProgress()
+{
+    FWindow.setWindowTitle(FMeter.ProgressText() + u" — "_s + FTitle);
+}
+
+void TOperationRunner::SetProgressUpdates(const TOperationView& View, bool Enabled)
+{
+    // Enabling updates again schedules a draw of each control.
+    for (QWidget* Control : {static_cast<QWidget*>(View.PartLabel), static_cast<QWidget*>(View.PartBar),
+                             static_cast<QWidget*>(View.TotalLabel), static_cast<QWidget*>(View.TotalBar)})
+        Control->setUpdatesEnabled(Enabled);
+}

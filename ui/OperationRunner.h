@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include "ProgressMeter.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QShortcut;
+class QWidget;
+class TFileSplitter;
+class TStatusLine;
+
+// The controls that show one page's operation. Split and Join run the same way and differ only
+// in these and in the engine call.
+struct TOperationView
+{
+    QPushButton* Start;
+    QPushButton* Cancel;
+    QLabel* PartLabel;
+    QProgressBar* PartBar;
+    QLabel* TotalLabel;
+    QProgressBar* TotalBar;
+    QString PieceText;              // followed by the file's name
+    QString CountText;              // %1 of %2
+    std::function<bool()> CanStart; // whether Start is enabled once the page is idle
+    QString Name;                   // the operation, as its ending is told: "Split"
+    QString DoneText;               // %1 pieces or files, %2 bytes, %3 time taken
+    QString StoppedText;            // %1 of %2, %3 percent of the whole done
+};
+
+// Runs the window's one operation at a time: owns its splitter for the length of the engine
+// call, shows its progress on the page that started it and in the window's title, hears Cancel
+// and Escape, and tells how it ended in the status line.
+class TOperationRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    TOperationRunner(QWidget& Window, TStatusLine& Status);
+    ~TOperationRunner() override;
+
+    // Whether an operation runs, from its start to the page's idle look again; the pages are
+    // locked meanwhile.
+    bool Running() const { return FRunning; }
+    // The running operation's splitter; null when none runs.
+    const TFileSplitter* Splitter() const { return FSplitter.get(); }
+    // Whether the running splitter is inside its engine call: the close guard's question.
+    bool Busy() const;
+    // Asks the running operation to stop after its current buffer.
+    void Cancel();
+
+    // Runs one operation from the press of its start button to the page's idle look again.
+    // MayStart, when set, is asked after the output directory is found; false starts nothing.
+    // Operation calls StartClock right before it calls the engine.
+    void Run(const TOperationView& View, const QString& OutputDir,
+             const std::function<bool()>& MayStart,
+             const std::function<void(TFileSplitter&)>& Operation);
+    // Starts the running operation's clock, with nothing done.
+    void StartClock() { FMeter.Start(); }
+
+    // The engine's two events, shown on the running operation's page.
+    void ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCount, const std::string& FileName);
+    void ShowProgress(std::uint16_t Percent);
+
+private:
+    enum class TOutcome { Done, Cancelled, Failed };
+
+    // Tells how the operation ended, until the next one starts: in the window's status and,
+    // when the user is elsewhere, in a desktop notification. Kept, when not empty, says where
+    // an operation that stopped kept its output's bytes.
+    void ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
+                     const QString& Kept, bool UserAway);
+    void PaceDrawing(const TOperationView& View);
+    void SetProgressUpdates(const TOperationView& View, bool Enabled);
+    void ShowTitleProgress();
+    // At most this often are the progress bars and labels drawn while an operation runs.
+    static constexpr qint64 ProgressFrameMs = 50;
+
+    QWidget& FWindow;
+    TStatusLine& FStatus;            // how the last operation ended
+    QString FTitle;                  // the window's title while no operation runs
+    QShortcut* FCancelKey = nullptr; // Escape, while an operation runs
+    bool FRunning = false;
+    const TOperationView* FRunningView = nullptr;
+    std::unique_ptr<TFileSplitter> FSplitter;
+    TProgressMeter FMeter;
+    // When the running operation's progress was last drawn.
+    QElapsedTimer FProgressDrawn;
+};

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StatusLine.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+
+#include "Utils.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The fewest characters a shortened directory keeps, besides the ellipsis.
+constexpr int MinDirectoryWidthChars = 4;
+
+// Text broken at its spaces into lines of at most Width; nothing when it needs more than
+// MaxLines or a word is wider than a line.
+std::optional<QStringList> Wrapped(const QString& Text, const QFontMetrics& Metrics, int Width,
+                                   int MaxLines)
+{
+    QStringList Lines;
+    QString Line;
+    for (const QString& Word : Text.split(u' ')) {
+        const QString Longer = Line.isEmpty() ? Word : Line + u' ' + Word;
+        if (Metrics.horizontalAdvance(Longer) <= Width) {
+            Line = Longer;
+            continue;
+        }
+        if (Line.isEmpty() || Metrics.horizontalAdvance(Word) > Width)
+            return std::nullopt;
+        Lines << Line;
+        Line = Word;
+    }
+    Lines << Line;
+    if (Lines.size() > MaxLines)
+        return std::nullopt;
+    return Lines;
+}
+
+// The directory part of each quoted path in Text ('…' or "…"), as start and length.
+QList<std::pair<qsizetype, qsizetype>> QuotedDirectories(const QString& Text)
+{
+    static const QRegularExpression Quoted(u"'([^']*)'|\"([^\"]*)\""_s);
+    QList<std::pair<qsizetype, qsizetype>> Directories;
+    for (const QRegularExpressionMatch& Match : Quoted.globalMatch(Text)) {
+        const int Group = Match.capturedStart(1) >= 0 ? 1 : 2;
+        const QString Path = Match.captured(Group);
+        const qsizetype LastSeparator = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
+        if (LastSeparator > 0)
+            Directories.append({Match.capturedStart(Group), LastSeparator});
+    }
+    return Directories;
+}
+
+} // namespace
+
+TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)
+{
+    FKind = Kind;
+    setText(Message);
+    setToolTip(Message);
+    if (Message.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+}
+
+QSize TStatusLine::sizeHint() const
+{
+    return {minimumWidth(), std::max(minimumHeight(), QLabel::sizeHint().height())};
+}
+
+QStringList TStatusLine::ShownLines() const
+{
+    const QString Whole = text().section(u'\n', 0, 0);
+    if (Whole.isEmpty())
+        return {};
+    const QFontMetrics Metrics(font());
+    const int Width = contentsRect().width();
+    const int MaxLines = std::max(1, contentsRect().height() / Metrics.lineSpacing());
+    // The longest directory is halved until the line fits or no directory can shrink further.
+    QString Line = Whole;
+    for (;;) {
+        if (const std::optional<QStringList> Lines = Wrapped(Line, Metrics, Width, MaxLines))
+            return *Lines;
+        std::optional<std::pair<qsizetype, qsizetype>> Longest;
+        int LongestWidth = 0;
+        for (const auto& Directory : QuotedDirectories(Line)) {
+            const int DirWidth = Metrics.horizontalAdvance(Line.mid(Directory.first, Directory.second));
+            if (DirWidth > LongestWidth) {
+                Longest = Directory;
+                LongestWidth = DirWidth;
+            }
+        }
+        const int Shorter = LongestWidth / 2;
+        if (!Longest || Shorter < MinDirectoryWidthChars * Metrics.averageCharWidth())
+            break;
+        const QString Elided = Metrics.elidedText(Line.mid(Longest->first, Longest->second),
+                                                  Qt::ElideMiddle, Shorter);
+        Line.replace(Longest->first, Longest->second, Elided);
+    }
+    // What still does not fit is cut off at the end, where the details are.
+    QStringList Lines;
+    QString Rest = Line;
+    while (Lines.size() < MaxLines - 1) {
+        // The longest run of whole words that fits a line.
+        qsizetype Cut = -1;
+        for (qsizetype Space = Rest.indexOf(u' ');
+             Space > 0 && Metrics.horizontalAdvance(Rest.left(Space)) <= Width;
+             Space = Rest.indexOf(u' ', Space + 1))
+            Cut = Space;
+        if (Cut < 0)
+            break;
+        Lines << Rest.left(Cut);
+        Rest = Rest.mid(Cut + 1);
+    }
+    Lines << Metrics.elidedText(Rest, Qt::ElideRight, Width);
+    return Lines;
+}
+
+void TStatusLine::paintEvent(QPaintEvent*)
+{
+    const QStringList Lines = ShownLines();
+    if (Lines.isEmpty())
+        return;
+    QPainter Painter(this);
+    const QFontMetrics Metrics(font());
+    const QRect Room = contentsRect();
+    const int Height = int(Lines.size()) * Metrics.lineSpacing();
+    QRect LineRect(Room.left(), Room.top() + (Room.height() - Height) / 2, Room.width(),
+                   Metrics.lineSpacing());
+    for (const QString& Line : Lines) {
+        style()->drawItemText(&Painter, LineRect, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                              palette(), isEnabled(), Line, QPalette::Link);
+        LineRect.translate(0, Metrics.lineSpacing());
+    }
+}
+
+void TStatusLine::mouseReleaseEvent(QMouseEvent* Event)
+{
+    QLabel::mouseReleaseEvent(Event);
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) &&
+        !text().isEmpty())
+        OpenCenteredMessageDlg(text(), FKind, QMessageBox::Ok, window());
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QStringList>
+
+// The line beside the page tabs that tells how the last operation ended. It keeps the whole
+// message as its text and shows its first line whole where it can: on one line, else wrapped to
+// as many lines as its height holds, with the directories of the paths in it shortened in their
+// middle before anything else (the file and piece names stay), and only what still does not fit
+// cut off at the end. The line is a link: a click shows the whole message in a box.
+class TStatusLine : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TStatusLine(QWidget* Parent = nullptr);
+
+    // Shows Message, which the box behind the link shows with Kind's icon and title.
+    void ShowMessage(const QString& Message, QMessageBox::Icon Kind);
+    // The lines drawn, as they read.
+    QStringList ShownLines() const;
+
+    // Takes the room its minimum size gives it, whatever its text.
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    QMessageBox::Icon FKind = QMessageBox::Information;
+};
