@@ -527,6 +527,11 @@ TEST(PieceSetsChecksumFileTest, ReadsEveryFormOfALineTheToolsWrite)
     };
     const std::string Path = Dir / "sums.xxh128";
     for (const auto& Row : Rows) {
+#ifdef _WIN32
+        // A backslash separates folders there: such a name is no piece beside the file.
+        if (Row.Name.find('\\') != std::string::npos)
+            continue;
+#endif
         WriteFile(Path, Row.Text);
         if (Row.Name.empty()) {
             EXPECT_EQ(MessageOf([&] { ReadChecksumFile(Path); }),
@@ -579,12 +584,13 @@ TEST(PieceSetsChecksumFileTest, AChecksumFileOfAnyNameChecksItsSet)
 // and read back to the same names; the real tool checks them where it reads that form.
 TEST(PieceSetsChecksumFileTest, NamesWithNewLinesAndBackslashesGoThereAndBack)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "File names there hold neither a new line nor a backslash.";
+#endif
     TTempDir Dir;
     const std::string Path = Dir / "odd.xxh128";
-    std::vector<TChecksumEntry> Entries = {{"", "plain.001"}, {"", "two\nlines.002"}};
-#ifndef _WIN32
-    Entries.push_back({"", "back\\slash.003"});
-#endif
+    std::vector<TChecksumEntry> Entries = {
+        {"", "plain.001"}, {"", "two\nlines.002"}, {"", "back\\slash.003"}};
     for (TChecksumEntry& Entry : Entries) {
         WriteFile(Dir / Entry.Name, Entry.Name);
         Entry.Digest = parvane::FileDigest(Dir / Entry.Name);
