@@ -294,6 +294,7 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
+            FRunner.SetResultFile(QString::fromStdString(OutputPath));
             FRunner.StartClock();
             Splitter.Join(OutputPath, Files);
         });

@@ -64,6 +64,8 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
         return;
     FRunning = true;
     FStatus.ShowMessage(QString(), QMessageBox::Information);
+    FStatus.OfferFolder(QString());
+    FResultFile.clear();
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
     // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
@@ -88,17 +90,20 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
                    : QString::fromUtf8(parvane::KeptPartMessage(FSplitter->KeptPart));
     };
     QString Kept;
+    QString KeptPath;
     try {
         Operation(*FSplitter);
         UserAway = !FWindow.isActiveWindow();
         if (FSplitter->WasCancelled())
             Outcome = TOutcome::Cancelled;
         Kept = KeptText();
+        KeptPath = QString::fromStdString(FSplitter->KeptPart);
     } catch (const std::exception& Error) {
         UserAway = !FWindow.isActiveWindow();
         Outcome = TOutcome::Failed;
         Failure = QString::fromUtf8(Error.what());
         Kept = KeptText();
+        KeptPath = QString::fromStdString(FSplitter->KeptPart);
         CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
                            QMessageBox::Critical, QMessageBox::Ok);
     }
@@ -119,6 +124,11 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     FRunning = false;
     FWindow.setWindowTitle(FTitle);
     ShowOutcome(View, Outcome, Failure, Kept, UserAway);
+    // What is left on disk: the kept bytes of a stopped operation, or a done one's result.
+    if (!KeptPath.isEmpty())
+        FStatus.OfferFolder(KeptPath);
+    else if (Outcome == TOutcome::Done)
+        FStatus.OfferFolder(FResultFile);
 }
 
 void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,

@@ -65,6 +65,10 @@ public:
     void Run(const TOperationView& View, const QString& OutputDir,
              const std::function<bool()>& MayStart,
              const std::function<void(TFileSplitter&)>& Operation);
+    // The file the running operation leaves once it is done (the first piece, the joined
+    // file), whose folder the status line then offers to open.
+    void SetResultFile(const QString& Path) { FResultFile = Path; }
+    const QString& ResultFile() const { return FResultFile; }
     // Starts the running operation's clock, with nothing done.
     void StartClock() { FMeter.Start(); }
 
@@ -96,4 +100,5 @@ private:
     TProgressMeter FMeter;
     // When the running operation's progress was last drawn.
     QElapsedTimer FProgressDrawn;
+    QString FResultFile;
 };

@@ -370,6 +370,9 @@ void TSplitPage::btnCancelSplitClick()
 void TSplitPage::SplitPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
                           const std::string& FileName)
 {
+    // The first piece written is the one the folder is shown with.
+    if (FRunner.ResultFile().isEmpty())
+        FRunner.SetResultFile(QString::fromStdString(FileName));
     FRunner.ShowPiece(PieceNumber, PieceCount, FileName);
 }
 

@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <optional>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QToolButton>
+#include <QUrl>
 
 #include "Utils.h"
 
@@ -58,11 +65,54 @@ QList<std::pair<qsizetype, qsizetype>> QuotedDirectories(const QString& Text)
     return Directories;
 }
 
+// Shows File in its folder: selected, through the desktop's file manager where it offers that
+// over D-Bus, else the folder alone through the desktop's handler of folders. The file manager
+// is asked without waiting for its answer, so that a slow one cannot hold up the window.
+void ShowInFolder(const QString& File)
+{
+    static const QString FileManager = u"org.freedesktop.FileManager1"_s;
+    const QDBusConnection Bus = QDBusConnection::sessionBus();
+    if (Bus.isConnected() && Bus.interface() && Bus.interface()->isServiceRegistered(FileManager)) {
+        QDBusMessage Call = QDBusMessage::createMethodCall(
+            FileManager, u"/org/freedesktop/FileManager1"_s, FileManager, u"ShowItems"_s);
+        Call << QStringList{QUrl::fromLocalFile(File).toString()} << QString();
+        if (Bus.send(Call))
+            return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
+}
+
 } // namespace
 
 TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
 {
     setTextFormat(Qt::PlainText);
+    FOpenFolder = new QToolButton(this);
+    FOpenFolder->setObjectName(u"btnOpenFolder"_s);
+    FOpenFolder->setText(u"Open folder"_s);
+    FOpenFolder->setAutoRaise(true);
+    FOpenFolder->hide();
+    connect(FOpenFolder, &QToolButton::clicked, this, [this] { ShowInFolder(FFolderFile); });
+}
+
+void TStatusLine::OfferFolder(const QString& File)
+{
+    FFolderFile = File;
+    const int Margin = contentsMargins().right();
+    if (File.isEmpty()) {
+        FOpenFolder->hide();
+        setContentsMargins(Margin, 0, Margin, 0);
+    } else {
+        FOpenFolder->setToolTip(File);
+        // At the line's left end, vertically centred; the message keeps the room beside it.
+        const QSize Size = FOpenFolder->sizeHint();
+        const int Height = std::max(height(), minimumHeight());
+        FOpenFolder->setGeometry(0, std::max(0, (Height - Size.height()) / 2), Size.width(),
+                                 std::min(Size.height(), Height));
+        FOpenFolder->show();
+        setContentsMargins(Size.width() + Margin, 0, Margin, 0);
+    }
+    update();
 }
 
 void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)

@@ -10,6 +10,10 @@
 // as many lines as its height holds, with the directories of the paths in it shortened in their
 // middle before anything else (the file and piece names stay), and only what still does not fit
 // cut off at the end. The line is a link: a click shows the whole message in a box.
+//
+// After an operation that left a file on disk, a button at its left end opens that file's folder.
+class QToolButton;
+
 class TStatusLine : public QLabel
 {
     Q_OBJECT
@@ -21,6 +25,9 @@ public:
     void ShowMessage(const QString& Message, QMessageBox::Icon Kind);
     // The lines drawn, as they read.
     QStringList ShownLines() const;
+    // Offers "Open folder" for File's folder, with File selected where the file manager can;
+    // an empty File takes the offer back.
+    void OfferFolder(const QString& File);
 
     // Takes the room its minimum size gives it, whatever its text.
     QSize sizeHint() const override;
@@ -31,4 +38,6 @@ protected:
 
 private:
     QMessageBox::Icon FKind = QMessageBox::Information;
+    QToolButton* FOpenFolder = nullptr;
+    QString FFolderFile; // the file whose folder FOpenFolder opens
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 
 #include "StatusLine.h"
 #include "Utils.h"
@@ -36,6 +39,10 @@ const QString Refusal = u"Cannot exit while operation is in progress"_s;
 class tst_RunningOperation : public TWindowTest
 {
     Q_OBJECT
+
+public Q_SLOTS:
+    // Stands for the desktop's handler of file URLs.
+    void OpenUrl(const QUrl& Url) { OpenedUrls << Url; }
 
 private Q_SLOTS:
     void keys_data();
@@ -58,6 +65,8 @@ private:
     // Where a cancelled operation keeps what it wrote.
     QString Kept(const QString& Operation) const;
     QString Focused() const;
+
+    QList<QUrl> OpenedUrls; // what "Open folder" asked the desktop to open
 };
 
 QPushButton* tst_RunningOperation::Ready(const QString& Operation)
@@ -276,20 +285,25 @@ void tst_RunningOperation::outcome_data()
     QTest::addColumn<QString>("Operation");
     QTest::addColumn<TEnding>("Ending");
     QTest::addColumn<QString>("Status"); // a pattern of the whole text
+    QTest::addColumn<QString>("Left");   // the file "Open folder" shows; empty: not offered
     QTest::newRow("split done") << u"Split"_s << TEnding::Done
-                                << u"Split done: 5 pieces, 4.00 MB in \\d+\\.\\d s"_s;
+                                << u"Split done: 5 pieces, 4.00 MB in \\d+\\.\\d s"_s
+                                << u"big.bin.001"_s;
     QTest::newRow("split cancelled") << u"Split"_s << TEnding::Cancelled
-                                     << u"Split cancelled: piece 1 of 5, 12% done\\. "_s + KeptAs(u"big\\.bin\\.001\\.part"_s);
+                                     << u"Split cancelled: piece 1 of 5, 12% done\\. "_s + KeptAs(u"big\\.bin\\.001\\.part"_s)
+                                     << u"big.bin.001.part"_s;
     QTest::newRow("split failed")
         << u"Split"_s << TEnding::Failed
-        << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s;
+        << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s << QString();
     QTest::newRow("join done") << u"Join"_s << TEnding::Done
-                               << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s;
+                               << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s << u"joined"_s;
     QTest::newRow("join cancelled") << u"Join"_s << TEnding::Cancelled
-                                    << u"Join cancelled: file 1 of 2, 12% done\\. "_s + KeptAs(u"joined\\.part"_s);
+                                    << u"Join cancelled: file 1 of 2, 12% done\\. "_s + KeptAs(u"joined\\.part"_s)
+                                    << u"joined.part"_s;
     QTest::newRow("join failed")
         << u"Join"_s << TEnding::Failed
-        << u"Join failed: Input file '.*b\\.bin' does not exist\\. "_s + KeptAs(u"joined\\.part"_s);
+        << u"Join failed: Input file '.*b\\.bin' does not exist\\. "_s + KeptAs(u"joined\\.part"_s)
+        << u"joined.part"_s;
 }
 
 // After an operation the page looks as it always does when idle, the title is the window's
@@ -299,6 +313,7 @@ void tst_RunningOperation::outcome()
     QFETCH(QString, Operation);
     QFETCH(TEnding, Ending);
     QFETCH(QString, Status);
+    QFETCH(QString, Left);
     QPushButton* Start = Ready(Operation);
     QVERIFY(Start);
     auto* Line = Find<QLabel>("lblStatus");
@@ -324,16 +339,36 @@ void tst_RunningOperation::outcome()
     QVERIFY(Line->isVisible());
     QVERIFY(Window->rect().contains(QRect(Line->mapTo(Window.get(), QPoint()), Line->size())));
 
+    // "Open folder" is offered where something was left on disk, whole inside the line, and
+    // opens the folder that holds it. The test's bus has no file manager to select the file.
+    auto* OpenFolder = Find<QToolButton>("btnOpenFolder");
+    QCOMPARE(OpenFolder->isVisible(), !Left.isEmpty());
+    if (!Left.isEmpty()) {
+        QVERIFY(QFileInfo::exists(ScratchPath(Left)));
+        QCOMPARE(OpenFolder->toolTip(), ScratchPath(Left));
+        QVERIFY(Line->rect().contains(OpenFolder->geometry()));
+        OpenedUrls.clear();
+        QDesktopServices::setUrlHandler(u"file"_s, this, "OpenUrl");
+        QTest::mouseClick(OpenFolder, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        QCOMPARE(OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(ScratchPath(Left)).absolutePath())});
+    }
+
     // The next operation starts with a clean line.
     if (Ending == TEnding::Failed)
         return;
     QString LineDuringNext = u"unread"_s;
-    DuringOperation([&] { LineDuringNext = Line->text(); });
     // A join that was done made its output, which the next one would ask to replace.
     if (Operation == u"Join"_s && Ending == TEnding::Done)
         QVERIFY(QFile::remove(Written(Operation)));
+    bool OfferDuringNext = true;
+    DuringOperation([&] {
+        LineDuringNext = Line->text();
+        OfferDuringNext = OpenFolder->isVisible();
+    });
     QTest::mouseClick(Start, Qt::LeftButton);
     QCOMPARE(LineDuringNext, QString());
+    QVERIFY(!OfferDuringNext);
 }
 
 // The title shows the share done, and once it is known the speed and the time left.
