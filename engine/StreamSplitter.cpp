@@ -44,9 +44,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
                          " is invalid: a piece must hold at least one byte.");
     const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
-    // A checksum file left by an earlier split is wrong as soon as its pieces are overwritten.
-    if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
-        fs::RemoveFile(ChecksumPath);
+    fs::RemoveAbandonedTemporaries(Options.OutputDir);
 
     std::optional<TTrailingHasher> Hasher;
     if (Options.WriteChecksums)
@@ -171,8 +169,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             Entries[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
         }
     }
+    // An earlier split's checksum file stays until now, so that the remains of a split that
+    // stops (its new pieces beside the older ones) refuse to join against it.
     if (Options.WriteChecksums)
         WriteChecksumFile(ChecksumPath, Entries);
+    else if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
+        fs::RemoveFile(ChecksumPath);
     return Result;
 }
 
