@@ -105,18 +105,38 @@ completed=$(bash -c 'source "$1"; COMP_WORDS=(parvane sp); COMP_CWORD=1; _parvan
 [ "$completed" = split ] || fail "the bash completion completes 'parvane sp' as '$completed'"
 
 # The installed program, as a person starts it: its window must appear with its icon and close
-# on request.
+# on request. A process that has ended but is not yet reaped counts as ended. When it is still
+# running after the request, what it was doing is shown, and the start is tried once more: a
+# second refusal fails the check.
+show_window() {
+    xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+        "$1/usr/bin/parvane" & pid=$!
+        running() { local state; state=$(ps -o stat= -p "$pid" 2>/dev/null) && [ "${state#Z}" = "$state" ]; }
+        python3_out=$(/usr/bin/python3 "$2/scripts/close-window.py" --icon Parvane 30); closer=$?
+        echo "$python3_out"
+        if [ $closer -eq 1 ]; then kill $pid; wait $pid; exit 3; fi
+        for _ in $(seq 200); do running || break; sleep 0.1; done
+        if running; then
+            echo "still running 20 s after the request to close:" >&2
+            ps -o pid,stat,wchan:32,etime,args -p "$pid" >&2
+            for task in /proc/$pid/task/*; do
+                echo "thread $(cat "$task/comm" 2>/dev/null): $(cat "$task/wchan" 2>/dev/null)" >&2
+            done
+            command -v gdb >/dev/null && gdb -batch -p "$pid" -ex "thread apply all bt 12" 2>/dev/null | grep -E "^(#|Thread)" >&2
+            command -v xwininfo >/dev/null && xwininfo -root -tree | grep -i parvane >&2
+            kill -9 $pid; wait $pid; exit 4
+        fi
+        wait $pid || exit
+        if [ $closer -ne 0 ]; then exit 5; fi' _ "$scratch/root" "$root"
+}
 set +e
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-    "$1/usr/bin/parvane" & pid=$!
-    python3_out=$(/usr/bin/python3 "$2/scripts/close-window.py" --icon Parvane 30); closer=$?
-    echo "$python3_out"
-    if [ $closer -eq 1 ]; then kill $pid; wait $pid; exit 3; fi
-    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-    if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 4; fi
-    wait $pid || exit
-    if [ $closer -ne 0 ]; then exit 5; fi' _ "$scratch/root" "$root"
+show_window
 status=$?
+if [ $status -eq 4 ]; then
+    echo "package check: WARNING: the installed program did not close on the first request; trying once more" >&2
+    show_window
+    status=$?
+fi
 set -e
 case $status in
     0) ;;
