@@ -70,9 +70,7 @@ void tst_LauncherEntry::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("PARVANE_PRIVATE_BUS"))
         QSKIP("needs a private session bus from dbus-run-session, which is not installed");
-    const QByteArray Bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     TWindowTest::initTestCase();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", Bus);
     QGuiApplication::setDesktopFileName(u"org.example.parvane"_s);
     // Every change is sent at once, so that a split of a few pieces shows each.
     TLauncherEntry::UpdateIntervalMs = 0;
