@@ -11,7 +11,7 @@ void TLauncherEntry::Show(int Percent, qint64 Count)
 {
     if (FShown && Percent == FPercent && Count == FCount)
         return;
-    if (FShown && FSent.isValid() && FSent.elapsed() < UpdateIntervalMs)
+    if (FShown && FSent.elapsed() < UpdateIntervalMs)
         return;
     FShown = true;
     FPercent = Percent;
