@@ -104,10 +104,13 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
         Failure = QString::fromUtf8(Error.what());
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
+        // The task bar stops showing progress before the box waits for the user.
+        FLauncher.Clear();
         CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
                            QMessageBox::Critical, QMessageBox::Ok);
     }
     FSplitter.reset();
+    FLauncher.Clear();
 
     FCancelKey->setEnabled(false);
     FRunningView = nullptr;
@@ -191,6 +194,8 @@ void TOperationRunner::ShowProgress(std::uint16_t Percent)
 // most every ProgressFrameMs, showing the values they hold by then.
 void TOperationRunner::PaceDrawing(const TOperationView& View)
 {
+    // The launcher entry keeps a pace of its own.
+    FLauncher.Show(FMeter.Model().Percent(), FMeter.PieceNumber());
     const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
     SetProgressUpdates(View, Due);
     if (Due) {

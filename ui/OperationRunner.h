@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include "LauncherEntry.h"
 #include "ProgressMeter.h"
 
 class QLabel;
@@ -39,8 +40,9 @@ struct TOperationView
 };
 
 // Runs the window's one operation at a time: owns its splitter for the length of the engine
-// call, shows its progress on the page that started it and in the window's title, hears Cancel
-// and Escape, and tells how it ended in the status line.
+// call, shows its progress on the page that started it, in the window's title and on the
+// program's entry in the task bar, hears Cancel and Escape, and tells how it ended in the status
+// line.
 class TOperationRunner : public QObject
 {
     Q_OBJECT
@@ -100,5 +102,6 @@ private:
     TProgressMeter FMeter;
     // When the running operation's progress was last drawn.
     QElapsedTimer FProgressDrawn;
+    TLauncherEntry FLauncher; // the progress in the task bar
     QString FResultFile;
 };

@@ -56,9 +56,11 @@ void TFileDialogAnswer::Answer(QFileDialog& Dialog)
 
 void TWindowTest::initTestCase()
 {
-    // An operation that ends while the window is not the active one tells the desktop; the
-    // tests keep that from whatever session bus the machine has.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parvane-tests");
+    // An operation that ends while the window is not the active one tells the desktop, and the
+    // task bar shows a running one's progress; the tests keep that from whatever session bus
+    // the machine has, all but those that run on a private one from dbus-run-session.
+    if (qEnvironmentVariableIsEmpty("PARVANE_PRIVATE_BUS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/parvane-tests");
     // Whatever Qt keeps for the user goes to scratch places, never into the developer's own
     // configuration.
     QStandardPaths::setTestModeEnabled(true);

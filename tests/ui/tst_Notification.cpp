@@ -66,9 +66,7 @@ void tst_Notification::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("PARVANE_PRIVATE_BUS"))
         QSKIP("needs a private session bus from dbus-run-session, which is not installed");
-    const QByteArray Bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     TWindowTest::initTestCase();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", Bus);
     QGuiApplication::setDesktopFileName(u"org.example.parvane"_s);
     QDBusConnection Connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"service"_s);
     QVERIFY(Connection.isConnected());
