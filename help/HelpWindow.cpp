@@ -207,6 +207,8 @@ THelpWindow::THelpWindow(QWidget* parent)
     connect(FSearchDelay, &QTimer::timeout, this, [this] { Search(); });
     connect(FResults, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* Current) { ResultChanged(Current); });
+    // A click on the result already chosen goes back to it after a link led elsewhere.
+    connect(FResults, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) { ResultChanged(Item); });
 
     connect(FContents, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) { ContentsItemChanged(Current); });
@@ -248,6 +250,7 @@ bool THelpWindow::Load()
     FDefaultTopic.clear();
     FTopicTexts.clear();
     FTopicTextsRead = false;
+    FSearch->clear(); // its results were topics of the file before
     FPage->SetFile(nullptr);
     FFile->Close();
     {
@@ -407,8 +410,9 @@ void THelpWindow::PlaceOnScreen()
     resize(size().boundedTo(Available.size() - FrameExtra));
     QRect Frame(QPoint(), size() + FrameExtra);
     Frame.moveCenter(Centre);
-    Frame.moveLeft(std::clamp(Frame.left(), Available.left(), Available.right() + 1 - Frame.width()));
-    Frame.moveTop(std::clamp(Frame.top(), Available.top(), Available.bottom() + 1 - Frame.height()));
+    // Against the top left where even the smallest window the layout allows is too large.
+    Frame.moveLeft(std::max(Available.left(), std::min(Frame.left(), Available.right() + 1 - Frame.width())));
+    Frame.moveTop(std::max(Available.top(), std::min(Frame.top(), Available.bottom() + 1 - Frame.height())));
     setScreen(Screen);
     move(Frame.topLeft()); // a window's position is that of its frame
 }

@@ -50,6 +50,15 @@ QStringList Outline(QTreeWidget* Tree)
     return Lines;
 }
 
+// Opens the help file built with the program in W, shown on the screen.
+bool OpenBuiltHelp(THelpWindow& W)
+{
+    if (!W.SetHelpFile(BuiltHelpFile))
+        return false;
+    W.ShowContents();
+    return QTest::qWaitForWindowExposed(&W);
+}
+
 QToolButton* Button(THelpWindow& W, const QString& Name)
 {
     return W.findChild<QToolButton*>(Name);
@@ -212,9 +221,7 @@ void TestHelpWindow::followsLinks()
     QFETCH(bool, Scrolled);
 
     THelpWindow W;
-    QVERIFY(W.SetHelpFile(BuiltHelpFile));
-    W.ShowContents();
-    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    QVERIFY(OpenBuiltHelp(W));
     QVERIFY(W.ShowTopic(Topic));
 
     QTextBrowser* Browser = Page(W);
@@ -347,9 +354,7 @@ void TestHelpWindow::readsAFileThatAppearedLater()
 void TestHelpWindow::walksTheHistoryBackAndForward()
 {
     THelpWindow W;
-    QVERIFY(W.SetHelpFile(BuiltHelpFile));
-    W.ShowContents();
-    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    QVERIFY(OpenBuiltHelp(W));
     QToolButton* Back = Button(W, u"btnHelpBack"_s);
     QToolButton* Forward = Button(W, u"btnHelpForward"_s);
     QVERIFY(Back && Forward);
@@ -443,9 +448,7 @@ void TestHelpWindow::searchesTheTopics()
     QFETCH(QString, Shown);
 
     THelpWindow W;
-    QVERIFY(W.SetHelpFile(BuiltHelpFile));
-    W.ShowContents();
-    QVERIFY(QTest::qWaitForWindowExposed(&W));
+    QVERIFY(OpenBuiltHelp(W));
     QCOMPARE(SearchField(W)->placeholderText(), u"Search"_s);
     QCOMPARE(SearchField(W)->accessibleName(), u"Search help"_s);
     QVERIFY(W.ShowTopic(u"sizes.html"_s));
@@ -523,9 +526,7 @@ void TestHelpWindow::opensWithinTheScreen()
 
     auto* W = new THelpWindow(&Main);
     W->resize(HelpSize);
-    QVERIFY(W->SetHelpFile(BuiltHelpFile));
-    W->ShowContents();
-    QVERIFY(QTest::qWaitForWindowExposed(W));
+    QVERIFY(OpenBuiltHelp(*W));
     QVERIFY2(Available.contains(W->frameGeometry()),
              qPrintable(u"%1,%2 %3x%4"_s.arg(W->frameGeometry().x()).arg(W->frameGeometry().y())
                             .arg(W->frameGeometry().width()).arg(W->frameGeometry().height())));
