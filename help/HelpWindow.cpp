@@ -4,6 +4,7 @@
 #include "ChmFile.h"
 #include "Sitemap.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,23 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStringConverter>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,6 +39,9 @@ const QString DefaultTitle = QStringLiteral("Parvane Help");
 // style sheets resolve against the page that names them.
 const QString TopicScheme = QStringLiteral("chm");
 constexpr int TopicRole = Qt::UserRole;
+// A search runs this long after the last key, or at once on Enter, so that typing a word does
+// not fill the history with the hits of its first letters.
+constexpr int SearchDelayMs = 300;
 
 QUrl TopicUrl(const QString& Path)
 {
@@ -49,6 +62,24 @@ QString NativePath(const QString& Path)
 QString MessagePage(const QString& Heading, const QString& Text)
 {
     return u"<html><body><h2>" + Heading.toHtmlEscaped() + u"</h2><p>" + Text + u"</p></body></html>";
+}
+
+QStringList SearchWords(const QString& Text)
+{
+    static const QRegularExpression Space(QStringLiteral("\\s+"));
+    return Text.split(Space, Qt::SkipEmptyParts);
+}
+
+// One history key: every binding the platform has for it, and always Alt with the arrow.
+void AddHistoryShortcut(QWidget* Window, QKeySequence::StandardKey Standard, const QKeySequence& Arrow,
+                        QToolButton* Button)
+{
+    QList<QKeySequence> Keys = QKeySequence::keyBindings(Standard);
+    if (!Keys.contains(Arrow))
+        Keys.append(Arrow);
+    auto* Shortcut = new QShortcut(Window);
+    Shortcut->setKeys(Keys);
+    QObject::connect(Shortcut, &QShortcut::activated, Button, &QToolButton::click);
 }
 
 } // namespace
@@ -112,20 +143,72 @@ THelpWindow::THelpWindow(QWidget* parent)
     FPage->setObjectName(QStringLiteral("tbTopic"));
     FPage->setOpenLinks(false);
 
+    FResults = new QListWidget(this);
+    FResults->setObjectName(QStringLiteral("lstHelpResults"));
+
+    FSide = new QStackedWidget(this);
+    FSide->addWidget(FContents);
+    FSide->addWidget(FResults);
+
     FPanes = new QSplitter(Qt::Horizontal, this);
     FPanes->setChildrenCollapsible(false);
-    FPanes->addWidget(FContents);
+    FPanes->addWidget(FSide);
     FPanes->addWidget(FPage);
     FPanes->setStretchFactor(1, 1);
 
-    auto* Layout = new QHBoxLayout(this);
+    const auto HistoryButton = [this](const char* Name, const QString& Text, QStyle::StandardPixmap Icon) {
+        auto* Button = new QToolButton(this);
+        Button->setObjectName(QLatin1String(Name));
+        Button->setIcon(style()->standardIcon(Icon));
+        Button->setToolTip(Text);
+        Button->setAccessibleName(Text);
+        Button->setEnabled(false);
+        return Button;
+    };
+    FBack = HistoryButton("btnHelpBack", tr("Back"), QStyle::SP_ArrowBack);
+    FForward = HistoryButton("btnHelpForward", tr("Forward"), QStyle::SP_ArrowForward);
+
+    FSearch = new QLineEdit(this);
+    FSearch->setObjectName(QStringLiteral("edHelpSearch"));
+    FSearch->setPlaceholderText(tr("Search"));
+    FSearch->setAccessibleName(tr("Search help"));
+    FSearch->setClearButtonEnabled(true);
+    FSearch->setMinimumWidth(220);
+    FSearchDelay = new QTimer(this);
+    FSearchDelay->setSingleShot(true);
+    FSearchDelay->setInterval(SearchDelayMs);
+
+    auto* Bar = new QHBoxLayout;
+    Bar->addWidget(FBack);
+    Bar->addWidget(FForward);
+    Bar->addStretch();
+    Bar->addWidget(FSearch);
+
+    auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(4, 4, 4, 4);
+    Layout->addLayout(Bar);
     Layout->addWidget(FPanes);
     resize(800, 560);
 
     // The keys that close a document window.
     for (const QKeySequence& Keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
         connect(new QShortcut(Keys, this), &QShortcut::activated, this, &QWidget::close);
+    AddHistoryShortcut(this, QKeySequence::Back, QKeySequence(Qt::ALT | Qt::Key_Left), FBack);
+    AddHistoryShortcut(this, QKeySequence::Forward, QKeySequence(Qt::ALT | Qt::Key_Right), FForward);
+
+    // The page keeps the history of the topics shown, however they were reached.
+    connect(FBack, &QToolButton::clicked, FPage, &QTextBrowser::backward);
+    connect(FForward, &QToolButton::clicked, FPage, &QTextBrowser::forward);
+    connect(FPage, &QTextBrowser::backwardAvailable, FBack, &QToolButton::setEnabled);
+    connect(FPage, &QTextBrowser::forwardAvailable, FForward, &QToolButton::setEnabled);
+
+    connect(FSearch, &QLineEdit::textChanged, this, [this](const QString& Text) { SearchTextChanged(Text); });
+    connect(FSearch, &QLineEdit::returnPressed, this, [this] { Search(); });
+    connect(FSearchDelay, &QTimer::timeout, this, [this] { Search(); });
+    connect(FResults, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* Current) { ResultChanged(Current); });
+    // A click on the result already chosen goes back to it after a link led elsewhere.
+    connect(FResults, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) { ResultChanged(Item); });
 
     connect(FContents, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) { ContentsItemChanged(Current); });
@@ -145,6 +228,8 @@ void THelpWindow::ShowContents()
 {
     if (!FLoaded)
         Load();
+    if (!isVisible())
+        PlaceOnScreen();
     show();
     raise();
     activateWindow();
@@ -163,6 +248,9 @@ bool THelpWindow::Load()
 {
     FLoaded = false;
     FDefaultTopic.clear();
+    FTopicTexts.clear();
+    FTopicTextsRead = false;
+    FSearch->clear(); // its results were topics of the file before
     FPage->SetFile(nullptr);
     FFile->Close();
     {
@@ -280,6 +368,7 @@ void THelpWindow::LinkClicked(const QUrl& Url)
 // topic and anchor if there is one, otherwise the entry of the topic.
 void THelpWindow::PageChanged(const QUrl& Url)
 {
+    HighlightWords();
     const QString Path = Url.path(QUrl::FullyDecoded);
     const QString Fragment = Url.fragment(QUrl::FullyDecoded);
     const QString Full = Fragment.isEmpty() ? Path : Path + u'#' + Fragment;
@@ -298,4 +387,131 @@ void THelpWindow::PageChanged(const QUrl& Url)
     const QSignalBlocker Blocker(FContents);
     FContents->setCurrentItem(Match);
     FContents->scrollToItem(Match);
+}
+
+// Centred on the window that asked for help (or the active one), and moved, and if need be made
+// smaller, so that the whole window with its frame lies on the available part of that screen.
+void THelpWindow::PlaceOnScreen()
+{
+    QWidget* Anchor = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (Anchor == this || (Anchor && !Anchor->isVisible()))
+        Anchor = nullptr;
+    QScreen* Screen = Anchor ? Anchor->screen() : screen();
+    QPoint Centre = Anchor ? Anchor->frameGeometry().center() : Screen->availableGeometry().center();
+    if (QScreen* At = QGuiApplication::screenAt(Centre))
+        Screen = At;
+    const QRect Available = Screen->availableGeometry();
+    Centre.setX(std::clamp(Centre.x(), Available.left(), Available.right()));
+    Centre.setY(std::clamp(Centre.y(), Available.top(), Available.bottom()));
+
+    // Before the window is first shown its frame is unknown; the asking window's is a fair guess.
+    const QWidget* Framed = isVisible() || !Anchor ? this : Anchor;
+    const QSize FrameExtra = Framed->frameGeometry().size() - Framed->size();
+    resize(size().boundedTo(Available.size() - FrameExtra));
+    QRect Frame(QPoint(), size() + FrameExtra);
+    Frame.moveCenter(Centre);
+    // Against the top left where even the smallest window the layout allows is too large.
+    Frame.moveLeft(std::max(Available.left(), std::min(Frame.left(), Available.right() + 1 - Frame.width())));
+    Frame.moveTop(std::max(Available.top(), std::min(Frame.top(), Available.bottom() + 1 - Frame.height())));
+    setScreen(Screen);
+    move(Frame.topLeft()); // a window's position is that of its frame
+}
+
+const std::vector<THelpWindow::TTopicText>& THelpWindow::TopicTexts()
+{
+    if (FTopicTextsRead || !FLoaded)
+        return FTopicTexts;
+    FTopicTextsRead = true;
+    // Each page once, under the title of its first entry in the contents.
+    for (QTreeWidgetItemIterator It(FContents); *It; ++It) {
+        const QString Path = WithoutFragment((*It)->data(0, TopicRole).toString());
+        if (Path.isEmpty()
+            || std::any_of(FTopicTexts.begin(), FTopicTexts.end(),
+                           [&Path](const TTopicText& Topic) { return Topic.Path.compare(Path, Qt::CaseInsensitive) == 0; }))
+            continue;
+        const QString Html = FPage->loadResource(QTextDocument::HtmlResource, TopicUrl(Path)).toString();
+        FTopicTexts.push_back({Path, (*It)->text(0), QTextDocumentFragment::fromHtml(Html).toPlainText()});
+    }
+    return FTopicTexts;
+}
+
+void THelpWindow::SearchTextChanged(const QString& Text)
+{
+    if (!SearchWords(Text).isEmpty()) {
+        FSearchDelay->start();
+        return;
+    }
+    // An empty field goes back to the contents, in step with the page shown.
+    FSearchDelay->stop();
+    FSearchWords.clear();
+    FResults->clear();
+    FSide->setCurrentWidget(FContents);
+    PageChanged(FPage->source());
+}
+
+void THelpWindow::Search()
+{
+    FSearchDelay->stop();
+    FSearchWords = SearchWords(FSearch->text());
+    if (FSearchWords.isEmpty())
+        return;
+    {
+        const QSignalBlocker Blocker(FResults);
+        FResults->clear();
+        for (const TTopicText& Topic : TopicTexts()) {
+            if (std::all_of(FSearchWords.begin(), FSearchWords.end(),
+                            [&Topic](const QString& Word) { return Topic.Text.contains(Word, Qt::CaseInsensitive); })) {
+                auto* Item = new QListWidgetItem(Topic.Title, FResults);
+                Item->setData(TopicRole, Topic.Path);
+            }
+        }
+        if (FResults->count() == 0)
+            (new QListWidgetItem(tr("No topics found"), FResults))->setFlags(Qt::NoItemFlags);
+    }
+    FSide->setCurrentWidget(FResults);
+    if (FResults->item(0)->data(TopicRole).isValid()) {
+        FResults->setCurrentRow(0); // shows the first hit
+    } else {
+        FSearchWords.clear(); // words that are nowhere together are not marked one by one
+        HighlightWords();
+    }
+}
+
+void THelpWindow::ResultChanged(QListWidgetItem* Current)
+{
+    if (!Current || !FLoaded)
+        return;
+    const QString Path = Current->data(TopicRole).toString();
+    if (Path.isEmpty())
+        return;
+    const QUrl Url = TopicUrl(Path);
+    if (FPage->source() == Url)
+        HighlightWords();
+    else
+        FPage->setSource(Url);
+    // The first word found, in view.
+    const QList<QTextEdit::ExtraSelection> Found = FPage->extraSelections();
+    if (!Found.isEmpty()) {
+        QTextCursor At = Found.first().cursor;
+        At.clearSelection();
+        FPage->setTextCursor(At);
+        FPage->ensureCursorVisible();
+    }
+}
+
+// Marks every place the page holds a word of the search, whatever its case.
+void THelpWindow::HighlightWords()
+{
+    QList<QTextEdit::ExtraSelection> Marks;
+    QTextCharFormat Format;
+    Format.setBackground(QColor(255, 226, 90));
+    Format.setForeground(Qt::black);
+    QTextDocument* Document = FPage->document();
+    for (const QString& Word : std::as_const(FSearchWords))
+        for (QTextCursor At = Document->find(Word); !At.isNull(); At = Document->find(Word, At))
+            Marks.append({At, Format});
+    std::sort(Marks.begin(), Marks.end(), [](const QTextEdit::ExtraSelection& A, const QTextEdit::ExtraSelection& B) {
+        return A.cursor.selectionStart() < B.cursor.selectionStart();
+    });
+    FPage->setExtraSelections(Marks);
 }

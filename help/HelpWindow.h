@@ -4,6 +4,9 @@
 // Parvane's help viewer: a window of its own (owned by whichever widget creates it) with the
 // table of contents of a compiled help file (.chm) on the left and the chosen topic on the right.
 // Pages, images and style sheets come from inside the file; links between topics are followed.
+// Back and Forward walk the topics shown, and a search lists the topics that hold all the words
+// typed, with the words marked in the page. The window opens centred on the window that asked for
+// it and wholly on that window's screen.
 // When the file is missing, is not a help file or is not the one built with the program, the page
 // area says so.
 
@@ -14,7 +17,13 @@
 #include <memory>
 #include <vector>
 
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QTextBrowser;
@@ -58,6 +67,21 @@ private:
     void ContentsItemChanged(QTreeWidgetItem* Current);
     void PageChanged(const QUrl& Url);
     void LinkClicked(const QUrl& Url);
+    void PlaceOnScreen();
+    // The search: lists the topics whose text holds every word of the field and shows the first.
+    void Search();
+    void SearchTextChanged(const QString& Text);
+    void ResultChanged(QListWidgetItem* Current);
+    void HighlightWords();
+
+    // A topic's title and its words, read from the file on the first search.
+    struct TTopicText
+    {
+        QString Path;
+        QString Title;
+        QString Text;
+    };
+    const std::vector<TTopicText>& TopicTexts();
 
     QString FHelpFile;
     std::unique_ptr<TChmFile> FFile;
@@ -66,4 +90,13 @@ private:
     QSplitter* FPanes = nullptr;
     QTreeWidget* FContents = nullptr;
     THelpBrowser* FPage = nullptr;
+    QToolButton* FBack = nullptr;
+    QToolButton* FForward = nullptr;
+    QLineEdit* FSearch = nullptr;
+    QTimer* FSearchDelay = nullptr;
+    QStackedWidget* FSide = nullptr; // the contents, or the results of a search
+    QListWidget* FResults = nullptr;
+    std::vector<TTopicText> FTopicTexts;
+    bool FTopicTextsRead = false;
+    QStringList FSearchWords; // of the search last run, marked in every page shown
 };
