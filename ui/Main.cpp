@@ -85,7 +85,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     // in the window's regular type, not the tabs' bold.
     FStatus = new TStatusLine(FUi->pcMain);
     FStatus->setObjectName(u"lblStatus"_s);
-    FStatus->setAccessibleName(u"Last Operation"_s);
+    FStatus->setAccessibleName(tr("Last Operation"));
     QFont Regular = font();
     Regular.setBold(false);
     FStatus->setFont(Regular);
@@ -187,7 +187,7 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
     CanClose = !FRunner->Busy();
     // The refusal comes up while the operation goes on, once however often the user tries.
     if (!CanClose && !FCloseRefusal)
-        FCloseRefusal = OpenCenteredMessageDlg(u"Cannot exit while operation is in progress"_s,
+        FCloseRefusal = OpenCenteredMessageDlg(tr("Cannot exit while operation is in progress"),
                                                QMessageBox::Critical, QMessageBox::Ok, this);
 }
 
