@@ -115,9 +115,9 @@ wieder zu einer Datei zusammen.
 
 Ohne Befehl öffnet sich das Fenster von Parvane. Eine DATEI, die Teil eines
 Satzes ist (NAME.001, NAME.002, ...), oder dessen Prüfsummendatei (NAME.xxh128)
-öffnet die Seite „Zusammenfügen“ mit dem ganzen Satz; jede andere einzelne DATEI
+öffnet die Seite „Verbinden“ mit dem ganzen Satz; jede andere einzelne DATEI
 wird auf der Seite „Teilen“ gewählt; mehrere DATEIen werden auf der Seite
-„Zusammenfügen“ in der angegebenen Reihenfolge aufgelistet. Vor eine DATEI,
+„Verbinden“ in der angegebenen Reihenfolge aufgelistet. Vor eine DATEI,
 deren Name mit &apos;-&apos; beginnt oder ein Befehl ist, gehört --. Optionen von Qt wie
 -style nimmt das Fenster.
 
@@ -669,7 +669,7 @@ Rückgabewert:
     </message>
     <message>
         <source>Join</source>
-        <translation>Zusammenfügen</translation>
+        <translation>Verbinden</translation>
     </message>
     <message>
         <source>%1 files, %2 in %3</source>
@@ -769,7 +769,7 @@ Rückgabewert:
     </message>
     <message>
         <source>File To Split:</source>
-        <translation>Zu teilende Datei:</translation>
+        <translation>Quelldatei:</translation>
     </message>
     <message>
         <source>Select File To Split</source>
@@ -889,7 +889,7 @@ Rückgabewert:
     </message>
     <message>
         <source>Join</source>
-        <translation>Zusammenfügen</translation>
+        <translation>Verbinden</translation>
     </message>
     <message>
         <source>Files To Join</source>

@@ -17,6 +17,7 @@
 #include "HelpWindow.h"
 #include "JoinPage.h"
 #include "OperationRunner.h"
+#include "RightToLeft.h"
 #include "SplitPage.h"
 #include "StatusLine.h"
 #include "Utils.h"
@@ -103,6 +104,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     SetUpAboutPage();
     SetUpKeys();
     FormCreate();
+    MirrorFixedPlaces(*this);
 }
 
 TfrmMain::~TfrmMain()

@@ -205,7 +205,7 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
         const std::int64_t Length = Info.size();
         FUi.lblFileSize->setText(FormatByteSize(Length));
         const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
-        FUi.lblNumPieces->setText(QString::fromStdString(LocaleNumberStyle().Whole(CeilDiv(Length, PieceSize), false)));
+        FUi.lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
     } catch (const std::exception& Error) {
         FUi.lblFileSize->setText(EngineText(Error.what()));
     }
