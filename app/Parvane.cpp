@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "Main.h"
 #include "StartUp.h"
+#include "Translations.h"
 
 int main(int argc, char* argv[])
 {
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     // The commands need no display and create no window.
     if (IsCommand(argc, argv)) {
         const QCoreApplication Application(argc, argv);
+        InstallTranslators();
         return RunCommand(ProgramArguments(argc, argv));
     }
     // Without a display the toolkit would end the program in its platform plugin.
@@ -31,6 +33,9 @@ int main(int argc, char* argv[])
         return ExitFailure;
     }
     QApplication Application(argc, argv);
+    // The desktop's language; Persian turns the layout right to left (Qt reads that from the
+    // translation).
+    InstallTranslators();
     if (HasOption(argc, argv))
         return RunCommand(ProgramArguments(argc, argv));
     QApplication::setApplicationName(QStringLiteral("Parvane"));

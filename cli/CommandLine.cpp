@@ -19,6 +19,7 @@
 #include "Messages.h"
 #include "PieceNames.h"
 #include "PieceSet.h"
+#include "CliText.h"
 #include "ProgressLine.h"
 #include "SizeArgument.h"
 #include "SizeTables.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr std::string_view ProgramName = "parvane";
 
-constexpr std::string_view HelpText = R"(Usage: parvane [FILE]...
+constexpr const char* HelpText = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
@@ -131,7 +132,7 @@ Exit status:
       not be written,
  2    if the command line was wrong,
  130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
-)";
+)");
 
 // A command line that asks for nothing this program does; the message says what is wrong.
 class EUsageError : public std::runtime_error
@@ -271,8 +272,8 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     };
     if (Result.Command == TCommand::None && !Arguments.empty() && IsMisspeltCommand(Arguments.front()) &&
         std::none_of(Arguments.begin(), Arguments.end(), AsksForHelp))
-        throw EUsageError("unknown command " + Quoted(Arguments.front()) +
-                          "; the commands are split, join and verify");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unknown command %1; the commands are split, join and verify"),
+                             {Quoted(Arguments.front())}));
 
     bool OptionsEnded = false;
     while (Next < Arguments.size()) {
@@ -293,12 +294,13 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         const auto Option = std::find_if(std::begin(Options), std::end(Options),
                                          [&](const TOptionRule& Rule) { return Rule.Name == Name; });
         if (Option == std::end(Options))
-            throw EUsageError("unrecognized option " + Quoted(Argument));
+            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unrecognized option %1"), {Quoted(Argument)}));
         if (Option->For != 0 && (Option->For & Bit(Result.Command)) == 0)
-            throw EUsageError("option " + Quoted(Name) +
-                              (Result.Command == TCommand::None
-                                   ? std::string(" needs a command: split, join or verify")
-                                   : " does not go with " + Result.CommandName));
+            throw EUsageError(Result.Command == TCommand::None
+                                  ? Tr(PARVANE_TEXT("CommandLine", "option %1 needs a command: split, join or verify"),
+                                       {Quoted(Name)})
+                                  : Tr(PARVANE_TEXT("CommandLine", "option %1 does not go with %2"),
+                                       {Quoted(Name), Result.CommandName}));
         std::string Value;
         if (Option->TakesValue) {
             if (Equals != std::string::npos)
@@ -306,9 +308,9 @@ TArguments Parse(const std::vector<std::string>& Arguments)
             else if (Next < Arguments.size())
                 Value = Arguments[Next++];
             else
-                throw EUsageError("option " + Quoted(Name) + " requires an argument");
+                throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option %1 requires an argument"), {Quoted(Name)}));
         } else if (Equals != std::string::npos) {
-            throw EUsageError("option " + Quoted(Name) + " doesn't allow an argument");
+            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option %1 doesn't allow an argument"), {Quoted(Name)}));
         }
         Store(Result, *Option, std::move(Value));
     }
@@ -357,15 +359,15 @@ void CloseStandardOutput()
 // A message on standard error, as the window shows it in a message box.
 void Report(const std::string& Message)
 {
-    Print(stderr, std::string(ProgramName) + ": " + Message + "\n");
+    Print(stderr, std::string(ProgramName) + ": " + EngineTr(Message) + "\n");
 }
 
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most)
 {
     if (Arguments.Files.size() < Least)
-        throw EUsageError("missing FILE after " + Quoted(Arguments.CommandName));
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "missing FILE after %1"), {Quoted(Arguments.CommandName)}));
     if (Arguments.Files.size() > Most)
-        throw EUsageError("extra operand " + Quoted(Arguments.Files[Most]));
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "extra operand %1"), {Quoted(Arguments.Files[Most])}));
 }
 
 // Where the last operation that stopped kept its output's bytes; told after its message.
@@ -409,27 +411,29 @@ std::string Grouped(std::int64_t Value)
 void RequireForceForRunaway(std::int64_t Count, bool Known, const TArguments& Arguments)
 {
     if (Count > parvane::ManyPieces && !Arguments.Force)
-        throw EFileError("would make " +
-                         (Known ? Grouped(Count) : "more than " + Grouped(parvane::ManyPieces)) +
-                         " pieces; add --force to split anyway");
+        throw EFileError(Known ? Tr(PARVANE_TEXT("CommandLine", "would make %1 pieces; add --force to split anyway"),
+                                    {Grouped(Count)})
+                               : Tr(PARVANE_TEXT("CommandLine",
+                                                 "would make more than %1 pieces; add --force to split anyway"),
+                                    {Grouped(parvane::ManyPieces)}));
 }
 
 // A --pieces argument: a whole number of pieces, 1 or more.
 std::int32_t ParsePieceCount(const std::string& Text)
 {
     const auto Invalid = [&Text](const char* Why) {
-        return EUsageError("invalid number of pieces " + Quoted(Text) + ": " + Why);
+        return EUsageError(Tr(PARVANE_TEXT("CommandLine", "invalid number of pieces %1: %2"), {Quoted(Text), Tr(Why)}));
     };
     if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; }))
-        throw Invalid("give a whole number, 1 or more");
+        throw Invalid(PARVANE_TEXT("CommandLine", "give a whole number, 1 or more"));
     std::int64_t Count = 0;
     for (const char Digit : Text) {
         Count = Count * 10 + (Digit - '0');
         if (Count > std::numeric_limits<std::int32_t>::max())
-            throw Invalid("too large");
+            throw Invalid(PARVANE_TEXT("CommandLine", "too large"));
     }
     if (Count == 0)
-        throw Invalid("give a whole number, 1 or more");
+        throw Invalid(PARVANE_TEXT("CommandLine", "give a whole number, 1 or more"));
     return static_cast<std::int32_t>(Count);
 }
 
@@ -439,14 +443,14 @@ std::int32_t ParsePieceCount(const std::string& Text)
 std::int64_t PieceSizeForCount(const std::string& Name, std::int64_t Size, std::int32_t Count)
 {
     if (Count > Size)
-        throw EFileError(Quoted(Name) + " holds " + Grouped(Size) + " bytes, too few for " +
-                         Grouped(Count) + " pieces of at least one byte.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 holds %2 bytes, too few for %3 pieces of at least one byte."),
+                            {Quoted(Name), Grouped(Size), Grouped(Count)}));
     const std::int64_t PieceSize = CeilDiv(Size, Count);
     if (CeilDiv(Size, PieceSize) != Count)
-        throw EFileError(Quoted(Name) + " (" + Grouped(Size) + " bytes) cannot be cut into " +
-                         Grouped(Count) + " pieces of one size with only the last one shorter; " +
-                         Grouped(CeilDiv(Size, PieceSize)) + " or " +
-                         Grouped(CeilDiv(Size, PieceSize - 1)) + " pieces can.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 (%2 bytes) cannot be cut into %3 pieces of one size with "
+                                                        "only the last one shorter; %4 or %5 pieces can."),
+                            {Quoted(Name), Grouped(Size), Grouped(Count), Grouped(CeilDiv(Size, PieceSize)),
+                             Grouped(CeilDiv(Size, PieceSize - 1))}));
     return PieceSize;
 }
 
@@ -455,7 +459,7 @@ void RemoveStalePieces(const std::vector<std::string>& Stale)
 {
     for (const std::string& Piece : Stale) {
         RemoveFiles({Piece});
-        Report("removed " + Quoted(Piece) + ", a piece left by an earlier split");
+        Report(Tr(PARVANE_TEXT("CommandLine", "removed %1, a piece left by an earlier split"), {Quoted(Piece)}));
     }
 }
 
@@ -494,8 +498,9 @@ void RequireFittingPieces(const std::string& Dir, std::int64_t InputLength, std:
     if (!Limit)
         return;
     throw std::runtime_error(
-        parvane::PiecesDoNotFitMessage(ByteSizeText(PieceSize, PlainNumberStyle()), *Limit) +
-        " Use --size=" + std::to_string(*Limit) + " for the largest pieces it takes.");
+        Tr(PARVANE_TEXT("CommandLine", "%1 Use --size=%2 for the largest pieces it takes."),
+           {EngineTr(parvane::PiecesDoNotFitMessage(ByteSizeText(PieceSize, CliNumberStyle()), *Limit)),
+            std::to_string(*Limit)}));
 }
 
 // `split - --name NAME`: standard input to its end.
@@ -504,15 +509,17 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
 {
     const std::string& Name = *Arguments.Name;
     if (Name.empty() || fs::ExtractFileName(Name) != Name || Name == "." || Name == "..")
-        throw EUsageError("invalid name " + Quoted(Name) +
-                          ": give a file name without a folder; the folder goes in --output");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine",
+                                          "invalid name %1: give a file name without a folder; the folder goes in --output"),
+                             {Quoted(Name)}));
     fs::Stream Input = fs::Stream::StandardInput();
     // A regular file has a length to count the pieces by before any is made; a pipe has not.
     const std::int64_t Size = Input.RegularLength();
     if (PieceCount > 0) {
         if (Size < 0)
-            throw EFileError("The size of " + Input.Name() + " is not known before its end, so it "
-                             "cannot be cut into a number of pieces; give a --size instead.");
+            throw EFileError(Tr(PARVANE_TEXT("CommandLine", "The size of %1 is not known before its end, so it "
+                                                            "cannot be cut into a number of pieces; give a --size instead."),
+                                {EngineTr(Input.Name())}));
         PieceSize = PieceSizeForCount(Input.Name(), Size, PieceCount);
     }
     if (Size >= 0)
@@ -525,9 +532,9 @@ int Split(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
     if (Arguments.Size && Arguments.Pieces)
-        throw EUsageError("options '--size' and '--pieces' do not go together");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "options '--size' and '--pieces' do not go together")));
     if (!Arguments.Size && !Arguments.Pieces)
-        throw EUsageError("option '--size' or '--pieces' is required for split");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--size' or '--pieces' is required for split")));
     std::int64_t PieceSize = 0;
     std::int32_t PieceCount = 0;
     if (Arguments.Size) {
@@ -541,9 +548,9 @@ int Split(const TArguments& Arguments)
     const std::string& FileName = Arguments.Files.front();
     const bool FromInput = FileName == StandardStream;
     if (FromInput && !Arguments.Name)
-        throw EUsageError("option '--name' is required to split standard input ('-')");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--name' is required to split standard input ('-')")));
     if (!FromInput && Arguments.Name)
-        throw EUsageError("option '--name' goes only with '-' (standard input)");
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--name' goes only with '-' (standard input)")));
 
     std::string Dir;
     if (Arguments.Output) {
@@ -580,7 +587,7 @@ int Split(const TArguments& Arguments)
     Splitter.SetOutputDir(Dir);
     RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
-    TProgressLine Line(parvane::SplitCountText);
+    TProgressLine Line(QCoreApplication::translate("Engine", parvane::SplitCountText).toStdString());
     Run(Splitter, Line, [&] { Splitter.Split(); });
     return ExitSuccess;
 }
@@ -590,8 +597,8 @@ std::string OutputName(const std::string& First)
 {
     std::string Name = DefaultOutputName(First);
     if (Name.empty())
-        throw EFileError("No name for the joined file follows from '" + fs::ExtractFileName(First) +
-                         "'; give one with --output.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "No name for the joined file follows from '%1'; give one with --output."),
+                            {fs::ExtractFileName(First)}));
     return Name;
 }
 
@@ -602,7 +609,8 @@ int JoinToStandardOutput(const std::vector<std::string>& Files, const std::strin
 {
     const TJoinCheck Check = CheckJoin({}, Files, ChecksumFile);
     if (Check.SetProblem && !Arguments.Concat)
-        throw EFileError(Check.SetProblem->Message + " Add --concat to join the files as listed.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
+                            {EngineTr(Check.SetProblem->Message)}));
     fs::Stream Output = fs::Stream::StandardOutput();
     TStreamJoin Join;
     Join.Cancelled = Interrupted;
@@ -634,12 +642,13 @@ int Join(const TArguments& Arguments)
         throw EFileError(parvane::MissingDirectoryMessage(Dir));
     const TJoinCheck Check = CheckJoin(Output, Files, Set.ChecksumFile);
     if (Check.SetProblem && !Arguments.Concat)
-        throw EFileError(Check.SetProblem->Message + " Add --concat to join the files as listed.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
+                            {EngineTr(Check.SetProblem->Message)}));
     if (Check.OutputExists && !Arguments.Force)
-        throw EFileError("Output file '" + Output +
-                         "' already exists; add --force to replace it.");
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "Output file '%1' already exists; add --force to replace it."),
+                            {Output}));
 
-    TProgressLine Line(parvane::JoinCountText);
+    TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
     TFileSplitter Splitter;
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;
@@ -693,15 +702,15 @@ int Verify(const TArguments& Arguments)
     ThrowIfInterrupted();
     if (Bad == 0)
         return ExitSuccess;
-    Report(std::to_string(Bad) + " of " + std::to_string(Results.size()) + " pieces listed in " +
-           Quoted(Path) + " are damaged or missing.");
+    Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
+              {std::to_string(Bad), std::to_string(Results.size()), Quoted(Path)}));
     return ExitFailure;
 }
 
 int Dispatch(const TArguments& Arguments)
 {
     if (Arguments.Help) {
-        Print(stdout, HelpText);
+        Print(stdout, Tr(HelpText));
         return ExitSuccess;
     }
     if (Arguments.Version) {
@@ -716,7 +725,7 @@ int Dispatch(const TArguments& Arguments)
     case TCommand::None: break;
     }
     // Only an option can bring us here, and a wrong one is refused while reading it.
-    throw EUsageError("missing command");
+    throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "missing command")));
 }
 
 } // namespace
@@ -767,7 +776,7 @@ int RunCommand(const std::vector<std::string>& Arguments)
         return Status;
     } catch (const EUsageError& Error) {
         Report(Error.what());
-        Print(stderr, "Try 'parvane --help' for more information.\n");
+        Print(stderr, Tr(PARVANE_TEXT("CommandLine", "Try 'parvane --help' for more information.")) + "\n");
         return ExitUsage;
     } catch (const TInterrupted&) {
         TellKept();

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include "CliText.h"
+
 namespace {
 
 constexpr auto RedrawInterval = std::chrono::milliseconds(200);
@@ -70,7 +72,7 @@ void TProgressLine::Draw(bool Now)
 
     std::string Line = Replace(Replace(FCountText, "%1", std::to_string(FNumber)), "%2",
                                std::to_string(FCount)) +
-                       ": " + ProgressText(FModel, PlainNumberStyle());
+                       ": " + ProgressText(FModel, CliNumberStyle());
     // Back to the start of the line, with what an older, longer line showed beyond it blanked.
     const std::size_t Length = Line.size();
     if (Line.size() < FLength)

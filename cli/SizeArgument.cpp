@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "CliText.h"
 #include "SizeReader.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::int64_t UnitFactor(std::string_view Name)
 
 TSizeArgument Refused(std::string_view Text, const std::string& Why)
 {
-    return {0, "invalid size '" + std::string(Text) + "': " + Why};
+    return {0, Tr(PARVANE_TEXT("CommandLine", "invalid size '%1': %2"), {Text, Why})};
 }
 
 } // namespace
@@ -59,14 +60,15 @@ TSizeArgument ParseSizeArgument(std::string_view Text)
     const TSizeReading Size = Factor > 0 && !SpacesAlone ? ReadSize(Number, Factor) : TSizeReading{};
     switch (Size.Status) {
     case TSizeStatus::Read: break;
-    case TSizeStatus::TooLarge: return Refused(Text, "too large");
+    case TSizeStatus::TooLarge: return Refused(Text, Tr(PARVANE_TEXT("CommandLine", "too large")));
     case TSizeStatus::NotANumber:
-        return Refused(Text, "give a positive number of bytes, optionally with a unit: B, K, M, G, "
-                             "T, KiB, MiB, GiB, TiB, KB, MB or GB");
+        return Refused(Text, Tr(PARVANE_TEXT("CommandLine",
+                                             "give a positive number of bytes, optionally with a unit: "
+                                             "B, K, M, G, T, KiB, MiB, GiB, TiB, KB, MB or GB")));
     }
     if (Factor == 1 && !Size.Whole)
-        return Refused(Text, "a size in bytes must be a whole number");
+        return Refused(Text, Tr(PARVANE_TEXT("CommandLine", "a size in bytes must be a whole number")));
     if (Size.Bytes <= 0)
-        return Refused(Text, "a piece must hold at least one byte");
+        return Refused(Text, Tr(PARVANE_TEXT("CommandLine", "a piece must hold at least one byte")));
     return {Size.Bytes, {}};
 }

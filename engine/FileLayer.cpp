@@ -42,29 +42,29 @@ bool AllDigits(std::string_view Text)
 // "What file "PATH". REASON", the form every failure of the file layer takes.
 std::string Failure(const char* What, const std::string& Path, const std::string& Reason)
 {
-    return std::string(What) + " file \"" + Path + "\". " + Reason;
+    return parvane::FormatText(What, {Path, Reason});
 }
 
 } // namespace
 
 void RaiseOpenError(const std::string& Path, const std::string& Reason)
 {
-    throw EFOpenError(Failure("Cannot open", Path, Reason));
+    throw EFOpenError(Failure(CannotOpenText, Path, Reason));
 }
 
 void RaiseCreateError(const std::string& Path, const std::string& Reason)
 {
-    throw EFCreateError(Failure("Cannot create", Path, Reason));
+    throw EFCreateError(Failure(CannotCreateText, Path, Reason));
 }
 
 void RaiseReadError(const std::string& Path, const std::string& Reason)
 {
-    throw EReadError(Failure("Cannot read", Path, Reason));
+    throw EReadError(Failure(CannotReadText, Path, Reason));
 }
 
 void RaiseWriteError(const std::string& Path, const std::string& Reason)
 {
-    throw EWriteError(Failure("Cannot write to", Path, Reason));
+    throw EWriteError(Failure(CannotWriteText, Path, Reason));
 }
 
 File::File(Handle H, std::string Path, bool Writing)

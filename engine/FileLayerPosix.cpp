@@ -639,7 +639,7 @@ void RemoveAbandonedTemporaries(const std::string& Dir)
 void RemoveFile(const std::string& Path)
 {
     if (::unlink(Path.c_str()) != 0)
-        throw EFCreateError("Cannot delete file \"" + Path + "\". " + Reason(errno));
+        throw EFCreateError(parvane::FormatText(CannotDeleteText, {Path, Reason(errno)}));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

@@ -88,7 +88,7 @@ std::string SystemReason(DWORD Code)
                                Reason.back() == ' ' || Reason.back() == '\t'))
         Reason.pop_back();
     if (Reason.empty())
-        Reason = "System error " + std::to_string(Code) + ".";
+        Reason = parvane::FormatText(SystemErrorText, {std::to_string(Code)});
     return Reason;
 }
 
@@ -574,7 +574,7 @@ void RemoveFile(const std::string& Path)
 {
     const std::optional<std::wstring> Wide = ToWide(Path);
     if (!Wide || !DeleteFileW(Wide->c_str()))
-        throw EFCreateError("Cannot delete file \"" + Path + "\". " + SystemReason(GetLastError()));
+        throw EFCreateError(parvane::FormatText(CannotDeleteText, {Path, SystemReason(GetLastError())}));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

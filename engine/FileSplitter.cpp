@@ -31,8 +31,7 @@ namespace {
 void RequirePositiveBufferSize(std::int32_t BufferSize)
 {
     if (BufferSize <= 0)
-        throw EFileError("Buffer size " + std::to_string(BufferSize) +
-                         " is invalid: the copy buffer must hold at least one byte.");
+        throw EFileError(parvane::InvalidBufferSizeMessage(BufferSize));
 }
 
 std::unique_ptr<char[]> AllocateBuffer(std::int32_t BufferSize)
@@ -300,14 +299,11 @@ void TFileSplitter::Split()
     const std::int64_t Size = Input.Length();
     FBytesTotal = Size;
     if (PieceSize < 0)
-        throw EFileError("Piece size " + std::to_string(PieceSize) +
-                         " is invalid: a piece must hold at least one byte.");
+        throw EFileError(parvane::InvalidPieceSizeMessage(PieceSize));
     const std::int64_t PieceCount = CeilDiv(Size, PieceSize);
     if (PieceCount > std::numeric_limits<std::int32_t>::max())
-        throw EFileError("Input file '" + FileName + "' would be cut into " +
-                         std::to_string(PieceCount) + " pieces; at most " +
-                         std::to_string(std::numeric_limits<std::int32_t>::max()) +
-                         " pieces can be made. Choose a larger piece size.");
+        throw EFileError(parvane::TooManyPiecesMessage(FileName, PieceCount,
+                                                       std::numeric_limits<std::int32_t>::max()));
     const auto Count = static_cast<std::int32_t>(PieceCount);
     const std::int64_t Last = Size % PieceSize;
 
@@ -317,7 +313,7 @@ void TFileSplitter::Split()
     std::string PieceName = OutputDir + fs::ExtractFileName(FileName) + PieceExtension(1, Width);
 
     if (Size <= PieceSize)
-        throw EFileError("Input file '" + FileName + "' is smaller than output size");
+        throw EFileError(parvane::SmallerThanPieceMessage(FileName));
 
     fs::RemoveAbandonedTemporaries(OutputDir);
     // An earlier split's checksum file stays until this split is complete: remains of a split

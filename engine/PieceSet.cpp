@@ -51,7 +51,7 @@ std::string ReadWholeFile(const std::string& Path)
             break;
         Text.append(Buffer, Got);
         if (static_cast<std::int64_t>(Text.size()) > MaxChecksumFileBytes)
-            throw EFileError("Checksum file '" + Path + "' is too large to be a list of pieces.");
+            throw EFileError(ChecksumFileTooLargeMessage(Path));
     }
     Input.Close();
     return Text;
@@ -287,7 +287,7 @@ TPieceSet GatherPieceSet(const std::string& Path)
         if (fs::FileExists(Listed))
             Set.ChecksumFile = Listed;
     } else {
-        throw EFileError("File '" + Path + "' is neither a piece nor a checksum file.");
+        throw EFileError(NeitherPieceNorChecksumMessage(Path));
     }
 
     const std::optional<TExpectedSet> Expected = ExpectedSet({Path}, Set.ChecksumFile);

@@ -79,13 +79,14 @@ std::optional<std::int64_t> TProgressModel::SecondsLeft() const
 
 std::string ProgressText(const TProgressModel& Model, const TNumberStyle& Style)
 {
-    std::string Text = Style.Whole(Model.Percent(), false) + "%";
+    std::string Text = Worded(Style, PARVANE_TEXT("Sizes", "%1%"), {Style.Whole(Model.Percent(), false)});
     const std::optional<double> Speed = Model.BytesPerSecond();
     const std::optional<std::int64_t> Left = Model.SecondsLeft();
     if (!Speed || !Left)
         return Text;
     // Some exabytes a second at most, however short the time.
     const double Largest = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2);
-    return Text + " · " + ShortSizeText(static_cast<std::int64_t>(std::min(*Speed, Largest)), 1, Style) + "/s · " +
-           DurationText(*Left * 1000, false, Style) + " left";
+    return Worded(Style, PARVANE_TEXT("Sizes", "%1 · %2/s · %3 left"),
+                  {Text, ShortSizeText(static_cast<std::int64_t>(std::min(*Speed, Largest)), 1, Style),
+                   DurationText(*Left * 1000, false, Style)});
 }

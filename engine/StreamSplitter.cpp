@@ -22,8 +22,7 @@ namespace {
 std::unique_ptr<char[]> StreamBuffer(std::int32_t BufferSize)
 {
     if (BufferSize <= 0)
-        throw EFileError("Buffer size " + std::to_string(BufferSize) +
-                         " is invalid: the copy buffer must hold at least one byte.");
+        throw EFileError(parvane::InvalidBufferSizeMessage(BufferSize));
     return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
 }
 
@@ -40,8 +39,7 @@ bool Asked(const std::function<bool()>& Cancelled)
 TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
 {
     if (Options.PieceSize <= 0)
-        throw EFileError("Piece size " + std::to_string(Options.PieceSize) +
-                         " is invalid: a piece must hold at least one byte.");
+        throw EFileError(parvane::InvalidPieceSizeMessage(Options.PieceSize));
     const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
@@ -81,8 +79,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
 
     const auto BeginPiece = [&] {
         if (Result.Count == std::numeric_limits<std::int32_t>::max())
-            throw EFileError("'" + Input.Name() + "' would be cut into more than " +
-                             std::to_string(Result.Count) + " pieces. Choose a larger piece size.");
+            throw EFileError(parvane::StreamTooManyPiecesMessage(Input.Name(), Result.Count));
         const std::int32_t Number = Result.Count + 1;
         if (Options.OnPiece) {
             try {
@@ -157,7 +154,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     if (Piece.IsOpen())
         EndPiece();
     if (Result.Count == 0)
-        throw EFileError("Nothing to split: " + Input.Name() + " is empty.");
+        throw EFileError(parvane::NothingToSplitMessage(Input.Name()));
 
     // Every piece takes the width of the count, as a split of a file names them.
     const auto Width = static_cast<std::uint8_t>(PieceExtension(Result.Count, 0).size() - 1);

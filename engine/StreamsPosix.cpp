@@ -46,12 +46,12 @@ Stream::Stream(File::Handle H, std::string Name, bool Standard)
 
 Stream Stream::StandardInput()
 {
-    return Stream(STDIN_FILENO, "standard input", true);
+    return Stream(STDIN_FILENO, StandardInputName, true);
 }
 
 Stream Stream::StandardOutput()
 {
-    return Stream(STDOUT_FILENO, "standard output", true);
+    return Stream(STDOUT_FILENO, StandardOutputName, true);
 }
 
 Stream Stream::Of(const File& Source)
@@ -62,7 +62,7 @@ Stream Stream::Of(const File& Source)
 void Stream::RaiseRead(int Error) const
 {
     if (FStandard)
-        throw EReadError("Cannot read " + FName + ". " + std::strerror(Error));
+        throw EReadError(parvane::FormatText(CannotReadStreamText, {FName, std::strerror(Error)}));
     RaiseReadError(FName, std::strerror(Error));
 }
 

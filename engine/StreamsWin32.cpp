@@ -48,12 +48,12 @@ Stream::Stream(File::Handle H, std::string Name, bool Standard)
 
 Stream Stream::StandardInput()
 {
-    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_INPUT_HANDLE)), "standard input", true);
+    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_INPUT_HANDLE)), StandardInputName, true);
 }
 
 Stream Stream::StandardOutput()
 {
-    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_OUTPUT_HANDLE)), "standard output",
+    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_OUTPUT_HANDLE)), StandardOutputName,
                   true);
 }
 
@@ -66,7 +66,7 @@ void Stream::RaiseRead(int Error) const
 {
     const std::string Reason = SystemReason(static_cast<DWORD>(Error));
     if (FStandard)
-        throw EReadError("Cannot read " + FName + ". " + Reason);
+        throw EReadError(parvane::FormatText(CannotReadStreamText, {FName, Reason}));
     RaiseReadError(FName, Reason);
 }
 

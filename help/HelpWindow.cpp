@@ -3,15 +3,17 @@
 
 #include "ChmFile.h"
 #include "Sitemap.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -34,7 +36,10 @@
 
 namespace {
 
-const QString DefaultTitle = QStringLiteral("Parvane Help");
+QString DefaultTitle()
+{
+    return THelpWindow::tr("Parvane Help");
+}
 // Topics are addressed as chm:///path/in/file.html#fragment, so that relative links, images and
 // style sheets resolve against the page that names them.
 const QString TopicScheme = QStringLiteral("chm");
@@ -102,15 +107,16 @@ public:
         const QByteArray Data = FFile->Read(Path);
         if (Data.isNull()) {
             if (Type == QTextDocument::HtmlResource)
-                return MessagePage(QStringLiteral("Topic not found"),
-                                   u"The help file has no topic " + Path.toHtmlEscaped() + u'.');
+                return MessagePage(THelpWindow::tr("Topic not found"),
+                                   THelpWindow::tr("The help file has no topic %1.").arg(Path.toHtmlEscaped()));
             return {};
         }
         if (Type == QTextDocument::HtmlResource) {
             // chmlib hands out zeros for the part of a topic that a damaged or truncated file lacks.
             if (Data.contains('\0') && !Data.startsWith("\xFF\xFE") && !Data.startsWith("\xFE\xFF"))
-                return MessagePage(QStringLiteral("Topic damaged"),
-                                   u"The topic " + Path.toHtmlEscaped() + u" cannot be read from the help file.");
+                return MessagePage(THelpWindow::tr("Topic damaged"),
+                                   THelpWindow::tr("The topic %1 cannot be read from the help file.")
+                                       .arg(Path.toHtmlEscaped()));
             if (const auto Encoding = QStringConverter::encodingForHtml(Data))
                 return QStringDecoder(*Encoding).decode(Data).operator QString();
             return DecodeHelpText(Data);
@@ -129,7 +135,7 @@ THelpWindow::THelpWindow(QWidget* parent)
     , FFile(std::make_unique<TChmFile>())
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(DefaultTitle);
+    setWindowTitle(DefaultTitle());
 
     FContents = new QTreeWidget(this);
     FContents->setObjectName(QStringLiteral("tvContents"));
@@ -188,6 +194,12 @@ THelpWindow::THelpWindow(QWidget* parent)
     Layout->setContentsMargins(4, 4, 4, 4);
     Layout->addLayout(Bar);
     Layout->addWidget(FPanes);
+    // The pages are written in English alone; in another language the window says so.
+    if (Translated()) {
+        auto* Note = new QLabel(tr("The help pages are in English."), this);
+        Note->setObjectName(QStringLiteral("lblEnglishOnly"));
+        Layout->insertWidget(0, Note);
+    }
     resize(800, 560);
 
     // The keys that close a document window.
@@ -260,18 +272,18 @@ bool THelpWindow::Load()
     // Forget the pages, style sheets and images of the file shown before.
     FPage->clear();
     FPage->clearHistory();
-    setWindowTitle(DefaultTitle);
+    setWindowTitle(DefaultTitle());
 
     const QFileInfo Info(FHelpFile);
     if (FHelpFile.isEmpty() || !Info.isFile()) {
-        ShowMessage(QStringLiteral("The help file cannot be found"),
-                    u"There is no help file at " + NativePath(Info.absoluteFilePath()) + u'.');
+        ShowMessage(tr("The help file cannot be found"),
+                    tr("There is no help file at %1.").arg(NativePath(Info.absoluteFilePath())));
         return false;
     }
     QFile Probe(FHelpFile);
     if (!Probe.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("The help file cannot be read"),
-                    NativePath(FHelpFile) + u" cannot be read: " + Probe.errorString().toHtmlEscaped());
+        ShowMessage(tr("The help file cannot be read"),
+                    tr("%1 cannot be read: %2").arg(NativePath(FHelpFile), Probe.errorString().toHtmlEscaped()));
         return false;
     }
     Probe.close();
@@ -279,14 +291,14 @@ bool THelpWindow::Load()
     case TChmFile::TOpenResult::Opened:
         break;
     case TChmFile::TOpenResult::NotHelp:
-        ShowMessage(QStringLiteral("This is not a help file"),
-                    NativePath(FHelpFile) + u" is not a compiled HTML Help file (.chm).");
+        ShowMessage(tr("This is not a help file"),
+                    tr("%1 is not a compiled HTML Help file (.chm).").arg(NativePath(FHelpFile)));
         return false;
     case TChmFile::TOpenResult::Damaged:
-        ShowMessage(QStringLiteral("The help file is damaged"),
-                    NativePath(FHelpFile)
-                        + u" is damaged, or it is not the help file of this version of Parvane. "
-                          u"Installing Parvane again puts the right one in place.");
+        ShowMessage(tr("The help file is damaged"),
+                    tr("%1 is damaged, or it is not the help file of this version of Parvane. "
+                       "Installing Parvane again puts the right one in place.")
+                        .arg(NativePath(FHelpFile)));
         return false;
     }
 
@@ -306,8 +318,8 @@ bool THelpWindow::Load()
 
     if (FDefaultTopic.isEmpty()) {
         FFile->Close();
-        ShowMessage(QStringLiteral("The help file has no contents"),
-                    NativePath(FHelpFile) + u" holds no table of contents and no topic to show.");
+        ShowMessage(tr("The help file has no contents"),
+                    tr("%1 holds no table of contents and no topic to show.").arg(NativePath(FHelpFile)));
         return false;
     }
 

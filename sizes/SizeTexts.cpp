@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SizeTexts.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -27,7 +29,7 @@ std::string PlainWhole(std::int64_t Value, bool Grouped)
 
 const TNumberStyle& PlainNumberStyle()
 {
-    static const TNumberStyle Style{PlainWhole, "."};
+    static const TNumberStyle Style{PlainWhole, ".", {}};
     return Style;
 }
 
@@ -54,30 +56,40 @@ std::string QuotientText(std::int64_t Value, std::int64_t Divisor, int Decimals,
     return Text + Style.Whole(Fraction, false);
 }
 
+std::string Worded(const TNumberStyle& Style, const char* Template,
+                   std::initializer_list<std::string_view> Numbers)
+{
+    return parvane::FormatText(Style.Words ? Style.Words(Template) : std::string(Template), Numbers);
+}
+
 std::string ShortSizeText(std::int64_t Size, int Decimals, const TNumberStyle& Style)
 {
-    for (const auto& [Unit, Name] : {std::pair{GiB, " GB"}, std::pair{MiB, " MB"}, std::pair{KiB, " KB"}})
+    for (const auto& [Unit, Name] : {std::pair{GiB, PARVANE_TEXT("Sizes", "%1 GB")},
+                                     std::pair{MiB, PARVANE_TEXT("Sizes", "%1 MB")},
+                                     std::pair{KiB, PARVANE_TEXT("Sizes", "%1 KB")}})
         if (Size > Unit)
-            return QuotientText(Size, Unit, Decimals, Style) + Name;
-    return Style.Whole(Size, false) + " Bytes";
+            return Worded(Style, Name, {QuotientText(Size, Unit, Decimals, Style)});
+    return Worded(Style, PARVANE_TEXT("Sizes", "%1 Bytes"), {Style.Whole(Size, false)});
 }
 
 std::string ByteSizeText(std::int64_t Size, const TNumberStyle& Style)
 {
     if (Size <= KiB)
         return ShortSizeText(Size, 2, Style);
-    return ShortSizeText(Size, 2, Style) + " (" + Style.Whole(Size, true) + " bytes)";
+    return Worded(Style, PARVANE_TEXT("Sizes", "%1 (%2 bytes)"),
+                  {ShortSizeText(Size, 2, Style), Style.Whole(Size, true)});
 }
 
 std::string DurationText(std::int64_t Ms, bool Tenths, const TNumberStyle& Style)
 {
+    const char* const SecondsText = PARVANE_TEXT("Sizes", "%1 s");
     if (Tenths && Ms < 10'000)
-        return QuotientText(Ms, 1'000, 1, Style) + " s";
+        return Worded(Style, SecondsText, {QuotientText(Ms, 1'000, 1, Style)});
     const std::int64_t Seconds = (Ms + 500) / 1000;
     const auto Number = [&Style](std::int64_t Value) { return Style.Whole(Value, false); };
     if (Seconds < 60)
-        return Number(Seconds) + " s";
+        return Worded(Style, SecondsText, {Number(Seconds)});
     if (Seconds < 3600)
-        return Number(Seconds / 60) + " min " + Number(Seconds % 60) + " s";
-    return Number(Seconds / 3600) + " h " + Number(Seconds % 3600 / 60) + " min";
+        return Worded(Style, PARVANE_TEXT("Sizes", "%1 min %2 s"), {Number(Seconds / 60), Number(Seconds % 60)});
+    return Worded(Style, PARVANE_TEXT("Sizes", "%1 h %2 min"), {Number(Seconds / 3600), Number(Seconds % 3600 / 60)});
 }

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "Text.h"
 
 struct TNumberStyle
 {
@@ -15,6 +19,9 @@ struct TNumberStyle
     // separators when Grouped.
     std::function<std::string(std::int64_t Value, bool Grouped)> Whole;
     std::string DecimalPoint;
+    // The words and units around the numbers: a template of the context "Sizes" (Text.h) in the
+    // user's language. Empty: the English template.
+    std::function<std::string(const char* Template)> Words;
 };
 
 // ASCII digits, "," between thousands and "." before a fraction.
@@ -33,3 +40,6 @@ std::string ByteSizeText(std::int64_t Size, const TNumberStyle& Style);
 // A time taken or left: "0.4 s" (with Tenths, below ten seconds), "42 s", "2 min 5 s",
 // "1 h 2 min"; whole seconds rounded half up.
 std::string DurationText(std::int64_t Ms, bool Tenths, const TNumberStyle& Style);
+// Template (a text of the context "Sizes") in Style's words, filled with Numbers.
+std::string Worded(const TNumberStyle& Style, const char* Template,
+                   std::initializer_list<std::string_view> Numbers);

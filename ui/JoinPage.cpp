@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include "Messages.h"
 #include "PageDialogs.h"
 #include "PieceSet.h"
+#include "Translations.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -93,12 +95,12 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     const Ui::TfrmMain& U = FUi;
     FView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
              U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
-             u"Processing file "_s, QString::fromUtf8(parvane::JoinCountText),
+             tr("Processing file %1"), QCoreApplication::translate("Engine", parvane::JoinCountText),
              [this] {
                  return FUi.lvJoinFiles->topLevelItemCount() > 1 &&
                         !FUi.edtOutputFile->text().isEmpty();
              },
-             u"Join"_s, u"%1 files, %2 in %3"_s, u"file %1 of %2, %3% done"_s};
+             tr("Join"), tr("%1 files, %2 in %3"), tr("file %1 of %2, %3% done")};
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
 
@@ -198,7 +200,7 @@ void TJoinPage::lvJoinFilesKeyUp(const QKeyEvent& Event)
 // The questions of the list do not hold up a running join.
 void TJoinPage::AskRemoveSelected()
 {
-    OpenConfirmDlg(u"Are you sure you want to remove the selected item(s)?"_s,
+    OpenConfirmDlg(tr("Are you sure you want to remove the selected item(s)?"),
                    [this] { qDeleteAll(FUi.lvJoinFiles->selectedItems()); });
 }
 
@@ -209,7 +211,7 @@ void TJoinPage::miSelectAllClick()
 
 void TJoinPage::miRemoveAllClick()
 {
-    OpenConfirmDlg(u"Are you sure you want to remove all items?"_s, [this] {
+    OpenConfirmDlg(tr("Are you sure you want to remove all items?"), [this] {
         // Item by item, so that each removal is seen like any other.
         QTreeWidget* List = FUi.lvJoinFiles;
         while (List->topLevelItemCount() > 0)
@@ -315,17 +317,17 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
         OutputPath = NativePath(Output);
         Check = CheckJoin(OutputPath, Files, ChecksumFile);
     } catch (const std::exception& Error) {
-        CenteredMessageDlg(u"Error: "_s + QString::fromUtf8(Error.what()), QMessageBox::Critical,
+        CenteredMessageDlg(tr("Error: %1").arg(EngineText(Error.what())), QMessageBox::Critical,
                            QMessageBox::Ok);
         return false;
     }
     AsListed = Check.SetProblem.has_value();
     if (Check.SetProblem &&
-        !ConfirmDlg(QString::fromStdString(Check.SetProblem->Message) + u" Join anyway?"_s,
+        !ConfirmDlg(tr("%1 Join anyway?").arg(EngineText(Check.SetProblem->Message)),
                     QMessageBox::No))
         return false;
     return !Check.OutputExists ||
-           ConfirmDlg(u"File \"%1\" already exists. Replace it?"_s.arg(Output), QMessageBox::No);
+           ConfirmDlg(tr("File \"%1\" already exists. Replace it?").arg(Isolated(Output)), QMessageBox::No);
 }
 
 void TJoinPage::btnCancelJoinClick()

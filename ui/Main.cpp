@@ -17,6 +17,7 @@
 #include "HelpWindow.h"
 #include "JoinPage.h"
 #include "OperationRunner.h"
+#include "RightToLeft.h"
 #include "SplitPage.h"
 #include "StatusLine.h"
 #include "Utils.h"
@@ -85,7 +86,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     // in the window's regular type, not the tabs' bold.
     FStatus = new TStatusLine(FUi->pcMain);
     FStatus->setObjectName(u"lblStatus"_s);
-    FStatus->setAccessibleName(u"Last Operation"_s);
+    FStatus->setAccessibleName(tr("Last Operation"));
     QFont Regular = font();
     Regular.setBold(false);
     FStatus->setFont(Regular);
@@ -103,6 +104,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     SetUpAboutPage();
     SetUpKeys();
     FormCreate();
+    MirrorFixedPlaces(*this);
 }
 
 TfrmMain::~TfrmMain()
@@ -187,7 +189,7 @@ void TfrmMain::FormCloseQuery(bool& CanClose)
     CanClose = !FRunner->Busy();
     // The refusal comes up while the operation goes on, once however often the user tries.
     if (!CanClose && !FCloseRefusal)
-        FCloseRefusal = OpenCenteredMessageDlg(u"Cannot exit while operation is in progress"_s,
+        FCloseRefusal = OpenCenteredMessageDlg(tr("Cannot exit while operation is in progress"),
                                                QMessageBox::Critical, QMessageBox::Ok, this);
 }
 

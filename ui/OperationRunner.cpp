@@ -17,6 +17,7 @@
 #include "FileSplitter.h"
 #include "Messages.h"
 #include "StatusLine.h"
+#include "Translations.h"
 #include "Utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,7 +88,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     const auto KeptText = [this] {
         return FSplitter->KeptPart.empty()
                    ? QString()
-                   : QString::fromUtf8(parvane::KeptPartMessage(FSplitter->KeptPart));
+                   : EngineText(parvane::KeptPartMessage(FSplitter->KeptPart));
     };
     QString Kept;
     QString KeptPath;
@@ -101,12 +102,12 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     } catch (const std::exception& Error) {
         UserAway = !FWindow.isActiveWindow();
         Outcome = TOutcome::Failed;
-        Failure = QString::fromUtf8(Error.what());
+        Failure = EngineText(Error.what());
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
         // The task bar stops showing progress before the box waits for the user.
         FLauncher.Clear();
-        CenteredMessageDlg(u"Error: "_s + Failure + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
+        CenteredMessageDlg(tr("Error: %1").arg(Failure) + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
                            QMessageBox::Critical, QMessageBox::Ok);
     }
     FSplitter.reset();
@@ -142,19 +143,19 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
     QString Details;
     switch (Outcome) {
     case TOutcome::Done:
-        Headline = View.Name + u" done"_s;
+        Headline = tr("%1 done").arg(View.Name);
         Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
                                     ShortByteSize(FMeter.Model().Total()),
                                     DurationText(FMeter.Model().Elapsed().count()));
         break;
     case TOutcome::Cancelled:
-        Headline = View.Name + u" cancelled"_s;
+        Headline = tr("%1 cancelled").arg(View.Name);
         Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
                                        Locale.toString(FMeter.PieceCount()),
                                        Locale.toString(FMeter.Model().Percent()));
         break;
     case TOutcome::Failed:
-        Headline = View.Name + u" failed"_s;
+        Headline = tr("%1 failed").arg(View.Name);
         Details = Failure;
         break;
     }
@@ -175,8 +176,8 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
     View.PartBar->setValue(0);
-    View.PartLabel->setText(View.PieceText + QFileInfo(QString::fromStdString(FileName)).fileName());
-    View.TotalLabel->setText(View.CountText.arg(PieceNumber).arg(PieceCount));
+    View.PartLabel->setText(View.PieceText.arg(Isolated(QFileInfo(QString::fromStdString(FileName)).fileName())));
+    View.TotalLabel->setText(View.CountText.arg(QLocale().toString(PieceNumber), QLocale().toString(PieceCount)));
     QCoreApplication::processEvents();
 }
 

@@ -31,7 +31,7 @@ struct TOperationView
     QProgressBar* PartBar;
     QLabel* TotalLabel;
     QProgressBar* TotalBar;
-    QString PieceText;              // followed by the file's name
+    QString PieceText;              // %1 the file's name
     QString CountText;              // %1 of %2
     std::function<bool()> CanStart; // whether Start is enabled once the page is idle
     QString Name;                   // the operation, as its ending is told: "Split"

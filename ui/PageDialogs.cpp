@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PageDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -16,7 +17,7 @@ void ShowModal(QDialog& Dialog)
 
 void BrowseForFolder(QWidget& Parent, std::function<void(const QString& Dir)> OnChosen)
 {
-    auto* Dialog = new QFileDialog(&Parent, u"Select output directory..."_s);
+    auto* Dialog = new QFileDialog(&Parent, QCoreApplication::translate("TfrmMain", "Select output directory..."));
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->setFileMode(QFileDialog::Directory);
     Dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -26,6 +27,7 @@
 #include "PieceSet.h"
 #include "SizeReader.h"
 #include "SplitQuestions.h"
+#include "Translations.h"
 #include "Utils.h"
 #include "ui_Main.h"
 
@@ -92,9 +94,9 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
     const Ui::TfrmMain& U = FUi;
     FView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
              U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
-             u"Creating file "_s, QString::fromUtf8(parvane::SplitCountText),
+             tr("Creating file %1"), QCoreApplication::translate("Engine", parvane::SplitCountText),
              [this] { return FSplitFileChosen && CustomSizeUsable(); },
-             u"Split"_s, u"%1 pieces, %2 in %3"_s, u"piece %1 of %2, %3% done"_s};
+             tr("Split"), tr("%1 pieces, %2 in %3"), tr("piece %1 of %2, %3% done")};
 
     connect(U.btnSelectFile, &QPushButton::clicked, this, &TSplitPage::btnSelectFileClick);
     connect(U.OpenDialog, &QDialog::accepted, this, [this] {
@@ -186,12 +188,12 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
     if (!Info.exists()) {
         FUi.lblFileSize->setText(
             NonUtf8Name(Path) ? NonUtf8NameText(Path)
-                              : QString::fromStdString(parvane::MissingInputMessage(Path.toStdString())));
+                              : EngineText(parvane::MissingInputMessage(Path.toStdString())));
         return;
     }
     if (!Info.isFile()) {
         FUi.lblFileSize->setText(
-            QString::fromStdString(parvane::NotSplittableMessage(Path.toStdString())));
+            EngineText(parvane::NotSplittableMessage(Path.toStdString())));
         return;
     }
     try {
@@ -205,7 +207,7 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
         const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
         FUi.lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
     } catch (const std::exception& Error) {
-        FUi.lblFileSize->setText(QString::fromUtf8(Error.what()));
+        FUi.lblFileSize->setText(EngineText(Error.what()));
     }
 }
 
@@ -292,7 +294,7 @@ void TSplitPage::cbByteSizeChange()
     } else if (const std::optional<std::int64_t> Size = CustomSize(
                    Text, UnitMultipliers.at(std::size_t(FUi.cbByteSize->currentIndex())));
                !Size) {
-        FUi.lblNumPieces->setText(u"Invalid custom size"_s);
+        FUi.lblNumPieces->setText(tr("Invalid custom size"));
     } else {
         PieceSizes[CustomSizeIndex] = *Size;
         if (*Size == 0) // no count to show; the size text says why
@@ -352,12 +354,12 @@ void TSplitPage::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
     };
     const QString Question =
         Stale.size() == 1
-            ? u"1 piece of an earlier split is in the output folder beyond the new %1 pieces "
-              u"(%2). Remove it?"_s.arg(NewCount).arg(Name(Stale.front()))
-            : u"%1 pieces of an earlier split are in the output folder beyond the new %2 pieces "
-              u"(%3 to %4). Remove them?"_s.arg(Stale.size())
+            ? tr("1 piece of an earlier split is in the output folder beyond the new %1 pieces "
+                 "(%2). Remove it?").arg(NewCount).arg(Isolated(Name(Stale.front())))
+            : tr("%1 pieces of an earlier split are in the output folder beyond the new %2 pieces "
+                 "(%3 to %4). Remove them?").arg(Stale.size())
                   .arg(NewCount)
-                  .arg(Name(Stale.front()), Name(Stale.back()));
+                  .arg(Isolated(Name(Stale.front())), Isolated(Name(Stale.back())));
     if (ConfirmDlg(Question))
         RemoveFiles(Stale);
 }

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "SizeTables.h"
 #include "SplitChecks.h"
+#include "Translations.h"
 #include "Utils.h"
 
 std::optional<std::int64_t> AskBeforeSplit(const std::string& FileName, const std::string& Dir,
@@ -20,13 +21,13 @@ std::optional<std::int64_t> AskBeforeSplit(const std::string& FileName, const st
     if (const std::optional<std::int64_t> Limit = parvane::PieceSizeLimit(Dir, Length, PieceSize)) {
         const std::string Question = parvane::UseFittingPiecesQuestion(
             FormatByteSize(PieceSize).toStdString(), *Limit, Numbers.Whole(*Limit, true));
-        if (!ConfirmDlg(QString::fromStdString(Question), QMessageBox::Yes))
+        if (!ConfirmDlg(EngineText(Question), QMessageBox::Yes))
             return std::nullopt;
         PieceSize = *Limit;
     }
     if (const std::int64_t Count = CeilDiv(Length, PieceSize); Count > parvane::ManyPieces) {
         const std::string Question = parvane::ManyPiecesQuestion(Numbers.Whole(Count, true));
-        if (!ConfirmDlg(QString::fromStdString(Question), QMessageBox::No))
+        if (!ConfirmDlg(EngineText(Question), QMessageBox::No))
             return std::nullopt;
     }
     return PieceSize;

@@ -89,7 +89,7 @@ TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
     setTextFormat(Qt::PlainText);
     FOpenFolder = new QToolButton(this);
     FOpenFolder->setObjectName(u"btnOpenFolder"_s);
-    FOpenFolder->setText(u"Open folder"_s);
+    FOpenFolder->setText(tr("Open folder"));
     FOpenFolder->setAutoRaise(true);
     FOpenFolder->hide();
     connect(FOpenFolder, &QToolButton::clicked, this, [this] { ShowInFolder(FFolderFile); });

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,13 +36,13 @@ QString TitleFor(QMessageBox::Icon Kind)
 {
     switch (Kind) {
     case QMessageBox::Warning:
-        return QStringLiteral("Warning");
+        return QCoreApplication::translate("Utils", "Warning");
     case QMessageBox::Critical:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("Utils", "Error");
     case QMessageBox::Information:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("Utils", "Information");
     case QMessageBox::Question:
-        return QStringLiteral("Confirm");
+        return QCoreApplication::translate("Utils", "Confirm");
     case QMessageBox::NoIcon:
         break;
     }
@@ -166,10 +167,11 @@ QString FileSizeMBText(const QString& Path)
 {
     const QFileInfo Info(Path);
     if (Path.isEmpty() || !Info.exists())
-        return QStringLiteral("Unknown");
+        return QCoreApplication::translate("Utils", "Unknown");
     // A directory is found by name as well; it holds no bytes of its own to show.
     const std::int64_t Size = Info.isDir() ? 0 : Info.size();
-    return QString::fromStdString(QuotientText(Size, MiB, 1, LocaleNumberStyle())) % QStringLiteral(" MB");
+    const TNumberStyle Numbers = LocaleNumberStyle();
+    return QString::fromStdString(Worded(Numbers, PARVANE_TEXT("Sizes", "%1 MB"), {QuotientText(Size, MiB, 1, Numbers)}));
 }
 
 TNumberStyle LocaleNumberStyle()
@@ -182,7 +184,8 @@ TNumberStyle LocaleNumberStyle()
                                                 : Options | QLocale::OmitGroupSeparator);
                 return Writer.toString(Value).toStdString();
             },
-            Locale.decimalPoint().toStdString()};
+            Locale.decimalPoint().toStdString(),
+            [](const char* Template) { return QCoreApplication::translate("Sizes", Template).toStdString(); }};
 }
 
 namespace {
@@ -195,9 +198,9 @@ QMessageBox* NewCenteredBox(const QString& Message, QMessageBox::Icon Kind,
     auto* Box = new TCenteredMessageBox(Kind, Message, Buttons, Over);
     Box->setTextFormat(Qt::PlainText); // file names may contain '<' and '&'
     Box->setWindowModality(Qt::ApplicationModal);
-    SetCaption(*Box, QMessageBox::Ok, QStringLiteral("OK"));
-    SetCaption(*Box, QMessageBox::Yes, QStringLiteral("&Yes"));
-    SetCaption(*Box, QMessageBox::No, QStringLiteral("&No"));
+    SetCaption(*Box, QMessageBox::Ok, QCoreApplication::translate("Utils", "OK"));
+    SetCaption(*Box, QMessageBox::Yes, QCoreApplication::translate("Utils", "&Yes"));
+    SetCaption(*Box, QMessageBox::No, QCoreApplication::translate("Utils", "&No"));
     if (Default != QMessageBox::NoButton)
         Box->setDefaultButton(Default);
     return Box;
@@ -317,9 +320,10 @@ std::optional<QString> PathFromNative(const QByteArray& Native)
 
 QString NonUtf8NameText(const QString& Shown)
 {
-    return QStringLiteral("The path '") + Shown
-           + QStringLiteral("' holds a name that is not valid UTF-8 text, which Parvane cannot use. "
-                            "Rename that file or folder and try again.");
+    return QCoreApplication::translate("Utils", "The path '%1' holds a name that is not valid UTF-8 text, "
+                                                "which Parvane cannot use. Rename that file or folder "
+                                                "and try again.")
+        .arg(Shown);
 }
 
 bool NonUtf8Name(const QString& Path)

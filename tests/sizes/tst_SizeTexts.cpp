@@ -15,7 +15,7 @@ const TNumberStyle& OtherStyle()
     static const TNumberStyle Style{[](std::int64_t Value, bool Grouped) {
                                         return (Grouped ? "g" : "") + std::to_string(Value) + "'";
                                     },
-                                    ","};
+                                    ",", {}};
     return Style;
 }
 

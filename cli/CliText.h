@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The command line's texts in the user's language, UTF-8. Its own texts are marked
+// PARVANE_TEXT("CommandLine", "…") where they are written, for lupdate to find.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "SizeTexts.h"
+
+// Text, of the context "CommandLine", translated, with %1 … filled by Args.
+std::string Tr(const char* Text, std::initializer_list<std::string_view> Args = {});
+// An engine message (Messages.h) translated by its English text.
+std::string EngineTr(const std::string& Message);
+// Numbers as the C locale writes them (PlainNumberStyle), the words around them translated.
+const TNumberStyle& CliNumberStyle();

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Text.h"
+
+#include <cstddef>
+
+namespace parvane {
+
+std::string FormatText(std::string_view Template, std::initializer_list<std::string_view> Args)
+{
+    std::string Result;
+    Result.reserve(Template.size());
+    for (std::size_t I = 0; I < Template.size(); ++I) {
+        const char C = Template[I];
+        if (C == '%' && I + 1 < Template.size() && Template[I + 1] >= '1' && Template[I + 1] <= '9') {
+            const auto Place = static_cast<std::size_t>(Template[I + 1] - '1');
+            if (Place < Args.size()) {
+                Result += Args.begin()[Place];
+                ++I;
+                continue;
+            }
+        }
+        Result += C;
+    }
+    return Result;
+}
+
+} // namespace parvane

@@ -1,0 +1,997 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fa">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: parvane [FILE]...
+  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  or:  parvane verify CHECKSUMFILE|PIECE
+Cut a file into numbered pieces of a chosen size, and join the pieces back into
+one file.
+
+With no command, open Parvane&apos;s window. A FILE that is a piece of a set
+(NAME.001, NAME.002, ...) or its checksum file (NAME.xxh128) opens the Join page
+with the set gathered; any other single FILE is chosen on the Split page;
+several FILEs are listed on the Join page in the order given. Put -- before a
+FILE whose name starts with &apos;-&apos; or is a command&apos;s. Options of Qt, such as
+-style, are taken by the window.
+
+Commands:
+  split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
+                       and write their checksum file FILE.xxh128 with them
+  split - --name=NAME  cut standard input, read to its end, into pieces
+                       NAME.001, NAME.002, ... and NAME.xxh128
+  join FILE...         join the set that a piece or a checksum file names, or
+                       several FILEs in the order given, into one file named
+                       like the first piece without its number
+  verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
+                       &quot;NAME: OK&quot;, &quot;NAME: FAILED&quot; or &quot;NAME: MISSING&quot; for each
+                       (a piece that is not a regular file is not read:
+                       &quot;NAME: FAILED open or read&quot;)
+  verify PIECE         the same with the checksum file of PIECE&apos;s set beside it
+
+Options:
+  -b, --size=SIZE      (split) the size of every piece but the last
+  -n, --pieces=N       (split) N pieces of one size, the last shorter
+      --name=NAME      (split -) the name of the pieces of standard input
+      --output=DIR     (split) write the pieces into the folder DIR
+      --output=PATH    (join) write the joined file to PATH, or into PATH when
+                       it is a folder; - writes it to standard output
+      --no-checksum    (split) write no checksum file
+      --force          (split) make more than 10,000 pieces;
+                       (join) replace an output file that already exists
+      --concat         (join) join the FILEs exactly as listed, whatever they
+                       are, even when they are not one whole set of pieces
+  -h, --help           display this help and exit
+      --version        output version information and exit
+
+SIZE is a whole number of bytes, or a number, with a fraction after &apos;.&apos; if
+wanted, and a unit in any case: B (bytes); K, KiB or KB (1024 bytes); M, MiB or
+MB (1024^2); G, GiB or GB (1024^3); T or TiB (1024^4). KB, MB and GB are factors
+of 1024 here too, as on the window&apos;s Split page. A space may go before the unit
+when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
+whole bytes are taken. --size=100MB, -b 100M and --size &apos;100 MiB&apos; are all
+104,857,600 bytes; --size=1.5K is 1,536 bytes.
+
+--pieces=N makes N pieces of one size, the last shorter by the remainder and
+never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
+be 1 (one piece, the whole file), not more than the bytes there are. Standard
+input can be cut into N pieces when it is a regular file (&lt; FILE), not a pipe.
+
+A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
+refused unless --force is given; from a pipe, when its 10,001st piece would
+begin, and the pieces made of it are removed. Standard input is numbered with
+three digits as it comes; a set that passes 999 pieces is renamed at the end to
+four digits (NAME.0001, ...), or as many as its count has.
+
+A split removes the pieces that an earlier split under the same name left beyond
+the new count, and names each of them. A join checks every piece against the
+set&apos;s checksum file when there is one (any FILE.xxh128 given alone names the
+set), and stops at a damaged or missing piece. Numbered pieces must be their
+whole set in order: a gap, a piece left out, another file among them or,
+without a checksum file, a piece shorter than the first before the last is
+refused unless --concat is given. The checksum file also works with
+&apos;xxhsum -c&apos;. A join to standard output checks each piece whole before any of
+its bytes goes out: a damaged piece ends it, with nothing of that piece or
+after it written.
+
+Examples:
+  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
+  parvane split holiday.mkv -n 4          4 pieces of one size
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          a folder backed up through a pipe
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          checked and unpacked through a pipe
+  parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
+
+While a split or a join runs on a terminal, its progress is shown on standard
+error. Ctrl+C cancels it like the window&apos;s Cancel button. An output takes its
+name only when it is whole (and, for a join, when every piece in it has
+checked): a split or join that fails or is interrupted keeps what it wrote as
+NAME.part, says so, and leaves a file it was to replace as it was.
+
+Exit status:
+ 0    if all went well,
+ 1    if the operation failed, a piece did not check, or standard output could
+      not be written,
+ 2    if the command line was wrong,
+ 130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
+</source>
+        <translation>کاربرد: parvane [FILE]...
+  یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  یا:  parvane verify CHECKSUMFILE|PIECE
+یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
+به یک فایل پیوند می‌دهد.
+
+بدون فرمان، پنجرهٔ پروانه باز می‌شود. FILE ای که قطعه‌ای از یک مجموعه است
+(NAME.001، NAME.002، ...) یا فایل چک‌سام آن (NAME.xxh128) صفحهٔ «پیوند» را با
+همهٔ مجموعه باز می‌کند؛ هر FILE تنهای دیگری در صفحهٔ «تقسیم» انتخاب می‌شود؛
+چند FILE به ترتیب داده‌شده در صفحهٔ «پیوند» فهرست می‌شوند. پیش از FILE ای که
+نامش با &apos;-&apos; آغاز می‌شود یا نام یک فرمان است، -- بگذارید. گزینه‌های Qt مانند
+-style را پنجره می‌گیرد.
+
+فرمان‌ها:
+  split FILE           تقسیم FILE به قطعه‌های FILE.001، FILE.002، ... در کنار آن،
+                       و نوشتن فایل چک‌سام آن‌ها، FILE.xxh128، همراهشان
+  split - --name=NAME  تقسیم ورودی استاندارد، تا پایانش، به قطعه‌های
+                       NAME.001، NAME.002، ... و NAME.xxh128
+  join FILE...         پیوند مجموعه‌ای که یک قطعه یا یک فایل چک‌سام نام می‌برد،
+                       یا چند FILE به ترتیب داده‌شده، به یک فایل که نامش مانند
+                       قطعهٔ نخست بی شماره‌اش است
+  verify CHECKSUMFILE  بررسی هر قطعه‌ای که CHECKSUMFILE فهرست می‌کند و چاپ
+                       &quot;NAME: OK&quot;، &quot;NAME: FAILED&quot; یا &quot;NAME: MISSING&quot; برای هر یک
+                       (قطعه‌ای که فایل عادی نیست خوانده نمی‌شود:
+                       &quot;NAME: FAILED open or read&quot;)
+  verify PIECE         همان، با فایل چک‌سام مجموعهٔ PIECE در کنار آن
+
+گزینه‌ها:
+  -b, --size=SIZE      (split) اندازهٔ هر قطعه جز آخرین
+  -n, --pieces=N       (split) N قطعهٔ هم‌اندازه، آخرین کوتاه‌تر
+      --name=NAME      (split -) نام قطعه‌های ورودی استاندارد
+      --output=DIR     (split) نوشتن قطعه‌ها در پوشهٔ DIR
+      --output=PATH    (join) نوشتن فایل پیوندشده در PATH، یا درون PATH اگر
+                       پوشه باشد؛ - آن را در خروجی استاندارد می‌نویسد
+      --no-checksum    (split) ننوشتن فایل چک‌سام
+      --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
+                       (join) جایگزینی فایل خروجی‌ای که از پیش هست
+      --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
+                       حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
+  -h, --help           نمایش این راهنما و خروج
+      --version        نمایش اطلاعات نسخه و خروج
+
+SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صورت نیاز با کسری پس از &apos;.&apos;، و یک
+یکا با حروف کوچک یا بزرگ: B (بایت)؛ K، KiB یا KB (۱۰۲۴ بایت)؛ M، MiB یا MB
+(1024^2)؛ G، GiB یا GB (1024^3)؛ T یا TiB (1024^4). KB، MB و GB این‌جا هم
+مضرب‌های ۱۰۲۴ هستند، مانند صفحهٔ «تقسیم» پنجره. اگر SIZE در گیومه باشد، پیش از
+یکا فاصله مجاز است. کسری از بایت پذیرفته نمی‌شود؛ در یکای بزرگ‌تر، بایت‌های کامل
+گرفته می‌شود. --size=100MB، -b 100M و --size &apos;100 MiB&apos; همه ۱۰۴٬۸۵۷٬۶۰۰ بایت‌اند؛
+--size=1.5K برابر ۱٬۵۳۶ بایت است.
+
+--pieces=N تعداد N قطعهٔ هم‌اندازه می‌سازد، آخرین به اندازهٔ باقی‌مانده کوتاه‌تر و
+هرگز خالی نیست: ۱۰٬۰۰۰ بایت در ۳ قطعه، ۳٬۳۳۴ و ۳٬۳۳۴ و ۳٬۳۳۲ بایت است. N
+می‌تواند ۱ باشد (یک قطعه، همهٔ فایل)، نه بیشتر از تعداد بایت‌ها. ورودی استاندارد
+هنگامی به N قطعه تقسیم می‌شود که فایل عادی باشد (&lt; FILE)، نه لوله.
+
+تقسیم به بیش از ۱۰٬۰۰۰ قطعه، مانند قطعه‌های ۱ بایتی از یک فایل بزرگ، بدون
+--force پذیرفته نمی‌شود؛ از یک لوله، هنگامی که قطعهٔ ۱۰٬۰۰۱ام آن آغاز شود، و
+قطعه‌های ساخته‌شده از آن پاک می‌شوند. ورودی استاندارد هنگام خواندن با سه رقم
+شماره می‌خورد؛ مجموعه‌ای که از ۹۹۹ قطعه بگذرد در پایان به چهار رقم (NAME.0001،
+...) یا به اندازهٔ رقم‌های تعدادش تغییر نام می‌یابد.
+
+تقسیم، قطعه‌هایی را که تقسیم پیشین با همین نام فراتر از تعداد تازه به جا گذاشته
+پاک می‌کند و نام هر یک را می‌گوید. پیوند، هر قطعه را با فایل چک‌سام مجموعه، اگر
+باشد، می‌سنجد (هر FILE.xxh128 که تنها داده شود مجموعه را نام می‌برد) و در قطعهٔ
+آسیب‌دیده یا گم‌شده می‌ایستد. قطعه‌های شماره‌دار باید همهٔ مجموعهٔ خود به ترتیب
+باشند: یک جای خالی، قطعه‌ای جاافتاده، فایلی دیگر میان آن‌ها یا، بدون فایل
+چک‌سام، قطعه‌ای پیش از آخرین که از نخستین کوتاه‌تر است، بدون --concat پذیرفته
+نمی‌شود. فایل چک‌سام با &apos;xxhsum -c&apos; هم کار می‌کند. پیوند به خروجی استاندارد هر
+قطعه را پیش از بیرون رفتن هر بایتش کامل می‌سنجد: قطعهٔ آسیب‌دیده آن را پایان
+می‌دهد، بی آن‌که چیزی از آن قطعه یا پس از آن نوشته شود.
+
+نمونه‌ها:
+  parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
+  parvane split holiday.mkv -n 4          ۴ قطعهٔ هم‌اندازه
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          پشتیبان یک پوشه از راه لوله
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          بررسی و بازکردن از راه لوله
+  parvane verify holiday.mkv.003          مجموعه‌ای را که قطعه از آن است می‌سنجد
+  parvane split big.log -b 1K --force     بیش از ۱۰٬۰۰۰ قطعه، به عمد
+
+هنگامی که تقسیم یا پیوند در یک پایانه اجرا می‌شود، پیشرفتش در خطای استاندارد
+نشان داده می‌شود. Ctrl+C آن را مانند دکمهٔ «لغو» پنجره لغو می‌کند. خروجی تنها
+هنگامی نامش را می‌گیرد که کامل باشد (و در پیوند، هنگامی که همهٔ قطعه‌هایش
+سنجیده شده باشند): تقسیم یا پیوندی که شکست بخورد یا قطع شود، آنچه را نوشته با
+نام NAME.part نگه می‌دارد، این را می‌گوید، و فایلی را که قرار بود جایگزین شود
+همان‌گونه که بود می‌گذارد.
+
+وضعیت خروج:
+ 0    اگر همه چیز درست پیش رفت،
+ 1    اگر عملیات شکست خورد، قطعه‌ای از سنجش نگذشت، یا خروجی استاندارد نوشته
+      نشد،
+ 2    اگر خط فرمان نادرست بود،
+ 130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
+</translation>
+    </message>
+    <message>
+        <source>unknown command %1; the commands are split, join and verify</source>
+        <translation>فرمان ناشناختهٔ %1؛ فرمان‌ها split، join و verify هستند</translation>
+    </message>
+    <message>
+        <source>unrecognized option %1</source>
+        <translation>گزینهٔ ناشناختهٔ %1</translation>
+    </message>
+    <message>
+        <source>option %1 needs a command: split, join or verify</source>
+        <translation>گزینهٔ %1 به یک فرمان نیاز دارد: split، join یا verify</translation>
+    </message>
+    <message>
+        <source>option %1 does not go with %2</source>
+        <translation>گزینهٔ %1 با %2 به کار نمی‌رود</translation>
+    </message>
+    <message>
+        <source>option %1 requires an argument</source>
+        <translation>گزینهٔ %1 به یک آرگومان نیاز دارد</translation>
+    </message>
+    <message>
+        <source>option %1 doesn&apos;t allow an argument</source>
+        <translation>گزینهٔ %1 آرگومان نمی‌پذیرد</translation>
+    </message>
+    <message>
+        <source>missing FILE after %1</source>
+        <translation>FILE پس از %1 نیامده است</translation>
+    </message>
+    <message>
+        <source>extra operand %1</source>
+        <translation>عملوند اضافی %1</translation>
+    </message>
+    <message>
+        <source>would make %1 pieces; add --force to split anyway</source>
+        <translation>%1 قطعه می‌سازد؛ برای تقسیم با این حال، --force را بیفزایید</translation>
+    </message>
+    <message>
+        <source>would make more than %1 pieces; add --force to split anyway</source>
+        <translation>بیش از %1 قطعه می‌سازد؛ برای تقسیم با این حال، --force را بیفزایید</translation>
+    </message>
+    <message>
+        <source>invalid number of pieces %1: %2</source>
+        <translation>تعداد قطعه‌های نامعتبر %1: %2</translation>
+    </message>
+    <message>
+        <source>give a whole number, 1 or more</source>
+        <translation>یک عدد صحیح، ۱ یا بیشتر، بدهید</translation>
+    </message>
+    <message>
+        <source>too large</source>
+        <translation>بیش از اندازه بزرگ</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes, too few for %3 pieces of at least one byte.</source>
+        <translation>%1 دارای %2 بایت است، کمتر از آنچه %3 قطعهٔ دست‌کم یک‌بایتی نیاز دارد.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes) cannot be cut into %3 pieces of one size with only the last one shorter; %4 or %5 pieces can.</source>
+        <translation>%1 (%2 بایت) را نمی‌توان به %3 قطعهٔ هم‌اندازه که تنها آخرینشان کوتاه‌تر باشد تقسیم کرد؛ %4 یا %5 قطعه شدنی است.</translation>
+    </message>
+    <message>
+        <source>removed %1, a piece left by an earlier split</source>
+        <translation>%1 پاک شد، قطعه‌ای که از تقسیم پیشین مانده بود</translation>
+    </message>
+    <message>
+        <source>%1 Use --size=%2 for the largest pieces it takes.</source>
+        <translation>%1 برای بزرگ‌ترین قطعه‌هایی که می‌پذیرد از --size=%2 استفاده کنید.</translation>
+    </message>
+    <message>
+        <source>invalid name %1: give a file name without a folder; the folder goes in --output</source>
+        <translation>نام نامعتبر %1: نام فایل را بدون پوشه بدهید؛ پوشه در --output می‌آید</translation>
+    </message>
+    <message>
+        <source>The size of %1 is not known before its end, so it cannot be cut into a number of pieces; give a --size instead.</source>
+        <translation>اندازهٔ %1 پیش از پایانش دانسته نیست، پس نمی‌توان آن را به تعدادی قطعه تقسیم کرد؛ به جای آن --size بدهید.</translation>
+    </message>
+    <message>
+        <source>options &apos;--size&apos; and &apos;--pieces&apos; do not go together</source>
+        <translation>گزینه‌های &apos;--size&apos; و &apos;--pieces&apos; با هم به کار نمی‌روند</translation>
+    </message>
+    <message>
+        <source>option &apos;--size&apos; or &apos;--pieces&apos; is required for split</source>
+        <translation>split به گزینهٔ &apos;--size&apos; یا &apos;--pieces&apos; نیاز دارد</translation>
+    </message>
+    <message>
+        <source>option &apos;--name&apos; is required to split standard input (&apos;-&apos;)</source>
+        <translation>برای تقسیم ورودی استاندارد (&apos;-&apos;) گزینهٔ &apos;--name&apos; لازم است</translation>
+    </message>
+    <message>
+        <source>option &apos;--name&apos; goes only with &apos;-&apos; (standard input)</source>
+        <translation>گزینهٔ &apos;--name&apos; تنها با &apos;-&apos; (ورودی استاندارد) به کار می‌رود</translation>
+    </message>
+    <message>
+        <source>No name for the joined file follows from &apos;%1&apos;; give one with --output.</source>
+        <translation>از &apos;%1&apos; نامی برای فایل پیوندشده به دست نمی‌آید؛ با --output نامی بدهید.</translation>
+    </message>
+    <message>
+        <source>%1 Add --concat to join the files as listed.</source>
+        <translation>%1 برای پیوند فایل‌ها به ترتیب فهرست، --concat را بیفزایید.</translation>
+    </message>
+    <message>
+        <source>Output file &apos;%1&apos; already exists; add --force to replace it.</source>
+        <translation>فایل خروجی &apos;%1&apos; از پیش هست؛ برای جایگزینی آن --force را بیفزایید.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pieces listed in %3 are damaged or missing.</source>
+        <translation>%1 از %2 قطعهٔ فهرست‌شده در %3 آسیب‌دیده یا گم‌شده‌اند.</translation>
+    </message>
+    <message>
+        <source>missing command</source>
+        <translation>فرمان داده نشده است</translation>
+    </message>
+    <message>
+        <source>Try &apos;parvane --help&apos; for more information.</source>
+        <translation>برای آگاهی بیشتر &apos;parvane --help&apos; را بیازمایید.</translation>
+    </message>
+    <message>
+        <source>invalid size &apos;%1&apos;: %2</source>
+        <translation>اندازهٔ نامعتبر &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>give a positive number of bytes, optionally with a unit: B, K, M, G, T, KiB, MiB, GiB, TiB, KB, MB or GB</source>
+        <translation>تعدادی مثبت از بایت‌ها بدهید، در صورت نیاز با یکا: B، K، M، G، T، KiB، MiB، GiB، TiB، KB، MB یا GB</translation>
+    </message>
+    <message>
+        <source>a size in bytes must be a whole number</source>
+        <translation>اندازه به بایت باید عدد صحیح باشد</translation>
+    </message>
+    <message>
+        <source>a piece must hold at least one byte</source>
+        <translation>هر قطعه باید دست‌کم یک بایت داشته باشد</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>فایل &quot;%1&quot; باز نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>فایل &quot;%1&quot; ساخته نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>فایل &quot;%1&quot; خوانده نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write to file &quot;%1&quot;. %2</source>
+        <translation>در فایل &quot;%1&quot; نوشته نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>Cannot delete file &quot;%1&quot;. %2</source>
+        <translation>فایل &quot;%1&quot; پاک نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1. %2</source>
+        <translation>%1 خوانده نمی‌شود. %2</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>ورودی استاندارد</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>خروجی استاندارد</translation>
+    </message>
+    <message>
+        <source>System error %1.</source>
+        <translation>خطای سیستم %1.</translation>
+    </message>
+    <message>
+        <source>The file is in use by another process.</source>
+        <translation>فایل در دست فرایند دیگری است.</translation>
+    </message>
+    <message>
+        <source>Another file took this name while the output was being written.</source>
+        <translation>هنگام نوشتن خروجی، فایل دیگری این نام را گرفت.</translation>
+    </message>
+    <message>
+        <source>The file at this name was replaced while the output was being written.</source>
+        <translation>هنگام نوشتن خروجی، فایلی که این نام را داشت جایگزین شد.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; does not exist.</source>
+        <translation>فایل ورودی &apos;%1&apos; وجود ندارد.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; is not a regular file.</source>
+        <translation>فایل ورودی &apos;%1&apos; فایل عادی نیست.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; is not a regular file, so it cannot be split.</source>
+        <translation>فایل ورودی &apos;%1&apos; فایل عادی نیست، پس تقسیم نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; changed while it was being split.</source>
+        <translation>فایل ورودی &apos;%1&apos; هنگام تقسیم تغییر کرد.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; changed while it was being joined.</source>
+        <translation>فایل ورودی &apos;%1&apos; هنگام پیوند تغییر کرد.</translation>
+    </message>
+    <message>
+        <source>Output file &apos;%1&apos; is the same file as input file &apos;%2&apos;.</source>
+        <translation>فایل خروجی &apos;%1&apos; همان فایل ورودی &apos;%2&apos; است.</translation>
+    </message>
+    <message>
+        <source>Output directory &apos;%1&apos; does not exist</source>
+        <translation>پوشهٔ خروجی &apos;%1&apos; وجود ندارد</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is damaged: its checksum does not match &apos;%2&apos;.</source>
+        <translation>قطعهٔ &apos;%1&apos; آسیب دیده است: چک‌سام آن با &apos;%2&apos; نمی‌خواند.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is missing.</source>
+        <translation>قطعهٔ &apos;%1&apos; گم شده است.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is not a regular file.</source>
+        <translation>قطعهٔ &apos;%1&apos; فایل عادی نیست.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; is damaged: line %2 is not a checksum and a piece name.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; آسیب دیده است: خط %2 یک چک‌سام با نام قطعه نیست.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; of piece &apos;%2&apos; does not exist.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; برای قطعهٔ &apos;%2&apos; وجود ندارد.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; lists no pieces.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; هیچ قطعه‌ای را فهرست نمی‌کند.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; is too large to be a list of pieces.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; برای فهرست قطعه‌ها بیش از اندازه بزرگ است.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is neither a piece nor a checksum file.</source>
+        <translation>فایل &apos;%1&apos; نه قطعه است و نه فایل چک‌سام.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not listed in &apos;%2&apos;.</source>
+        <translation>فایل &apos;%1&apos; در &apos;%2&apos; فهرست نشده است.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not a piece of &apos;%2&apos;.</source>
+        <translation>فایل &apos;%1&apos; قطعه‌ای از &apos;%2&apos; نیست.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; of &apos;%2&apos; is not in the list of files to join.</source>
+        <translation>قطعهٔ &apos;%1&apos; از &apos;%2&apos; در فهرست فایل‌های پیوند نیست.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is listed twice.</source>
+        <translation>قطعهٔ &apos;%1&apos; دو بار فهرست شده است.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is listed after piece &apos;%2&apos;; their numbers give the pieces&apos; order.</source>
+        <translation>قطعهٔ &apos;%1&apos; پس از قطعهٔ &apos;%2&apos; آمده است؛ شماره‌هایشان ترتیب قطعه‌ها را تعیین می‌کنند.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is listed after piece &apos;%2&apos;; &apos;%3&apos; gives the pieces&apos; order.</source>
+        <translation>قطعهٔ &apos;%1&apos; پس از قطعهٔ &apos;%2&apos; آمده است؛ &apos;%3&apos; ترتیب قطعه‌ها را تعیین می‌کند.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is shorter than piece &apos;%2&apos;; only the last piece of a set may be.</source>
+        <translation>قطعهٔ &apos;%1&apos; از قطعهٔ &apos;%2&apos; کوتاه‌تر است؛ تنها آخرین قطعهٔ مجموعه می‌تواند کوتاه‌تر باشد.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is incomplete: &apos;%2&apos; holds what was written of it.</source>
+        <translation>قطعهٔ &apos;%1&apos; ناقص است: &apos;%2&apos; آنچه از آن نوشته شده را دارد.</translation>
+    </message>
+    <message>
+        <source>Cannot write to standard output. %1</source>
+        <translation>در خروجی استاندارد نوشته نمی‌شود. %1</translation>
+    </message>
+    <message>
+        <source>Buffer size %1 is invalid: the copy buffer must hold at least one byte.</source>
+        <translation>اندازهٔ میانگیر %1 نامعتبر است: میانگیر رونوشت باید دست‌کم یک بایت جا داشته باشد.</translation>
+    </message>
+    <message>
+        <source>Piece size %1 is invalid: a piece must hold at least one byte.</source>
+        <translation>اندازهٔ قطعهٔ %1 نامعتبر است: هر قطعه باید دست‌کم یک بایت داشته باشد.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; would be cut into %2 pieces; at most %3 pieces can be made. Choose a larger piece size.</source>
+        <translation>فایل ورودی &apos;%1&apos; به %2 قطعه تقسیم می‌شد؛ دست‌بالا %3 قطعه می‌توان ساخت. اندازهٔ قطعهٔ بزرگ‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; would be cut into more than %2 pieces. Choose a larger piece size.</source>
+        <translation>&apos;%1&apos; به بیش از %2 قطعه تقسیم می‌شد. اندازهٔ قطعهٔ بزرگ‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>Input file &apos;%1&apos; is smaller than output size</source>
+        <translation>فایل ورودی &apos;%1&apos; از اندازهٔ قطعه کوچک‌تر است</translation>
+    </message>
+    <message>
+        <source>Nothing to split: %1 is empty.</source>
+        <translation>چیزی برای تقسیم نیست: %1 خالی است.</translation>
+    </message>
+    <message>
+        <source>Pieces of %1 do not fit on this drive (at most 4 GiB − 1 byte each).</source>
+        <translation>قطعه‌های %1 در این درایو جا نمی‌شوند (هر کدام دست‌بالا ۴ GiB − ۱ بایت).</translation>
+    </message>
+    <message>
+        <source>Pieces of %1 do not fit on this drive (at most %2 bytes each).</source>
+        <translation>قطعه‌های %1 در این درایو جا نمی‌شوند (هر کدام دست‌بالا %2 بایت).</translation>
+    </message>
+    <message>
+        <source>%1 Use %2-byte pieces instead?</source>
+        <translation>%1 به جای آن از قطعه‌های %2 بایتی استفاده شود؟</translation>
+    </message>
+    <message>
+        <source>This makes %1 pieces. Split anyway?</source>
+        <translation>این کار %1 قطعه می‌سازد. با این حال تقسیم شود؟</translation>
+    </message>
+    <message>
+        <source>Creating piece %1 of %2</source>
+        <translation>ساختن قطعهٔ %1 از %2</translation>
+    </message>
+    <message>
+        <source>Joining piece %1 of %2</source>
+        <translation>پیوند قطعهٔ %1 از %2</translation>
+    </message>
+    <message>
+        <source>The incomplete file was kept as &apos;%1&apos;.</source>
+        <translation>فایل ناقص با نام &apos;%1&apos; نگه داشته شد.</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QT_LAYOUT_DIRECTION</source>
+        <translation>RTL</translation>
+    </message>
+</context>
+<context>
+    <name>Sizes</name>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 مگابایت</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1٪</translation>
+    </message>
+    <message>
+        <source>%1 · %2/s · %3 left</source>
+        <translation>%1 · %2 بر ثانیه · %3 مانده</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 گیگابایت</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 کیلوبایت</translation>
+    </message>
+    <message>
+        <source>%1 Bytes</source>
+        <translation>%1 بایت</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 بایت)</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 دقیقه و %2 ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 ساعت و %2 دقیقه</translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <source>Parvane Help</source>
+        <translation>راهنمای پروانه</translation>
+    </message>
+    <message>
+        <source>Topic not found</source>
+        <translation>موضوع پیدا نشد</translation>
+    </message>
+    <message>
+        <source>The help file has no topic %1.</source>
+        <translation>فایل راهنما موضوع %1 را ندارد.</translation>
+    </message>
+    <message>
+        <source>Topic damaged</source>
+        <translation>موضوع آسیب دیده است</translation>
+    </message>
+    <message>
+        <source>The topic %1 cannot be read from the help file.</source>
+        <translation>موضوع %1 از فایل راهنما خوانده نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>The help pages are in English.</source>
+        <translation>صفحه‌های راهنما به زبان انگلیسی هستند.</translation>
+    </message>
+    <message>
+        <source>The help file cannot be found</source>
+        <translation>فایل راهنما پیدا نشد</translation>
+    </message>
+    <message>
+        <source>There is no help file at %1.</source>
+        <translation>در %1 فایل راهنمایی نیست.</translation>
+    </message>
+    <message>
+        <source>The help file cannot be read</source>
+        <translation>فایل راهنما خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 خوانده نمی‌شود: %2</translation>
+    </message>
+    <message>
+        <source>This is not a help file</source>
+        <translation>این فایل راهنما نیست</translation>
+    </message>
+    <message>
+        <source>%1 is not a compiled HTML Help file (.chm).</source>
+        <translation>%1 فایل راهنمای HTML کامپایل‌شده (.chm) نیست.</translation>
+    </message>
+    <message>
+        <source>The help file is damaged</source>
+        <translation>فایل راهنما آسیب دیده است</translation>
+    </message>
+    <message>
+        <source>%1 is damaged, or it is not the help file of this version of Parvane. Installing Parvane again puts the right one in place.</source>
+        <translation>%1 آسیب دیده است، یا فایل راهنمای این نسخهٔ پروانه نیست. نصب دوبارهٔ پروانه فایل درست را سر جایش می‌گذارد.</translation>
+    </message>
+    <message>
+        <source>The help file has no contents</source>
+        <translation>فایل راهنما محتوایی ندارد</translation>
+    </message>
+    <message>
+        <source>%1 holds no table of contents and no topic to show.</source>
+        <translation>%1 نه فهرست مطالب دارد و نه موضوعی برای نمایش.</translation>
+    </message>
+</context>
+<context>
+    <name>TJoinPage</name>
+    <message>
+        <source>Processing file %1</source>
+        <translation>پردازش فایل %1</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>پیوند</translation>
+    </message>
+    <message>
+        <source>%1 files, %2 in %3</source>
+        <translation>%1 فایل، %2 در %3</translation>
+    </message>
+    <message>
+        <source>file %1 of %2, %3% done</source>
+        <translation>فایل %1 از %2، %3٪ انجام شد</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the selected item(s)?</source>
+        <translation>آیا از برداشتن موردهای برگزیده مطمئن هستید؟</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove all items?</source>
+        <translation>آیا از برداشتن همهٔ موردها مطمئن هستید؟</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>خطا: %1</translation>
+    </message>
+    <message>
+        <source>%1 Join anyway?</source>
+        <translation>%1 با این حال پیوند داده شود؟</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; already exists. Replace it?</source>
+        <translation>فایل &quot;%1&quot; از پیش هست. جایگزین شود؟</translation>
+    </message>
+</context>
+<context>
+    <name>TOperationRunner</name>
+    <message>
+        <source>Error: %1</source>
+        <translation>خطا: %1</translation>
+    </message>
+    <message>
+        <source>%1 done</source>
+        <translation>%1 انجام شد</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>%1 لغو شد</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 ناموفق بود</translation>
+    </message>
+</context>
+<context>
+    <name>TSplitPage</name>
+    <message>
+        <source>Creating file %1</source>
+        <translation>ساختن فایل %1</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>تقسیم</translation>
+    </message>
+    <message>
+        <source>%1 pieces, %2 in %3</source>
+        <translation>%1 قطعه، %2 در %3</translation>
+    </message>
+    <message>
+        <source>piece %1 of %2, %3% done</source>
+        <translation>قطعهٔ %1 از %2، %3٪ انجام شد</translation>
+    </message>
+    <message>
+        <source>Invalid custom size</source>
+        <translation>اندازهٔ نامعتبر</translation>
+    </message>
+    <message>
+        <source>1 piece of an earlier split is in the output folder beyond the new %1 pieces (%2). Remove it?</source>
+        <translation>فراتر از %1 قطعهٔ تازه، ۱ قطعه از تقسیم پیشین در پوشهٔ خروجی هست (%2). پاک شود؟</translation>
+    </message>
+    <message>
+        <source>%1 pieces of an earlier split are in the output folder beyond the new %2 pieces (%3 to %4). Remove them?</source>
+        <translation>فراتر از %2 قطعهٔ تازه، %1 قطعه از تقسیم پیشین در پوشهٔ خروجی هست (%3 تا %4). پاک شوند؟</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusLine</name>
+    <message>
+        <source>Open folder</source>
+        <translation>باز کردن پوشه</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Parvane</source>
+        <translation>پروانه</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>تقسیم</translation>
+    </message>
+    <message>
+        <source>File To Split:</source>
+        <translation>فایل برای تقسیم:</translation>
+    </message>
+    <message>
+        <source>Select File To Split</source>
+        <translation>انتخاب فایل برای تقسیم</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Output Directory:</source>
+        <translation>پوشهٔ خروجی:</translation>
+    </message>
+    <message>
+        <source>Select Output Directory</source>
+        <translation>انتخاب پوشهٔ خروجی</translation>
+    </message>
+    <message>
+        <source>Piece Size:</source>
+        <translation>اندازهٔ قطعه:</translation>
+    </message>
+    <message>
+        <source>1.44 MB</source>
+        <translation>۱٫۴۴ مگابایت</translation>
+    </message>
+    <message>
+        <source>15 MB</source>
+        <translation>۱۵ مگابایت</translation>
+    </message>
+    <message>
+        <source>50 MB</source>
+        <translation>۵۰ مگابایت</translation>
+    </message>
+    <message>
+        <source>100 MB</source>
+        <translation>۱۰۰ مگابایت</translation>
+    </message>
+    <message>
+        <source>650 MB CD</source>
+        <translation>CD ‏۶۵۰ مگابایتی</translation>
+    </message>
+    <message>
+        <source>700 MB CD</source>
+        <translation>CD ‏۷۰۰ مگابایتی</translation>
+    </message>
+    <message>
+        <source>1000 MB</source>
+        <translation>۱۰۰۰ مگابایت</translation>
+    </message>
+    <message>
+        <source>4.7 GB DVD</source>
+        <translation>DVD ‏۴٫۷ گیگابایتی</translation>
+    </message>
+    <message>
+        <source>8.5 GB DVD</source>
+        <translation>DVD ‏۸٫۵ گیگابایتی</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>دلخواه...</translation>
+    </message>
+    <message>
+        <source>Custom Size:</source>
+        <translation>اندازهٔ دلخواه:</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>Custom Size Unit</source>
+        <translation>یکای اندازهٔ دلخواه</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>بایت</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>کیلوبایت</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>مگابایت</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>گیگابایت</translation>
+    </message>
+    <message>
+        <source>Writes the checksum of every piece into a file beside them (NAME.xxh128), so that a join can find a damaged piece</source>
+        <translation>چک‌سام هر قطعه را در فایلی کنار آن‌ها (NAME.xxh128) می‌نویسد تا پیوند بتواند قطعهٔ آسیب‌دیده را پیدا کند</translation>
+    </message>
+    <message>
+        <source>Write checksum file</source>
+        <translation>نوشتن فایل چک‌سام</translation>
+    </message>
+    <message>
+        <source>File Size:</source>
+        <translation>اندازهٔ فایل:</translation>
+    </message>
+    <message>
+        <source>Number of Pieces:</source>
+        <translation>تعداد قطعه‌ها:</translation>
+    </message>
+    <message>
+        <source>Piece Progress</source>
+        <translation>پیشرفت قطعه</translation>
+    </message>
+    <message>
+        <source>Total Progress</source>
+        <translation>پیشرفت کل</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>لغو</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>پیوند</translation>
+    </message>
+    <message>
+        <source>Files To Join</source>
+        <translation>فایل‌ها برای پیوند</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>نام فایل</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>اندازهٔ فایل</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>انتقال به بالا</translation>
+    </message>
+    <message>
+        <source>Add File</source>
+        <translation>افزودن فایل</translation>
+    </message>
+    <message>
+        <source>Remove File</source>
+        <translation>برداشتن فایل</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>انتقال به پایین</translation>
+    </message>
+    <message>
+        <source>Output Filename:</source>
+        <translation>نام فایل خروجی:</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>درباره</translation>
+    </message>
+    <message>
+        <source>Parvane v%s</source>
+        <translation>پروانه نسخهٔ %s</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>راهنما</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>انتخاب همه</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>برداشتن همه</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Last Operation</source>
+        <translation>آخرین عملیات</translation>
+    </message>
+    <message>
+        <source>Cannot exit while operation is in progress</source>
+        <translation>تا عملیات در جریان است، نمی‌توان بیرون رفت</translation>
+    </message>
+    <message>
+        <source>Select output directory...</source>
+        <translation>انتخاب پوشهٔ خروجی...</translation>
+    </message>
+</context>
+<context>
+    <name>Utils</name>
+    <message>
+        <source>Warning</source>
+        <translation>هشدار</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>خطا</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>آگاهی</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>تأیید</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>نامعلوم</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>تأیید</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;بله</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;خیر</translation>
+    </message>
+    <message>
+        <source>The path &apos;%1&apos; holds a name that is not valid UTF-8 text, which Parvane cannot use. Rename that file or folder and try again.</source>
+        <translation>مسیر &apos;%1&apos; نامی دارد که متن UTF-8 معتبر نیست و پروانه نمی‌تواند آن را به کار ببرد. نام آن فایل یا پوشه را تغییر دهید و دوباره بکوشید.</translation>
+    </message>
+</context>
+</TS>
