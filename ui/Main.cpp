@@ -85,7 +85,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     // in the window's regular type, not the tabs' bold.
     FStatus = new TStatusLine(FUi->pcMain);
     FStatus->setObjectName(u"lblStatus"_s);
-    FStatus->setAccessibleName(u"Last Operation"_s);
+    FStatus->setAccessibleDescription(u"Last operation"_s);
     QFont Regular = font();
     Regular.setBold(false);
     FStatus->setFont(Regular);

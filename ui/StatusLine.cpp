@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -82,10 +84,34 @@ void ShowInFolder(const QString& File)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
 }
 
+// What a screen reader meets: a status bar named by its message (the whole of it, not the lines
+// drawn), with the line's accessible description saying what it reports.
+class TStatusLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit TStatusLineAccessible(TStatusLine* Line) : QAccessibleWidget(Line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TStatusLine*>(widget())->text();
+        return QAccessibleWidget::text(Kind);
+    }
+};
+
+QAccessibleInterface* StatusLineAccessible(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == u"TStatusLine"_s)
+        return new TStatusLineAccessible(static_cast<TStatusLine*>(Object));
+    return nullptr;
+}
+
 } // namespace
 
 TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
 {
+    static const bool Installed = (QAccessible::installFactory(StatusLineAccessible), true);
+    Q_UNUSED(Installed);
     setTextFormat(Qt::PlainText);
     FOpenFolder = new QToolButton(this);
     FOpenFolder->setObjectName(u"btnOpenFolder"_s);
@@ -120,6 +146,9 @@ void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)
     FKind = Kind;
     setText(Message);
     setToolTip(Message);
+    // Screen readers hear of the new message as the change of the line's name.
+    QAccessibleEvent Changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&Changed);
     if (Message.isEmpty())
         unsetCursor();
     else
