@@ -42,7 +42,7 @@ private Q_SLOTS:
     void tabOrder();
     void accessibleNames_data();
     void accessibleNames();
-    void readAfterSplit();
+    void splitThroughAccessibility();
 
 private:
     QWidget* ShowPageOf(const QString& Name) const;
@@ -378,17 +378,26 @@ void TestDropAndKeyboard::accessibleNames()
         QCOMPARE(Button->toolTip(), Name);
 }
 
-// What a screen reader reads after a split: the progress bars' values, and the status line as a
-// status bar named by its whole message. (The events that announce changes go to the desktop's
-// accessibility bus, which the offscreen platform has not; the test through that bus hears them.)
-void TestDropAndKeyboard::readAfterSplit()
+// A split as a screen reader makes it, through the controls' accessible interfaces alone: the
+// file's path set as the edit's text, Split pressed by its action. What it reads then: the
+// progress bars' values, and the status line as a status bar named by its whole message. (The
+// events that announce changes go to the desktop's accessibility bus, which the offscreen
+// platform has not; the test through that bus hears them.)
+void TestDropAndKeyboard::splitThroughAccessibility()
 {
+    const QString File = MakeFile(u"movie.avi"_s, 2 * FloppySize);
+    QAccessibleInterface* Edit = QAccessible::queryAccessibleInterface(Find<QLineEdit>("edtSplitFile"));
+    Edit->editableTextInterface()->replaceText(0, Edit->textInterface()->characterCount(), File);
+    QCOMPARE(Find<QLineEdit>("edtSplitDir")->text(), ScratchDir());
+    auto* Split = Find<QPushButton>("btnSplit");
+    QVERIFY(Split->isEnabled());
+    QAccessible::queryAccessibleInterface(Split)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
     auto* Line = Find<QLabel>("lblStatus");
-    auto* Total = Find<QProgressBar>("pgsSplitTotal");
-    ChooseSplitFile(MakeFile(u"movie.avi"_s, 2 * FloppySize));
-    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
     QTRY_VERIFY(Line->text().startsWith(u"Split done"_s));
+    QVERIFY(QFileInfo::exists(File + u".002"_s));
 
+    auto* Total = Find<QProgressBar>("pgsSplitTotal");
     QAccessibleValueInterface* Value = QAccessible::queryAccessibleInterface(Total)->valueInterface();
     QVERIFY(Value);
     QCOMPARE(Value->currentValue().toInt(), Total->value());
