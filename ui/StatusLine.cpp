@@ -144,11 +144,14 @@ void TStatusLine::OfferFolder(const QString& File)
 void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)
 {
     FKind = Kind;
+    // Screen readers hear of a new message as the change of the line's name, which the label
+    // announces when its text changes; the same message again is announced here.
+    if (!Message.isEmpty() && Message == text()) {
+        QAccessibleEvent Again(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&Again);
+    }
     setText(Message);
     setToolTip(Message);
-    // Screen readers hear of the new message as the change of the line's name.
-    QAccessibleEvent Changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&Changed);
     if (Message.isEmpty())
         unsetCursor();
     else
