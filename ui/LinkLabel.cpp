@@ -5,7 +5,7 @@
 #include <QAccessibleWidget>
 #include <QMetaObject>
 
-using namespace Qt::Literals::StringLiterals;
+#include "AccessibleFace.h"
 
 namespace {
 
@@ -39,17 +39,9 @@ private:
     TLinkLabel* Label() const { return static_cast<TLinkLabel*>(widget()); }
 };
 
-QAccessibleInterface* LinkLabelAccessible(const QString& ClassName, QObject* Object)
-{
-    if (ClassName == u"TLinkLabel"_s)
-        return new TLinkLabelAccessible(static_cast<TLinkLabel*>(Object));
-    return nullptr;
-}
-
 } // namespace
 
 TLinkLabel::TLinkLabel(QWidget* Parent) : QLabel(Parent)
 {
-    static const bool Installed = (QAccessible::installFactory(LinkLabelAccessible), true);
-    Q_UNUSED(Installed);
+    InstallAccessibleFace<TLinkLabel, TLinkLabelAccessible>();
 }

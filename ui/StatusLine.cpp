@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "AccessibleFace.h"
 #include "Utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,19 +100,11 @@ public:
     }
 };
 
-QAccessibleInterface* StatusLineAccessible(const QString& ClassName, QObject* Object)
-{
-    if (ClassName == u"TStatusLine"_s)
-        return new TStatusLineAccessible(static_cast<TStatusLine*>(Object));
-    return nullptr;
-}
-
 } // namespace
 
 TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
 {
-    static const bool Installed = (QAccessible::installFactory(StatusLineAccessible), true);
-    Q_UNUSED(Installed);
+    InstallAccessibleFace<TStatusLine, TStatusLineAccessible>();
     setTextFormat(Qt::PlainText);
     FOpenFolder = new QToolButton(this);
     FOpenFolder->setObjectName(u"btnOpenFolder"_s);
