@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a configured build directory, checks it with lintian, unpacks it
 # into a scratch root, checks what it installs, validates the launcher entry, the AppStream file,
-# the file types, the service menus and the manual page, runs a command without a display, and
-# starts the installed program on a virtual display to see its window appear and close cleanly.
+# the file types, the service menus and the manual page, runs a command without a display,
+# starts the installed program on a virtual display to see its window appear and close cleanly,
+# and splits a file with it through the accessibility bus as a screen reader would.
 # Last it makes the parts of the build that carry a time again and packs them once more, to see
 # that the package's contents come out the same.
 #   test-package.sh [BUILD_DIR]
@@ -144,6 +145,19 @@ case $status in
     4) fail "the installed program did not close when asked" ;;
     5) fail "the installed program's window shows no icon" ;;
     *) fail "the installed program exited with status $status" ;;
+esac
+# The installed program through the desktop's accessibility bus, as a screen reader uses it: a
+# split found, filled in, pressed and read back by names alone, in English and in German.
+set +e
+xvfb-run -a -s "-screen 0 800x600x24" dbus-run-session -- /usr/bin/python3 \
+    "$root/tests/ui/screen_reader_split.py" "$scratch/root/usr/bin/parvane" \
+    --ts "$root/translations/parvane_de.ts" >"$scratch/reader.log" 2>&1
+status=$?
+set -e
+case $status in
+    0) ;;
+    77) grep '^skipped' "$scratch/reader.log" >&2 || true ;;
+    *) cat "$scratch/reader.log" >&2; fail "a screen reader cannot split a file with the installed program" ;;
 esac
 # Reproducible: the help file and the manual page, which their tools stamp with the time they
 # ran, made again (and with the help file's fingerprint, the program) give the same package:

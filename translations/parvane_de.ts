@@ -660,6 +660,26 @@ Rückgabewert:
         <source>%1 holds no table of contents and no topic to show.</source>
         <translation>%1 enthält kein Inhaltsverzeichnis und kein Thema zum Anzeigen.</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search help</source>
+        <translation>Hilfe durchsuchen</translation>
+    </message>
+    <message>
+        <source>No topics found</source>
+        <translation>Keine Themen gefunden</translation>
+    </message>
 </context>
 <context>
     <name>TJoinPage</name>
@@ -772,20 +792,12 @@ Rückgabewert:
         <translation>Quelldatei:</translation>
     </message>
     <message>
-        <source>Select File To Split</source>
-        <translation>Zu teilende Datei wählen</translation>
-    </message>
-    <message>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
         <source>Output Directory:</source>
         <translation>Ausgabeordner:</translation>
-    </message>
-    <message>
-        <source>Select Output Directory</source>
-        <translation>Ausgabeordner wählen</translation>
     </message>
     <message>
         <source>Piece Size:</source>
@@ -840,10 +852,6 @@ Rückgabewert:
         <translation>10</translation>
     </message>
     <message>
-        <source>Custom Size Unit</source>
-        <translation>Einheit der eigenen Größe</translation>
-    </message>
-    <message>
         <source>Bytes</source>
         <translation>Bytes</translation>
     </message>
@@ -876,24 +884,12 @@ Rückgabewert:
         <translation>Anzahl der Teile:</translation>
     </message>
     <message>
-        <source>Piece Progress</source>
-        <translation>Fortschritt des Teils</translation>
-    </message>
-    <message>
-        <source>Total Progress</source>
-        <translation>Gesamtfortschritt</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Join</source>
         <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>Files To Join</source>
-        <translation>Zusammenzufügende Dateien</translation>
     </message>
     <message>
         <source>Filename</source>
@@ -952,16 +948,60 @@ Rückgabewert:
         <translation>Ctrl+D</translation>
     </message>
     <message>
-        <source>Last Operation</source>
-        <translation>Letzter Vorgang</translation>
-    </message>
-    <message>
         <source>Cannot exit while operation is in progress</source>
         <translation>Beenden ist während eines laufenden Vorgangs nicht möglich</translation>
     </message>
     <message>
         <source>Select output directory...</source>
         <translation>Ausgabeordner wählen...</translation>
+    </message>
+    <message>
+        <source>File to split</source>
+        <translation>Zu teilende Datei</translation>
+    </message>
+    <message>
+        <source>Choose file to split</source>
+        <translation>Zu teilende Datei wählen</translation>
+    </message>
+    <message>
+        <source>Output directory</source>
+        <translation>Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>Choose output directory</source>
+        <translation>Ausgabeordner wählen</translation>
+    </message>
+    <message>
+        <source>Piece size</source>
+        <translation>Teilgröße</translation>
+    </message>
+    <message>
+        <source>Custom size</source>
+        <translation>Eigene Größe</translation>
+    </message>
+    <message>
+        <source>Custom size unit</source>
+        <translation>Einheit der eigenen Größe</translation>
+    </message>
+    <message>
+        <source>Piece progress</source>
+        <translation>Fortschritt des Teils</translation>
+    </message>
+    <message>
+        <source>Total progress</source>
+        <translation>Gesamtfortschritt</translation>
+    </message>
+    <message>
+        <source>Files to join</source>
+        <translation>Zusammenzufügende Dateien</translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation>Name der Ausgabedatei</translation>
+    </message>
+    <message>
+        <source>Last operation</source>
+        <translation>Letzter Vorgang</translation>
     </message>
 </context>
 <context>

@@ -651,6 +651,26 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
         <source>%1 holds no table of contents and no topic to show.</source>
         <translation>%1 نه فهرست مطالب دارد و نه موضوعی برای نمایش.</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>عقب</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>جلو</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>جستجو</translation>
+    </message>
+    <message>
+        <source>Search help</source>
+        <translation>جستجو در راهنما</translation>
+    </message>
+    <message>
+        <source>No topics found</source>
+        <translation>موضوعی پیدا نشد</translation>
+    </message>
 </context>
 <context>
     <name>TJoinPage</name>
@@ -763,20 +783,12 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
         <translation>فایل برای تقسیم:</translation>
     </message>
     <message>
-        <source>Select File To Split</source>
-        <translation>انتخاب فایل برای تقسیم</translation>
-    </message>
-    <message>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
         <source>Output Directory:</source>
         <translation>پوشهٔ خروجی:</translation>
-    </message>
-    <message>
-        <source>Select Output Directory</source>
-        <translation>انتخاب پوشهٔ خروجی</translation>
     </message>
     <message>
         <source>Piece Size:</source>
@@ -831,10 +843,6 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
         <translation>10</translation>
     </message>
     <message>
-        <source>Custom Size Unit</source>
-        <translation>یکای اندازهٔ دلخواه</translation>
-    </message>
-    <message>
         <source>Bytes</source>
         <translation>بایت</translation>
     </message>
@@ -867,24 +875,12 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
         <translation>تعداد قطعه‌ها:</translation>
     </message>
     <message>
-        <source>Piece Progress</source>
-        <translation>پیشرفت قطعه</translation>
-    </message>
-    <message>
-        <source>Total Progress</source>
-        <translation>پیشرفت کل</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>لغو</translation>
     </message>
     <message>
         <source>Join</source>
         <translation>پیوند</translation>
-    </message>
-    <message>
-        <source>Files To Join</source>
-        <translation>فایل‌ها برای پیوند</translation>
     </message>
     <message>
         <source>Filename</source>
@@ -943,16 +939,60 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
         <translation>Ctrl+D</translation>
     </message>
     <message>
-        <source>Last Operation</source>
-        <translation>آخرین عملیات</translation>
-    </message>
-    <message>
         <source>Cannot exit while operation is in progress</source>
         <translation>تا عملیات در جریان است، نمی‌توان بیرون رفت</translation>
     </message>
     <message>
         <source>Select output directory...</source>
         <translation>انتخاب پوشهٔ خروجی...</translation>
+    </message>
+    <message>
+        <source>File to split</source>
+        <translation>فایل برای تقسیم</translation>
+    </message>
+    <message>
+        <source>Choose file to split</source>
+        <translation>انتخاب فایل برای تقسیم</translation>
+    </message>
+    <message>
+        <source>Output directory</source>
+        <translation>پوشهٔ خروجی</translation>
+    </message>
+    <message>
+        <source>Choose output directory</source>
+        <translation>انتخاب پوشهٔ خروجی</translation>
+    </message>
+    <message>
+        <source>Piece size</source>
+        <translation>اندازهٔ قطعه</translation>
+    </message>
+    <message>
+        <source>Custom size</source>
+        <translation>اندازهٔ دلخواه</translation>
+    </message>
+    <message>
+        <source>Custom size unit</source>
+        <translation>یکای اندازهٔ دلخواه</translation>
+    </message>
+    <message>
+        <source>Piece progress</source>
+        <translation>پیشرفت قطعه</translation>
+    </message>
+    <message>
+        <source>Total progress</source>
+        <translation>پیشرفت کل</translation>
+    </message>
+    <message>
+        <source>Files to join</source>
+        <translation>فایل‌ها برای پیوند</translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation>نام فایل خروجی</translation>
+    </message>
+    <message>
+        <source>Last operation</source>
+        <translation>آخرین عملیات</translation>
     </message>
 </context>
 <context>

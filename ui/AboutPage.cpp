@@ -69,6 +69,7 @@ void TfrmMain::SetUpAboutPage()
     lblUrlMouseLeave();
     FUrlEvents = std::make_unique<TUrlLabelEvents>(*this);
     Url->installEventFilter(FUrlEvents.get());
+    connect(FUi->lblUrl, &TLinkLabel::Pressed, this, &TfrmMain::lblUrlClick);
     connect(FUi->btnHelp, &QPushButton::clicked, this, &TfrmMain::btnHelpClick);
 }
 

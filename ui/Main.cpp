@@ -86,7 +86,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     // in the window's regular type, not the tabs' bold.
     FStatus = new TStatusLine(FUi->pcMain);
     FStatus->setObjectName(u"lblStatus"_s);
-    FStatus->setAccessibleName(tr("Last Operation"));
+    FStatus->setAccessibleDescription(tr("Last operation"));
     QFont Regular = font();
     Regular.setBold(false);
     FStatus->setFont(Regular);

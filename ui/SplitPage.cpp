@@ -103,13 +103,14 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
         if (!FUi.OpenDialog->selectedFiles().isEmpty())
             ChooseSplitFile(FUi.OpenDialog->selectedFiles().constFirst());
     });
-    // Typed, pasted and dropped text alike; text set by the program is not an edit.
-    connect(U.edtSplitFile, &QLineEdit::textEdited, this, &TSplitPage::edtSplitFileChange);
+    // Typed, pasted and dropped text alike, and text a screen reader sets (which comes as the
+    // program's own would); the program's own writes hold the edits' signals back.
+    connect(U.edtSplitFile, &QLineEdit::textChanged, this, &TSplitPage::edtSplitFileChange);
     connect(U.btnSelectSplitDir, &QPushButton::clicked, this, &TSplitPage::btnSelectSplitDirClick);
     connect(U.cbSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbSizeChange);
     connect(U.cbByteSize, &QComboBox::currentIndexChanged, this, &TSplitPage::cbByteSizeChange);
-    // Pasted text is checked like typed text; text set by the program is not an edit.
-    connect(U.edtCustomSize, &QLineEdit::textEdited, this, &TSplitPage::cbByteSizeChange);
+    // Pasted text is checked like typed text, and so is a screen reader's.
+    connect(U.edtCustomSize, &QLineEdit::textChanged, this, &TSplitPage::cbByteSizeChange);
     connect(U.btnSplit, &QPushButton::clicked, this, &TSplitPage::btnSplitClick);
     connect(U.btnCancelSplit, &QPushButton::clicked, this, &TSplitPage::btnCancelSplitClick);
     U.edtSplitFile->installEventFilter(this);
@@ -152,7 +153,7 @@ void TSplitPage::EnableCustomSize()
 {
     SetCustomSizeEnabled(FUi, true);
     if (FUi.edtCustomSize->text().isEmpty()) {
-        const QSignalBlocker Blocker(FUi.cbByteSize);
+        const QSignalBlocker Blocker(FUi.cbByteSize), Edit(FUi.edtCustomSize);
         FUi.edtCustomSize->setText(u"10"_s);
         FUi.cbByteSize->setCurrentIndex(CustomUnitIndex);
     }
@@ -222,7 +223,10 @@ void TSplitPage::btnSelectFileClick()
 void TSplitPage::ChooseSplitFile(const QString& File)
 {
     const QString Path = QDir::toNativeSeparators(File);
-    FUi.edtSplitFile->setText(Path);
+    {
+        const QSignalBlocker Edit(FUi.edtSplitFile);
+        FUi.edtSplitFile->setText(Path);
+    }
     FUi.edtSplitDir->setText(
         JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
     FSplitFileChosen = true;
@@ -318,8 +322,8 @@ void TSplitPage::btnSplitClick()
             return true; // the split says so
         }
         if (Size && *Size != Chosen) {
+            const QSignalBlocker Edit(FUi.edtCustomSize), Unit(FUi.cbByteSize), Sizes(FUi.cbSize);
             FUi.edtCustomSize->setText(QString::number(*Size));
-            const QSignalBlocker Unit(FUi.cbByteSize), Sizes(FUi.cbSize);
             FUi.cbByteSize->setCurrentIndex(BytesUnitIndex);
             FUi.cbSize->setCurrentIndex(CustomSizeIndex);
             cbSizeChange();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "AccessibleFace.h"
 #include "Utils.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,10 +85,26 @@ void ShowInFolder(const QString& File)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(File).absolutePath()));
 }
 
+// What a screen reader meets: a status bar named by its message (the whole of it, not the lines
+// drawn), with the line's accessible description saying what it reports.
+class TStatusLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit TStatusLineAccessible(TStatusLine* Line) : QAccessibleWidget(Line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const TStatusLine*>(widget())->text();
+        return QAccessibleWidget::text(Kind);
+    }
+};
+
 } // namespace
 
 TStatusLine::TStatusLine(QWidget* Parent) : QLabel(Parent)
 {
+    InstallAccessibleFace<TStatusLine, TStatusLineAccessible>();
     setTextFormat(Qt::PlainText);
     FOpenFolder = new QToolButton(this);
     FOpenFolder->setObjectName(u"btnOpenFolder"_s);
@@ -118,6 +137,12 @@ void TStatusLine::OfferFolder(const QString& File)
 void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)
 {
     FKind = Kind;
+    // Screen readers hear of a new message as the change of the line's name, which the label
+    // announces when its text changes; the same message again is announced here.
+    if (!Message.isEmpty() && Message == text()) {
+        QAccessibleEvent Again(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&Again);
+    }
     setText(Message);
     setToolTip(Message);
     if (Message.isEmpty())

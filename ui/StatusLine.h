@@ -11,6 +11,8 @@
 // middle before anything else (the file and piece names stay), and only what still does not fit
 // cut off at the end. The line is a link: a click shows the whole message in a box.
 //
+// Screen readers meet it as a status bar named by its whole message, and hear each new message.
+//
 // After an operation that left a file on disk, a button at its left end opens that file's folder.
 class QToolButton;
 

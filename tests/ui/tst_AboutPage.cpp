@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -84,7 +85,7 @@ private slots:
     void cleanup();
     void showsHeadingAndAddressWhole();
     void addressTurnsRedWithHandWhileHovered();
-    void clickOpensTheAddress();
+    void clickOrPressOpensTheAddress();
     void helpButtonShowsTheContentsOfTheHelpFile();
     void missingHelpFileIsShownInTheHelpWindow();
 
@@ -144,7 +145,7 @@ void TestAboutPage::addressTurnsRedWithHandWhileHovered()
     QTest::mouseMove(Url, Url->rect().center());
 }
 
-void TestAboutPage::clickOpensTheAddress()
+void TestAboutPage::clickOrPressOpensTheAddress()
 {
     QDesktopServices::setUrlHandler(QUrl(HomePage).scheme(), this, "OpenUrl");
     TAboutPage Page;
@@ -152,6 +153,12 @@ void TestAboutPage::clickOpensTheAddress()
     QCOMPARE(FOpened, QList<QUrl>({QUrl(HomePage)}));
     QTest::mouseClick(Page.Label(u"lblUrl"_s), Qt::RightButton);
     QCOMPARE(FOpened.size(), 1);
+    // A screen reader's Press on the link opens it too, once its call has returned.
+    QAccessibleInterface* Link = QAccessible::queryAccessibleInterface(Page.Label(u"lblUrl"_s));
+    QCOMPARE(Link->role(), QAccessible::Link);
+    Link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(FOpened.size(), 1);
+    QTRY_COMPARE(FOpened.size(), 2);
 }
 
 void TestAboutPage::helpButtonShowsTheContentsOfTheHelpFile()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void tabOrder();
     void accessibleNames_data();
     void accessibleNames();
+    void splitThroughAccessibility();
 
 private:
     QWidget* ShowPageOf(const QString& Name) const;
@@ -316,50 +318,95 @@ void TestDropAndKeyboard::tabOrder()
 void TestDropAndKeyboard::accessibleNames_data()
 {
     QTest::addColumn<QString>("Control");
+    QTest::addColumn<QAccessible::Role>("Role");
     QTest::addColumn<QString>("Name");
-    // Edits and the piece-size list are named by their labels.
-    QTest::newRow("edtSplitFile") << u"edtSplitFile"_s << u"File To Split:"_s;
-    QTest::newRow("edtSplitDir") << u"edtSplitDir"_s << u"Output Directory:"_s;
-    QTest::newRow("cbSize") << u"cbSize"_s << u"Piece Size:"_s;
-    QTest::newRow("edtCustomSize") << u"edtCustomSize"_s << u"Custom Size:"_s;
-    QTest::newRow("edtOutputDir") << u"edtOutputDir"_s << u"Output Directory:"_s;
-    QTest::newRow("edtOutputFile") << u"edtOutputFile"_s << u"Output Filename:"_s;
-    // Glyph buttons by their hints.
-    QTest::newRow("btnMoveUp") << u"btnMoveUp"_s << u"Move Up"_s;
-    QTest::newRow("btnAdd") << u"btnAdd"_s << u"Add File"_s;
-    QTest::newRow("btnRemove") << u"btnRemove"_s << u"Remove File"_s;
-    QTest::newRow("btnMoveDown") << u"btnMoveDown"_s << u"Move Down"_s;
-    // Controls that show no words of their own, or only "...".
-    QTest::newRow("btnSelectFile") << u"btnSelectFile"_s << u"Select File To Split"_s;
-    QTest::newRow("btnSelectSplitDir") << u"btnSelectSplitDir"_s << u"Select Output Directory"_s;
-    QTest::newRow("btnSelectOuputDir") << u"btnSelectOuputDir"_s << u"Select Output Directory"_s;
-    QTest::newRow("cbByteSize") << u"cbByteSize"_s << u"Custom Size Unit"_s;
-    QTest::newRow("lvJoinFiles") << u"lvJoinFiles"_s << u"Files To Join"_s;
-    QTest::newRow("pgsSplitPart") << u"pgsSplitPart"_s << u"Piece Progress"_s;
-    QTest::newRow("pgsSplitTotal") << u"pgsSplitTotal"_s << u"Total Progress"_s;
-    QTest::newRow("pgsJoinPart") << u"pgsJoinPart"_s << u"Piece Progress"_s;
-    QTest::newRow("pgsJoinTotal") << u"pgsJoinTotal"_s << u"Total Progress"_s;
+    const auto Row = [](const QString& Control, QAccessible::Role Role, const QString& Name) {
+        QTest::newRow(qPrintable(Control)) << Control << Role << Name;
+    };
+    // The pages, as their tabs name them.
+    Row(u"tsSplit"_s, QAccessible::Client, u"Split"_s);
+    Row(u"tsJoin"_s, QAccessible::Client, u"Join"_s);
+    Row(u"tsAbout"_s, QAccessible::Client, u"About"_s);
+    // The Split page.
+    Row(u"edtSplitFile"_s, QAccessible::EditableText, u"File to split"_s);
+    Row(u"btnSelectFile"_s, QAccessible::Button, u"Choose file to split"_s);
+    Row(u"edtSplitDir"_s, QAccessible::EditableText, u"Output directory"_s);
+    Row(u"btnSelectSplitDir"_s, QAccessible::Button, u"Choose output directory"_s);
+    Row(u"cbSize"_s, QAccessible::ComboBox, u"Piece size"_s);
+    Row(u"edtCustomSize"_s, QAccessible::EditableText, u"Custom size"_s);
+    Row(u"cbByteSize"_s, QAccessible::ComboBox, u"Custom size unit"_s);
+    Row(u"cbChecksum"_s, QAccessible::CheckBox, u"Write checksum file"_s);
+    Row(u"pgsSplitPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);
+    Row(u"pgsSplitTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);
+    Row(u"btnCancelSplit"_s, QAccessible::Button, u"Cancel"_s);
+    Row(u"btnSplit"_s, QAccessible::Button, u"Split"_s);
+    // The Join page; its glyph buttons by their hints.
+    Row(u"lvJoinFiles"_s, QAccessible::Tree, u"Files to join"_s);
+    Row(u"btnMoveUp"_s, QAccessible::Button, u"Move Up"_s);
+    Row(u"btnAdd"_s, QAccessible::Button, u"Add File"_s);
+    Row(u"btnRemove"_s, QAccessible::Button, u"Remove File"_s);
+    Row(u"btnMoveDown"_s, QAccessible::Button, u"Move Down"_s);
+    Row(u"edtOutputDir"_s, QAccessible::EditableText, u"Output directory"_s);
+    Row(u"btnSelectOuputDir"_s, QAccessible::Button, u"Choose output directory"_s);
+    Row(u"edtOutputFile"_s, QAccessible::EditableText, u"Output file name"_s);
+    Row(u"pgsJoinPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);
+    Row(u"pgsJoinTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);
+    Row(u"btnCancelJoin"_s, QAccessible::Button, u"Cancel"_s);
+    Row(u"btnJoin"_s, QAccessible::Button, u"Join"_s);
+    // The About page.
+    Row(u"lblUrl"_s, QAccessible::Link, QStringLiteral(PARVANE_HOMEPAGE));
+    Row(u"btnHelp"_s, QAccessible::Button, u"Help"_s);
 }
 
-// The name a screen reader gives each control.
+// The role and name a screen reader gives each control.
 void TestDropAndKeyboard::accessibleNames()
 {
     QFETCH(QString, Control);
+    QFETCH(QAccessible::Role, Role);
     QFETCH(QString, Name);
     auto* Widget = Window->findChild<QWidget*>(Control);
+    QVERIFY(Widget);
     QAccessibleInterface* Face = QAccessible::queryAccessibleInterface(Widget);
     QVERIFY(Face);
-    if (qobject_cast<QComboBox*>(Widget)) {
-        // On Linux Qt names a drop-down list by its value and points to its label instead.
-        const auto Labels = Face->relations(QAccessible::Label);
-        QCOMPARE(Labels.isEmpty() ? Widget->accessibleName()
-                                  : Labels.constFirst().first->text(QAccessible::Name),
-                 Name);
-    } else {
-        QCOMPARE(Face->text(QAccessible::Name), Name);
-    }
-    if (auto* Button = qobject_cast<QPushButton*>(Widget); Button && Button->text().isEmpty())
+    QCOMPARE(Face->role(), Role);
+    // On Linux Qt names a drop-down list by its value; its own name is the widget's.
+    QCOMPARE(Role == QAccessible::ComboBox ? Widget->accessibleName() : Face->text(QAccessible::Name),
+             Name);
+    // A glyph button's name is its hint.
+    if (auto* Button = qobject_cast<QPushButton*>(Widget);
+        Button && (Button->text().isEmpty() || Button->text() == u"..."_s))
         QCOMPARE(Button->toolTip(), Name);
+}
+
+// A split as a screen reader makes it, through the controls' accessible interfaces alone: the
+// file's path set as the edit's text, Split pressed by its action. What it reads then: the
+// progress bars' values, and the status line as a status bar named by its whole message. (The
+// events that announce changes go to the desktop's accessibility bus, which the offscreen
+// platform has not; the test through that bus hears them.)
+void TestDropAndKeyboard::splitThroughAccessibility()
+{
+    const QString File = MakeFile(u"movie.avi"_s, 2 * FloppySize);
+    QAccessibleInterface* Edit = QAccessible::queryAccessibleInterface(Find<QLineEdit>("edtSplitFile"));
+    Edit->editableTextInterface()->replaceText(0, Edit->textInterface()->characterCount(), File);
+    QCOMPARE(Find<QLineEdit>("edtSplitDir")->text(), ScratchDir());
+    auto* Split = Find<QPushButton>("btnSplit");
+    QVERIFY(Split->isEnabled());
+    QAccessible::queryAccessibleInterface(Split)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    auto* Line = Find<QLabel>("lblStatus");
+    QTRY_VERIFY(Line->text().startsWith(u"Split done"_s));
+    QVERIFY(QFileInfo::exists(File + u".002"_s));
+
+    auto* Total = Find<QProgressBar>("pgsSplitTotal");
+    QAccessibleValueInterface* Value = QAccessible::queryAccessibleInterface(Total)->valueInterface();
+    QVERIFY(Value);
+    QCOMPARE(Value->currentValue().toInt(), Total->value());
+    QCOMPARE(Value->maximumValue().toInt(), 2);
+
+    QAccessibleInterface* Face = QAccessible::queryAccessibleInterface(Line);
+    QCOMPARE(Face->role(), QAccessible::StatusBar);
+    QCOMPARE(Face->text(QAccessible::Name), Line->text());
+    QCOMPARE(Face->text(QAccessible::Description), u"Last operation"_s);
 }
 
 QTEST_MAIN(TestDropAndKeyboard)
