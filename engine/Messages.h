@@ -161,4 +161,68 @@ inline std::string KeptPartMessage(const std::string& Path)
     return "The incomplete file was kept as '" + Path + "'.";
 }
 
+// ---- Recovery data ----
+
+// The summary after a split that wrote recovery data: Percent is the share asked for,
+// WholePieces how many pieces, any of them, it can rebuild.
+inline std::string RecoverySummaryText(int Percent, std::int32_t WholePieces)
+{
+    const std::string Share = "Recovery data: " + std::to_string(Percent) + " % ";
+    if (WholePieces <= 0)
+        return Share + "(no whole piece can be rebuilt, only damaged parts of pieces)";
+    return Share + "(any " + std::to_string(WholePieces) +
+           (WholePieces == 1 ? " piece" : " pieces") + " can be rebuilt)";
+}
+
+// A count written with its noun, "1 slice" or "12 slices".
+inline std::string SliceCountText(std::int64_t Count, const char* Kind)
+{
+    return std::to_string(Count) + " " + Kind + (Count == 1 ? " slice" : " slices");
+}
+
+inline std::string NotEnoughRecoveryMessage(std::int64_t Missing, std::int64_t Available)
+{
+    return "Not enough recovery data to repair the set: " + SliceCountText(Missing, "damaged or missing") +
+           ", " + SliceCountText(Available, "recovery") + ". Nothing was changed.";
+}
+
+inline std::string NoRecoveryDataMessage(const std::string& Path)
+{
+    return "No recovery data was found: '" + Path + "' is missing or holds none.";
+}
+
+inline std::string DamagedRecoveryDataMessage(const std::string& Path)
+{
+    return "The recovery data in '" + Path + "' is damaged or incomplete.";
+}
+
+inline std::string RecoveryUnavailableMessage()
+{
+    return "This build of Parvane cannot write or read recovery data.";
+}
+
+inline std::string RebuildFailedMessage(const std::string& Path)
+{
+    return "Piece '" + Path + "' could not be rebuilt: the result does not match the recovery "
+           "data. Nothing was changed.";
+}
+
+inline std::string TooManyPiecesForRecoveryMessage(std::int64_t Pieces, std::int32_t Limit)
+{
+    return "Recovery data covers at most " + std::to_string(Limit) + " pieces; this split makes " +
+           std::to_string(Pieces) + ". Choose a larger piece size.";
+}
+
+inline std::string RebuiltPieceMessage(const std::string& Piece)
+{
+    return "Rebuilt piece '" + Piece + "' from the recovery data.";
+}
+
+inline std::string RecoveryShareMessage(const std::string& Text)
+{
+    return "Recovery share '" + Text + "' is invalid: give a whole percentage from 0 to 100, such as 10%.";
+}
+
+// ---- end of the recovery texts ----
+
 } // namespace parvane
