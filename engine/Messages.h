@@ -151,6 +151,7 @@ inline std::string ManyPiecesQuestion(const std::string& Count)
 // %2 how many there are.
 inline constexpr const char* SplitCountText = "Creating piece %1 of %2";
 inline constexpr const char* JoinCountText = "Joining piece %1 of %2";
+inline constexpr const char* RepairCountText = "Checking piece %1 of %2";
 
 // ---- end of the progress texts ----
 
@@ -216,6 +217,13 @@ inline std::string TooManyPiecesForRecoveryMessage(std::int64_t Pieces, std::int
 inline std::string RebuiltPieceMessage(const std::string& Piece)
 {
     return "Rebuilt piece '" + Piece + "' from the recovery data.";
+}
+
+inline constexpr const char* NothingToRepairText = "No piece of the set is damaged or missing.";
+
+inline std::string RepairableMessage(const std::string& Index)
+{
+    return "The set can be repaired from its recovery data: parvane repair '" + Index + "'.";
 }
 
 inline std::string RecoveryShareMessage(const std::string& Text)
