@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include <nettle/md5.h>
 #include <zlib.h>
 
 #include "FileError.h"
@@ -173,20 +174,28 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
 
 } // namespace
 
+namespace {
+md5_ctx* Md5State(unsigned char* State)
+{
+    static_assert(sizeof(md5_ctx) <= 128 && alignof(md5_ctx) <= 8);
+    return reinterpret_cast<md5_ctx*>(State);
+}
+} // namespace
+
 TMd5::TMd5()
 {
-    md5_init(&FState);
+    md5_init(Md5State(FState));
 }
 
 void TMd5::Add(const void* Data, std::size_t Count)
 {
-    md5_update(&FState, Count, static_cast<const std::uint8_t*>(Data));
+    md5_update(Md5State(FState), Count, static_cast<const std::uint8_t*>(Data));
 }
 
 TId TMd5::Finish()
 {
     TId Digest;
-    md5_digest(&FState, Digest.size(), Digest.data());
+    md5_digest(Md5State(FState), Digest.size(), Digest.data());
     return Digest;
 }
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <nettle/md5.h>
-
 namespace parvane::par2 {
 
 using TId = std::array<unsigned char, 16>; // an MD5 digest, a file ID or a set ID
@@ -25,7 +23,8 @@ public:
     void Add(const void* Data, std::size_t Count);
     TId Finish(); // the digest; the object starts over
 private:
-    md5_ctx FState;
+    // Nettle's md5_ctx, kept opaque so that this header needs no Nettle.
+    alignas(8) unsigned char FState[128];
 };
 TId Md5Of(const void* Data, std::size_t Count);
 // CRC-32 (the one of zlib and PAR2), continuing from Crc.
