@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -36,11 +37,12 @@ constexpr std::string_view ProgramName = "parvane";
 
 constexpr const char* HelpText = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--recovery=PERCENT] [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
   or:  parvane verify CHECKSUMFILE|PIECE
+  or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
 
@@ -63,7 +65,12 @@ Commands:
                        "NAME: OK", "NAME: FAILED" or "NAME: MISSING" for each
                        (a piece that is not a regular file is not read:
                        "NAME: FAILED open or read")
-  verify PIECE         the same with the checksum file of PIECE's set beside it
+  verify PIECE         the same with the checksum file of PIECE's set beside it;
+                       with recovery data beside the set, also whether a damaged
+                       set can be repaired
+  repair FILE          rebuild the damaged and missing pieces of the set that a
+                       piece, its checksum file or its NAME.par2 names, from the
+                       set's recovery data, and name each piece rebuilt
 
 Options:
   -b, --size=SIZE      (split) the size of every piece but the last
@@ -73,6 +80,8 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
+      --recovery=PERCENT  (split) also write recovery data of PERCENT of the
+                       set's size (0 to 100, such as 10%) beside the pieces
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
@@ -110,6 +119,14 @@ refused unless --concat is given. The checksum file also works with
 its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
+Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
+NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces. It costs PERCENT of
+the set's size in space; with enough of it any one whole piece (or more) can be
+lost or damaged and rebuilt, which the split says. A join of a set with a
+damaged or missing piece rebuilds it from the recovery data first, when there is
+enough, and says so. A recipient without Parvane repairs the set with any PAR2
+tool: 'par2 repair NAME.par2'.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -118,6 +135,9 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane split holiday.mkv -b 700M --recovery 10%
+                                          with recovery data for a lost piece
+  parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
   parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
 While a split or a join runs on a terminal, its progress is shown on standard
@@ -175,7 +195,7 @@ void ThrowIfInterrupted()
         throw TInterrupted();
 }
 
-enum class TCommand { None, Split, Join, Verify };
+enum class TCommand { None, Split, Join, Verify, Repair };
 
 struct TCommandName
 {
@@ -183,9 +203,10 @@ struct TCommandName
     TCommand Command;
 };
 constexpr TCommandName Commands[] = {
-    {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify}};
+    {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify},
+    {"repair", TCommand::Repair}};
 
-enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Force, Concat, Help, Version };
+enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Recovery, Force, Concat, Help, Version };
 
 constexpr unsigned Bit(TCommand Command)
 {
@@ -208,6 +229,7 @@ constexpr TOptionRule Options[] = {
     {"--name", TOptionId::Name, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
+    {"--recovery", TOptionId::Recovery, true, Bit(TCommand::Split)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
@@ -230,6 +252,7 @@ struct TArguments
     std::optional<std::string> Name;
     std::optional<std::string> Output;
     bool NoChecksum = false;
+    std::optional<std::string> Recovery;
     bool Force = false;
     bool Concat = false;
     bool Help = false;
@@ -244,6 +267,7 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
     case TOptionId::Name: Into.Name = std::move(Value); break;
     case TOptionId::Output: Into.Output = std::move(Value); break;
     case TOptionId::NoChecksum: Into.NoChecksum = true; break;
+    case TOptionId::Recovery: Into.Recovery = std::move(Value); break;
     case TOptionId::Force: Into.Force = true; break;
     case TOptionId::Concat: Into.Concat = true; break;
     case TOptionId::Help: Into.Help = true; break;
@@ -272,7 +296,7 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     };
     if (Result.Command == TCommand::None && !Arguments.empty() && IsMisspeltCommand(Arguments.front()) &&
         std::none_of(Arguments.begin(), Arguments.end(), AsksForHelp))
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unknown command %1; the commands are split, join and verify"),
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unknown command %1; the commands are split, join, verify and repair"),
                              {Quoted(Arguments.front())}));
 
     bool OptionsEnded = false;
@@ -297,7 +321,7 @@ TArguments Parse(const std::vector<std::string>& Arguments)
             throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unrecognized option %1"), {Quoted(Argument)}));
         if (Option->For != 0 && (Option->For & Bit(Result.Command)) == 0)
             throw EUsageError(Result.Command == TCommand::None
-                                  ? Tr(PARVANE_TEXT("CommandLine", "option %1 needs a command: split, join or verify"),
+                                  ? Tr(PARVANE_TEXT("CommandLine", "option %1 needs a command: split, join, verify or repair"),
                                        {Quoted(Name)})
                                   : Tr(PARVANE_TEXT("CommandLine", "option %1 does not go with %2"),
                                        {Quoted(Name), Result.CommandName}));
@@ -528,6 +552,19 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
     return SplitStreamInto(Input, Dir, Name, PieceSize, Size, Arguments);
 }
 
+// "10%" or "10": a whole percentage from 0 to 100.
+int ParseRecoveryShare(const std::string& Text)
+{
+    std::string Digits = Text;
+    if (!Digits.empty() && Digits.back() == '%')
+        Digits.pop_back();
+    if (Digits.empty() || Digits.size() > 3 ||
+        !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }) ||
+        std::stoi(Digits) > 100)
+        throw EUsageError(parvane::RecoveryShareMessage(Text));
+    return std::stoi(Digits);
+}
+
 int Split(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
@@ -558,6 +595,12 @@ int Split(const TArguments& Arguments)
             throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
         Dir = fs::IncludeTrailingPathDelimiter(*Arguments.Output);
     }
+    int Recovery = 0;
+    if (Arguments.Recovery) {
+        if (FromInput)
+            throw EUsageError("option '--recovery' does not go with '-' (standard input)");
+        Recovery = ParseRecoveryShare(*Arguments.Recovery);
+    }
     if (FromInput)
         return SplitStandardInput(PieceSize, PieceCount, Dir, Arguments);
 
@@ -570,7 +613,7 @@ int Split(const TArguments& Arguments)
     // A missing input is the split's to report.
     if (Size >= 0 && PieceSize > 0)
         RequireFittingPieces(Dir.empty() ? fs::ExtractFilePath(FileName) : Dir, Size, PieceSize);
-    if (Size > 0 && PieceCount == 1) {
+    if (Size > 0 && PieceCount == 1 && Recovery == 0) {
         // One piece of the whole file, which a split by size refuses as no split at all.
         fs::File Input = fs::File::OpenRead(FileName);
         fs::Stream Source = fs::Stream::Of(Input);
@@ -584,11 +627,41 @@ int Split(const TArguments& Arguments)
     Splitter.FileName = FileName;
     Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;
     Splitter.WriteChecksums = !Arguments.NoChecksum;
+    Splitter.RecoveryPercent = Recovery;
     Splitter.SetOutputDir(Dir);
     RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::SplitCountText).toStdString());
     Run(Splitter, Line, [&] { Splitter.Split(); });
+    if (Splitter.RecoveryPlan.RecoverySlices > 0)
+        Print(stdout, EngineTr(parvane::RecoverySummaryText(Recovery, Splitter.RecoveryPlan.WholePieces)) + "\n");
+    return ExitSuccess;
+}
+
+// Rebuilds what recovery data beside the set that File names can rebuild, naming each piece on
+// standard error; false when the set has no recovery data or nothing was rebuilt.
+bool RepairFromRecovery(const std::string& File)
+{
+    if (parvane::FindRecoveryFiles(File).empty())
+        return false;
+    TProgressLine Line(QCoreApplication::translate("Engine", parvane::RepairCountText).toStdString());
+    TFileSplitter Splitter;
+    std::vector<std::string> Rebuilt;
+    Run(Splitter, Line, [&] { Rebuilt = Splitter.Repair(File); });
+    for (const std::string& Piece : Rebuilt)
+        Report(parvane::RebuiltPieceMessage(fs::ExtractFileName(Piece)));
+    return !Rebuilt.empty();
+}
+
+// `repair SET`: the set's damaged and missing pieces rebuilt from its recovery data.
+int Repair(const TArguments& Arguments)
+{
+    RequireFileCount(Arguments, 1, 1);
+    const std::string& File = Arguments.Files.front();
+    if (parvane::FindRecoveryFiles(File).empty())
+        throw EFileError(parvane::NoRecoveryDataMessage(File));
+    if (!RepairFromRecovery(File))
+        Print(stdout, EngineTr(parvane::NothingToRepairText) + "\n");
     return ExitSuccess;
 }
 
@@ -619,9 +692,42 @@ int JoinToStandardOutput(const std::vector<std::string>& Files, const std::strin
     return ExitSuccess;
 }
 
+int JoinOnce(const TArguments& Arguments);
+
+// A join of a set with a damaged or missing piece rebuilds it from the set's recovery data,
+// where there is enough, and joins again.
 int Join(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, Arguments.Files.size());
+    try {
+        return JoinOnce(Arguments);
+    } catch (const EFileError&) {
+        if (Arguments.Concat || parvane::FindRecoveryFiles(Arguments.Files.front()).empty())
+            throw;
+        const std::exception_ptr JoinError = std::current_exception();
+        const std::string Kept = GKeptPart;
+        bool Rebuilt = false;
+        try {
+            Rebuilt = RepairFromRecovery(Arguments.Files.front());
+        } catch (const EFileError& RepairError) {
+            // Too little recovery data: why the join failed, and then why it stays so.
+            Report(RepairError.what());
+            GKeptPart = Kept;
+            std::rethrow_exception(JoinError);
+        }
+        GKeptPart = Kept;
+        if (!Rebuilt)
+            std::rethrow_exception(JoinError);
+        // What the failed join kept is of no use once the set is whole again.
+        if (!Kept.empty() && fs::FileExists(Kept))
+            fs::RemoveFile(Kept);
+        GKeptPart.clear();
+        return JoinOnce(Arguments);
+    }
+}
+
+int JoinOnce(const TArguments& Arguments)
+{
     // One file stands for its whole set, unless the files are to be joined as listed.
     const TPieceSet Set = Arguments.Files.size() == 1 && !Arguments.Concat
                               ? GatherPieceSet(Arguments.Files.front())
@@ -704,6 +810,16 @@ int Verify(const TArguments& Arguments)
         return ExitSuccess;
     Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
               {std::to_string(Bad), std::to_string(Results.size()), Quoted(Path)}));
+    const std::vector<std::string> Recovery = parvane::FindRecoveryFiles(Path);
+    if (!Recovery.empty()) {
+        TProgressLine Line(QCoreApplication::translate("Engine", parvane::RepairCountText).toStdString());
+        TFileSplitter Splitter;
+        parvane::TRecoveryStatus Status;
+        Run(Splitter, Line, [&] { Status = Splitter.CheckRecovery(Path); });
+        Report(Status.Repairable()
+                   ? parvane::RepairableMessage(fs::ExtractFileName(Recovery.front()))
+                   : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+    }
     return ExitFailure;
 }
 
@@ -722,6 +838,7 @@ int Dispatch(const TArguments& Arguments)
     case TCommand::Split: return Split(Arguments);
     case TCommand::Join: return Join(Arguments);
     case TCommand::Verify: return Verify(Arguments);
+    case TCommand::Repair: return Repair(Arguments);
     case TCommand::None: break;
     }
     // Only an option can bring us here, and a wrong one is refused while reading it.

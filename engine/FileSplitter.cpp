@@ -18,6 +18,7 @@
 #include "Hasher.h"
 #include "Messages.h"
 #include "PieceSet.h"
+#include "RecoveryWriter.h"
 #include "SizeTables.h"
 
 namespace fs = parvane::fs;
@@ -79,8 +80,10 @@ public:
     // The next bytes come from Input at InputOffset and go to Output at OutputOffset, which
     // must be both files' positions; Hasher, when set, hears every byte placed.
     void Begin(fs::File& Input, std::int64_t InputOffset, fs::File& Output,
-               std::int64_t OutputOffset, TTrailingHasher* Hasher)
+               std::int64_t OutputOffset, TTrailingHasher* Hasher,
+               parvane::TRecoveryWriter* Recovery = nullptr)
     {
+        FRecovery = Recovery;
         FInput = &Input;
         FOutput = &Output;
         FInputAt = InputOffset;
@@ -157,11 +160,14 @@ private:
     // that a stop is heard within a step however long the clone's hash would take.
     void HashCloned(std::size_t Count)
     {
-        for (std::size_t Done = 0; FHasher && Done < Count;) {
+        for (std::size_t Done = 0; (FHasher || FRecovery) && Done < Count;) {
             const std::size_t Got = FInput->ReadAt(FBuffer.get(), Count - Done, FClonedAt);
             if (Got == 0)
                 break; // the input shrank; the operation's own checks report it
-            FHasher->AddBytes(FBuffer.get(), Got);
+            if (FHasher)
+                FHasher->AddBytes(FBuffer.get(), Got);
+            if (FRecovery)
+                FRecovery->AddBytes(FBuffer.get(), Got);
             FClonedAt += static_cast<std::int64_t>(Got);
             Done += Got;
         }
@@ -178,6 +184,12 @@ private:
             else
                 FHasher->AddRange(FInputAt, Count);
         }
+        if (FRecovery) {
+            if (Bytes)
+                FRecovery->AddBytes(Bytes, static_cast<std::size_t>(Count));
+            else
+                FRecovery->AddRange(*FInput, FInputAt, Count);
+        }
         FOutput->Written(FOutputAt, Count);
         FInputAt += Count;
         FOutputAt += Count;
@@ -193,6 +205,7 @@ private:
     std::int64_t FCloned = 0;   // cloned bytes that no step has reported yet
     std::int64_t FClonedAt = 0; // where in the input they begin
     TTrailingHasher* FHasher = nullptr;
+    parvane::TRecoveryWriter* FRecovery = nullptr;
 };
 
 // A checksum file left by an earlier split is wrong once a split without one has overwritten
@@ -201,6 +214,27 @@ void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
 {
     if (fs::IsRegularFile(Path) && !fs::SameFile(Path, Input))
         fs::RemoveFile(Path);
+}
+
+// The .par2 files an earlier split of the same name left: they describe pieces that this split
+// has overwritten. Files of that name that describe other files (the split file's own) stay.
+void RemoveOldRecoveryFiles(const std::string& OutputDir, const std::string& FileName)
+{
+    const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
+    const std::vector<std::string> Found = parvane::FindRecoveryFiles(Index);
+    if (Found.empty() || !parvane::RecoveryAvailable())
+        return;
+    const std::string Base = fs::ExtractFileName(FileName);
+    try {
+        const parvane::par2::TRecoverySet Set = parvane::par2::ReadRecoverySet(Found);
+        for (const auto& [Id, File] : Set.Files)
+            if (const auto Piece = ParsePieceName(File.Name); Piece && Piece->Base == Base) {
+                RemoveFiles(Found);
+                return;
+            }
+    } catch (const EFileError&) {
+        // Nothing readable: not ours to remove.
+    }
 }
 
 // The output being written. It takes its name only through Commit, when it is whole (and, for
@@ -247,6 +281,18 @@ private:
 
 } // namespace
 
+// Clears the flags as a split, a check or a repair ends, however it ends.
+struct TFileSplitter::TEndGuard
+{
+    TFileSplitter& Owner;
+    ~TEndGuard()
+    {
+        Owner.FWasCancelled = Owner.Cancelled;
+        Owner.Cancelled = false;
+        Owner.Busy = false;
+    }
+};
+
 TFileSplitter::TFileSplitter()
     : PieceSize(PieceSizes[0]), BufferSize(524'288), Cancelled(false), Busy(false)
 {
@@ -277,16 +323,7 @@ void TFileSplitter::Split()
 
     // Declared first so that it runs last: the piece, the hashing, the buffer and the input are
     // released (in that order, by the destructors below) before the flags are cleared.
-    struct TFlagsGuard
-    {
-        TFileSplitter& Owner;
-        ~TFlagsGuard()
-        {
-            Owner.FWasCancelled = Owner.Cancelled;
-            Owner.Cancelled = false;
-            Owner.Busy = false;
-        }
-    } FlagsGuard{*this};
+    const TEndGuard FlagsGuard{*this};
 
     RequirePositiveBufferSize(BufferSize);
     fs::File Input = fs::File::OpenRead(FileName);
@@ -321,6 +358,21 @@ void TFileSplitter::Split()
     const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
     std::vector<TChecksumEntry> Checksums;
 
+    // The recovery data accumulates as the pieces are written.
+    RecoveryPlan = parvane::PlanRecovery(Size, PieceSize, RecoveryPercent);
+    std::optional<parvane::TRecoveryWriter> Recovery;
+    if (RecoveryPlan.RecoverySlices > 0) {
+        std::vector<std::string> Names;
+        std::vector<std::int64_t> Lengths;
+        std::string Name = PieceName;
+        for (std::int32_t Number = 1; Number <= Count; ++Number) {
+            Names.push_back(fs::ExtractFileName(Name));
+            Lengths.push_back(Number == Count && Last != 0 ? Last : PieceSize);
+            Name = NextPieceName(Name, Number + 1, Width);
+        }
+        Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input);
+    }
+
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
         if (OnPiece)
             OnPiece(*this, Number, Count, PieceName);
@@ -330,9 +382,12 @@ void TFileSplitter::Split()
 
         const std::int64_t PieceStart = (Number - 1) * PieceSize;
         const std::int64_t Expected = Number == Count && Last != 0 ? Last : PieceSize;
-        Copier.Begin(Input, PieceStart, Piece.File(), 0, Hasher ? &*Hasher : nullptr);
+        Copier.Begin(Input, PieceStart, Piece.File(), 0, Hasher ? &*Hasher : nullptr,
+                     Recovery ? &*Recovery : nullptr);
         if (Hasher)
             Hasher->Start(Input);
+        if (Recovery)
+            Recovery->BeginPiece(Number - 1);
         Copier.Clone(Expected, Number == Count);
 
         std::int64_t Written = 0;
@@ -366,6 +421,8 @@ void TFileSplitter::Split()
         // pieces that do not join back into it.
         if (Written < Expected || Input.Length() != Size || !Input.IsStillAt(FileName))
             throw EFileError(ChangedInputMessage(FileName, "split"));
+        if (Recovery)
+            Recovery->EndPiece();
         Piece.Commit();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
 
@@ -377,6 +434,64 @@ void TFileSplitter::Split()
         WriteChecksumFile(ChecksumPath, Checksums);
     else
         RemoveOldChecksumFile(ChecksumPath, FileName);
+    RemoveOldRecoveryFiles(OutputDir, FileName);
+    if (Recovery) {
+        const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
+        Recovery->Write(Index.substr(0, Index.size() - 5), [this] { return Cancelled; }, KeptPart);
+    }
+}
+
+namespace {
+
+// Runs a check or a repair with the operation's events, counts and flags.
+template <typename TRun>
+auto RunOnSet(TFileSplitter& Owner, std::int64_t& Done, const TRun& Run)
+{
+    struct TPiece
+    {
+        std::int64_t Start = 0;
+        std::int64_t Length = 1;
+    };
+    auto Piece = std::make_shared<TPiece>();
+    parvane::TRecoveryEvents Events;
+    Events.OnPiece = [&Owner, &Done, Piece](std::int32_t Number, std::int32_t Count,
+                                            const std::string& Path) {
+        Piece->Start = Done;
+        Piece->Length = std::max<std::int64_t>(fs::FileLength(Path), 1);
+        if (Owner.OnPiece)
+            Owner.OnPiece(Owner, Number, Count, Path);
+    };
+    Events.OnBytes = [&Owner, &Done, Piece](std::int64_t Bytes) {
+        Done += Bytes;
+        if (Owner.OnProgress)
+            Owner.OnProgress(Owner, Percent(Done - Piece->Start, Piece->Length));
+    };
+    Events.Stop = [&Owner] { return Owner.Cancelled; };
+    return Run(Events);
+}
+
+} // namespace
+
+parvane::TRecoveryStatus TFileSplitter::CheckRecovery(const std::string& SetFile)
+{
+    Busy = true;
+    BeginCounting(0);
+    KeptPart.clear();
+    const TEndGuard FlagsGuard{*this};
+    return RunOnSet(*this, FBytesDone, [&](const parvane::TRecoveryEvents& Events) {
+        return parvane::CheckRecoverySet(SetFile, Events);
+    });
+}
+
+std::vector<std::string> TFileSplitter::Repair(const std::string& SetFile)
+{
+    Busy = true;
+    BeginCounting(0);
+    KeptPart.clear();
+    const TEndGuard FlagsGuard{*this};
+    return RunOnSet(*this, FBytesDone, [&](const parvane::TRecoveryEvents& Events) {
+        return parvane::RepairRecoverySet(SetFile, Events);
+    });
 }
 
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)

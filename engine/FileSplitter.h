@@ -8,6 +8,7 @@
 
 #include "FileError.h"
 #include "PieceNames.h"
+#include "Recovery.h"
 
 class TFileSplitter;
 
@@ -46,10 +47,28 @@ public:
     // own name only when it is whole, and for a checked join only when every piece in it has
     // checked; a file it was to replace stays as it was until then.
     std::string KeptPart;
+    // Split also writes PAR2 recovery data for this share of the set, 0 to 100 (%), beside the
+    // pieces, after the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
+    // or as ".part". 0 writes none. After the split, RecoveryPlan tells what was written (its
+    // WholePieces for RecoverySummaryText in Messages.h).
+    int RecoveryPercent = 0;
+    parvane::TRecoveryPlan RecoveryPlan;
 
     void SetOutputDir(const std::string& Dir);
     void Split();
     void Join(const std::string& OutputFile, const std::vector<std::string>& Files);
+    // Checks the set that SetFile names (a piece, the checksum file or a .par2 file) against
+    // its recovery data: which pieces are damaged or missing, and whether the set can be
+    // repaired. OnPiece hears each piece as it is read, OnProgress its share done; Cancelled
+    // stops it (WasCancelled, and an empty status). Raises EFileError when the set has no
+    // recovery data (FindRecoveryFiles in Recovery.h tells beforehand).
+    parvane::TRecoveryStatus CheckRecovery(const std::string& SetFile);
+    // Rebuilds the set's damaged and missing pieces in place from its recovery data, each
+    // written whole and then given its name, and returns their paths (none when nothing was
+    // damaged). Too few recovery slices raise EFileError naming both counts, with nothing
+    // changed. The events as for CheckRecovery: the pieces are read once to check them and
+    // once to rebuild.
+    std::vector<std::string> Repair(const std::string& SetFile);
 
     // How far the running (or the last) operation got: the bytes copied so far, and the bytes
     // it copies in all (a join's inputs' lengths as it starts). Both are current whenever
@@ -61,6 +80,7 @@ public:
     bool WasCancelled() const { return FWasCancelled; }
 
 private:
+    struct TEndGuard;
     // Clears the counts and the cancelled mark as an operation starts.
     void BeginCounting(std::int64_t Total);
 

@@ -257,6 +257,7 @@ inline std::string ManyPiecesQuestion(const std::string& Count)
 // %2 how many there are.
 inline constexpr const char* SplitCountText = PARVANE_TEXT("Engine", "Creating piece %1 of %2");
 inline constexpr const char* JoinCountText = PARVANE_TEXT("Engine", "Joining piece %1 of %2");
+inline constexpr const char* RepairCountText = PARVANE_TEXT("Engine", "Checking piece %1 of %2");
 
 // ---- end of the progress texts ----
 
@@ -269,6 +270,96 @@ inline std::string KeptPartMessage(const std::string& Path)
     return FormatText(KeptPartText, {Path});
 }
 
+// ---- Recovery data ----
+
+// The summary after a split that wrote recovery data: Percent is the share asked for,
+// WholePieces how many pieces, any of them, it can rebuild.
+inline constexpr const char* RecoveryNoWholePieceText =
+    PARVANE_TEXT("Engine", "Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)");
+inline constexpr const char* RecoveryOnePieceText =
+    PARVANE_TEXT("Engine", "Recovery data: %1 % (any 1 piece can be rebuilt)");
+inline constexpr const char* RecoveryPiecesText =
+    PARVANE_TEXT("Engine", "Recovery data: %1 % (any %2 pieces can be rebuilt)");
+inline std::string RecoverySummaryText(int Percent, std::int32_t WholePieces)
+{
+    const std::string Share = std::to_string(Percent);
+    if (WholePieces <= 0)
+        return FormatText(RecoveryNoWholePieceText, {Share});
+    if (WholePieces == 1)
+        return FormatText(RecoveryOnePieceText, {Share});
+    return FormatText(RecoveryPiecesText, {Share, std::to_string(WholePieces)});
+}
+
+inline constexpr const char* NotEnoughRecoveryText = PARVANE_TEXT(
+    "Engine", "Not enough recovery data to repair the set: %1 damaged or missing slices, %2 "
+              "recovery slices. Nothing was changed.");
+inline std::string NotEnoughRecoveryMessage(std::int64_t Missing, std::int64_t Available)
+{
+    return FormatText(NotEnoughRecoveryText, {std::to_string(Missing), std::to_string(Available)});
+}
+
+inline constexpr const char* NoRecoveryDataText =
+    PARVANE_TEXT("Engine", "No recovery data was found: '%1' is missing or holds none.");
+inline std::string NoRecoveryDataMessage(const std::string& Path)
+{
+    return FormatText(NoRecoveryDataText, {Path});
+}
+
+inline constexpr const char* DamagedRecoveryDataText =
+    PARVANE_TEXT("Engine", "The recovery data in '%1' is damaged or incomplete.");
+inline std::string DamagedRecoveryDataMessage(const std::string& Path)
+{
+    return FormatText(DamagedRecoveryDataText, {Path});
+}
+
+inline constexpr const char* RecoveryUnavailableText =
+    PARVANE_TEXT("Engine", "This build of Parvane cannot write or read recovery data.");
+inline std::string RecoveryUnavailableMessage()
+{
+    return RecoveryUnavailableText;
+}
+
+inline constexpr const char* RebuildFailedText = PARVANE_TEXT(
+    "Engine", "Piece '%1' could not be rebuilt: the result does not match the recovery data. "
+              "Nothing was changed.");
+inline std::string RebuildFailedMessage(const std::string& Path)
+{
+    return FormatText(RebuildFailedText, {Path});
+}
+
+inline constexpr const char* TooManyPiecesForRecoveryText = PARVANE_TEXT(
+    "Engine", "Recovery data covers at most %1 pieces; this split makes %2. Choose a larger piece size.");
+inline std::string TooManyPiecesForRecoveryMessage(std::int64_t Pieces, std::int32_t Limit)
+{
+    return FormatText(TooManyPiecesForRecoveryText, {std::to_string(Limit), std::to_string(Pieces)});
+}
+
+inline constexpr const char* RebuiltPieceText =
+    PARVANE_TEXT("Engine", "Rebuilt piece '%1' from the recovery data.");
+inline std::string RebuiltPieceMessage(const std::string& Piece)
+{
+    return FormatText(RebuiltPieceText, {Piece});
+}
+
+inline constexpr const char* NothingToRepairText =
+    PARVANE_TEXT("Engine", "No piece of the set is damaged or missing.");
+
+inline constexpr const char* RepairableText =
+    PARVANE_TEXT("Engine", "The set can be repaired from its recovery data: parvane repair '%1'.");
+inline std::string RepairableMessage(const std::string& Index)
+{
+    return FormatText(RepairableText, {Index});
+}
+
+inline constexpr const char* RecoveryShareText = PARVANE_TEXT(
+    "Engine", "Recovery share '%1' is invalid: give a whole percentage from 0 to 100, such as 10%.");
+inline std::string RecoveryShareMessage(const std::string& Text)
+{
+    return FormatText(RecoveryShareText, {Text});
+}
+
+// ---- end of the recovery texts ----
+
 // Every template above and the file layer's (FileLayer.h), for the front ends to find a
 // message's template by its English text. A text missing here stays English.
 inline constexpr const char* EngineTexts[] = {
@@ -280,7 +371,11 @@ inline constexpr const char* EngineTexts[] = {
     ShortPieceText, IncompletePieceText, StandardOutputErrorText, InvalidBufferSizeText,
     InvalidPieceSizeText, TooManyPiecesText, StreamTooManyPiecesText, SmallerThanPieceText,
     NothingToSplitText, PiecesDoNotFitFatText, PiecesDoNotFitText, UseFittingPiecesText,
-    ManyPiecesText, SplitCountText, JoinCountText, KeptPartText,
+    ManyPiecesText, SplitCountText, JoinCountText, RepairCountText, KeptPartText,
+    RecoveryNoWholePieceText, RecoveryOnePieceText, RecoveryPiecesText, NotEnoughRecoveryText,
+    NoRecoveryDataText, DamagedRecoveryDataText, RecoveryUnavailableText, RebuildFailedText,
+    TooManyPiecesForRecoveryText, RebuiltPieceText, NothingToRepairText, RepairableText,
+    RecoveryShareText,
     fs::CannotOpenText, fs::CannotCreateText, fs::CannotReadText, fs::CannotWriteText,
     fs::CannotDeleteText, fs::CannotReadStreamText, fs::SystemErrorText, fs::InUseReason,
     fs::NameTakenReason, fs::NameChangedReason, fs::StandardInputName, fs::StandardOutputName};

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void bashCompletion();
     void piecesTooLargeForTheDrive_data();
     void piecesTooLargeForTheDrive();
+    void recoveryData_data();
+    void recoveryData();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -704,12 +706,12 @@ void tst_CommandLine::usageErrors_data()
     QTest::newRow("a value for a switch") << Split(u"4KB"_s) + QStringList{u"--no-checksum=yes"_s}
                                           << u"option '--no-checksum' doesn't allow an argument"_s << false;
     QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
-                                                 << u"option '--output' needs a command: split, join or verify"_s << false;
+                                                 << u"option '--output' needs a command: split, join, verify or repair"_s << false;
     // Not the window's: answered without a display, where the toolkit would end the program.
     QTest::newRow("a misspelt command") << QStringList{u"splt"_s, u"f.bin"_s}
-                                        << u"unknown command 'splt'; the commands are split, join and verify"_s << false;
+                                        << u"unknown command 'splt'; the commands are split, join, verify and repair"_s << false;
     QTest::newRow("a misspelt command alone") << QStringList{u"veryfy"_s}
-                                              << u"unknown command 'veryfy'; the commands are split, join and verify"_s << false;
+                                              << u"unknown command 'veryfy'; the commands are split, join, verify and repair"_s << false;
     QTest::newRow("a misspelt toolkit option") << QStringList{u"-stlye"_s, u"fusion"_s}
                                                << u"unrecognized option '-stlye'"_s << false;
     QTest::newRow("an unknown option after a file") << QStringList{u"f.bin"_s, u"-x"_s}
@@ -1167,7 +1169,7 @@ void tst_CommandLine::bashCompletion_data()
     QTest::newRow("a command, or a file for the window")
         << QStringList{u"sp"_s} << QStringList{u"split"_s, u"sparse.bin"_s};
     QTest::newRow("the commands and the sets")
-        << QStringList{u""_s} << QStringList{u"split"_s, u"join"_s, u"verify"_s} + Sets;
+        << QStringList{u""_s} << QStringList{u"split"_s, u"join"_s, u"verify"_s, u"repair"_s} + Sets;
     QTest::newRow("the options without a command") << QStringList{u"--"_s}
                                                    << QStringList{u"--help"_s, u"--version"_s};
     QTest::newRow("options of split") << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s}
@@ -1256,6 +1258,79 @@ void tst_CommandLine::piecesTooLargeForTheDrive()
     else
         QCOMPARE(Result.Err, Err);
     QCOMPARE(QDir(Drive).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_CommandLine::recoveryData_data()
+{
+    QTest::addColumn<QString>("Share");
+    QTest::addColumn<QStringList>("Removed");
+    QTest::addColumn<QStringList>("Flipped");
+    QTest::addColumn<QStringList>("Command");
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QByteArray>("Err");
+    QTest::addColumn<bool>("Whole"); // the set is whole afterwards
+
+    // 10,000 bytes in pieces of 2,000: four slices each, five pieces.
+    QTest::newRow("repair a missing and a damaged piece")
+        << u"30%"_s << QStringList{u"f.bin.002"_s} << QStringList{u"f.bin.004"_s}
+        << QStringList{u"repair"_s, u"out/f.bin.par2"_s} << 0
+        << QByteArray("parvane: Rebuilt piece 'f.bin.002' from the recovery data.\n"
+                      "parvane: Rebuilt piece 'f.bin.004' from the recovery data.\n")
+        << true;
+    QTest::newRow("join rebuilds a missing piece first")
+        << u"20%"_s << QStringList{u"f.bin.003"_s} << QStringList{}
+        << QStringList{u"join"_s, u"out/f.bin.001"_s} << 0
+        << QByteArray("parvane: Rebuilt piece 'f.bin.003' from the recovery data.\n") << true;
+    QTest::newRow("verify tells that the set can be repaired")
+        << u"20%"_s << QStringList{} << QStringList{u"f.bin.002"_s}
+        << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s} << 1
+        << QByteArray("parvane: 1 of 5 pieces listed in 'out/f.bin.xxh128' are damaged or missing.\n"
+                      "parvane: The set can be repaired from its recovery data: parvane repair "
+                      "'f.bin.par2'.\n")
+        << false;
+    QTest::newRow("too little recovery data changes nothing")
+        << u"10%"_s << QStringList{u"f.bin.001"_s} << QStringList{u"f.bin.005"_s}
+        << QStringList{u"repair"_s, u"out/f.bin.003"_s} << 1
+        << QByteArray("parvane: Not enough recovery data to repair the set: 5 damaged or missing "
+                      "slices, 2 recovery slices. Nothing was changed.\n")
+        << false;
+}
+
+void tst_CommandLine::recoveryData()
+{
+    QFETCH(QString, Share);
+    QFETCH(QStringList, Removed);
+    QFETCH(QStringList, Flipped);
+    QFETCH(QStringList, Command);
+    QFETCH(int, Status);
+    QFETCH(QByteArray, Err);
+    QFETCH(bool, Whole);
+
+    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s,
+                            u"--recovery"_s, Share});
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Status, 0);
+    QVERIFY2(Split.Out.startsWith("Recovery data: "), Split.Out.constData());
+    for (const QString& Piece : Removed)
+        QVERIFY(QFile::remove(Path(u"out/"_s + Piece)));
+    for (const QString& Piece : Flipped) {
+        QByteArray Bytes = Read(u"out/"_s + Piece);
+        Bytes[10] = static_cast<char>(~Bytes[10]);
+        Write(u"out/"_s + Piece, Bytes);
+    }
+    const QStringList Before = QDir(Path(u"out"_s)).entryList(QDir::Files);
+    const TRun Result = Run(Command);
+    QCOMPARE(Result.Err, Err);
+    QCOMPARE(Result.Status, Status);
+    if (!Whole && Command.front() == u"repair"_s)
+        QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::Files), Before);
+    QByteArray Joined;
+    for (int Number = 1; Number <= 5 && Whole; ++Number)
+        Joined += Read(u"out/f.bin.%1"_s.arg(Number, 3, 10, QChar(u'0')));
+    if (Whole)
+        QCOMPARE(Joined, Pattern(FileSize, 0));
+    if (Command.front() == u"join"_s)
+        QCOMPARE(Read(u"out/f.bin"_s), Pattern(FileSize, 0));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

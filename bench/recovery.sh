@@ -1,0 +1,49 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Recovery data, timed against the PAR2 tool on the same pieces:
+#   split_recovery / par2_create   split with 10 % recovery data against `par2 create` on the
+#                                  pieces with the same slice size and count;
+#   split_recovery / split_plain   the same split against one without recovery data;
+#   repair / par2_repair           one missing 100 MiB piece rebuilt, against `par2 repair`.
+# bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build-dev/parvane works too)
+# PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
+# PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
+set -euo pipefail
+Root=$(cd "$(dirname "$0")/.." && pwd)
+Parvane=$(realpath "${1:-$Root/build-bench/parvane}")
+Size=${PARVANE_BENCH_SIZE:-2147483648}
+Piece=${PARVANE_BENCH_PIECE:-100}
+Dir=${PARVANE_BENCH_DIR:-$Root/build-bench/tmp-recovery}
+command -v par2 >/dev/null || { echo "par2 is not installed"; exit 1; }
+mkdir -p "$Dir"
+trap 'rm -rf "$Dir"' EXIT
+cd "$Dir"
+head -c "$Size" /dev/urandom > f.bin
+cat f.bin > /dev/null
+
+# Seconds of wall time of a command, after sync.
+Time() { sync; local T0 T1; T0=$(date +%s.%N); "$@" > /dev/null 2>&1; T1=$(date +%s.%N); echo "$T1 - $T0" | bc; }
+Clean() { rm -f f.bin.[0-9]* f.bin.*par2 f.bin.xxh128; }
+
+Clean; Plain=$(Time "$Parvane" split f.bin --size ${Piece}M)
+Clean; Recovery=$(Time "$Parvane" split f.bin --size ${Piece}M --recovery 10%)
+# The slice size is the main packet's first field, in the index's first packet.
+SliceSize=$(od -An -t u8 -j 64 -N 8 f.bin.par2 | tr -d ' ')
+Count=$(ls f.bin.vol*.par2 | sed 's/.*+\([0-9]*\)\.par2/\1/' | paste -sd+ | bc)
+
+Par2Create=$(Time par2 create -q -s"$SliceSize" -c"$Count" theirs.par2 f.bin.[0-9]*)
+rm -f theirs*.par2
+
+rm f.bin.002
+Repair=$(Time "$Parvane" repair f.bin.par2)
+cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
+rm f.bin.002
+Par2Repair=$(Time par2 repair -q f.bin.par2)
+cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
+
+printf 'file %s bytes, slice size %s, %s recovery slices\n' "$Size" "$SliceSize" "$Count"
+printf '%-16s %8.2f s\n' split_plain "$Plain" split_recovery "$Recovery" par2_create "$Par2Create" \
+    repair "$Repair" par2_repair "$Par2Repair"
+printf 'par2 create / split with recovery: %.1f x\n' "$(echo "$Par2Create / $Recovery" | bc -l)"
+printf 'split with / without recovery:     %.2f x\n' "$(echo "$Recovery / $Plain" | bc -l)"
+printf 'par2 repair / repair:              %.1f x\n' "$(echo "$Par2Repair / $Repair" | bc -l)"

@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Par2Format.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <nettle/md5.h>
+#include <zlib.h>
+
+#include "FileError.h"
+#include "FileLayer.h"
+#include "Messages.h"
+
+namespace parvane::par2 {
+
+namespace {
+
+constexpr char Magic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
+constexpr const char* Par2Extension = ".par2";
+
+const char* TypeText(TPacketType Type)
+{
+    switch (Type) {
+    case TPacketType::Main: return "PAR 2.0\0Main\0\0\0\0";
+    case TPacketType::FileDescription: return "PAR 2.0\0FileDesc";
+    case TPacketType::SliceChecksums: return "PAR 2.0\0IFSC\0\0\0\0";
+    case TPacketType::RecoverySlice: return "PAR 2.0\0RecvSlic";
+    case TPacketType::Creator: return "PAR 2.0\0Creator\0";
+    case TPacketType::Other: break;
+    }
+    return "";
+}
+
+TPacketType TypeOf(const unsigned char* Text)
+{
+    for (TPacketType Type : {TPacketType::Main, TPacketType::FileDescription,
+                             TPacketType::SliceChecksums, TPacketType::RecoverySlice,
+                             TPacketType::Creator})
+        if (std::memcmp(Text, TypeText(Type), 16) == 0)
+            return Type;
+    return TPacketType::Other;
+}
+
+void AppendInteger(std::string& Out, std::uint64_t Value, int Bytes)
+{
+    for (int I = 0; I < Bytes; ++I)
+        Out.push_back(static_cast<char>((Value >> (8 * I)) & 0xFF));
+}
+
+std::uint64_t ReadInteger(const unsigned char* At, int Bytes)
+{
+    std::uint64_t Value = 0;
+    for (int I = Bytes - 1; I >= 0; --I)
+        Value = (Value << 8) | At[I];
+    return Value;
+}
+
+void AppendId(std::string& Out, const TId& Id)
+{
+    Out.append(reinterpret_cast<const char*>(Id.data()), Id.size());
+}
+
+TId IdAt(const unsigned char* At)
+{
+    TId Id;
+    std::memcpy(Id.data(), At, Id.size());
+    return Id;
+}
+
+void PadToFour(std::string& Out)
+{
+    while (Out.size() % 4 != 0)
+        Out.push_back('\0');
+}
+
+std::string DecimalWidth(std::uint32_t Value, std::size_t Width)
+{
+    std::string Text = std::to_string(Value);
+    return std::string(Width > Text.size() ? Width - Text.size() : 0, '0') + Text;
+}
+
+bool EndsWith(const std::string& Text, const std::string& Tail)
+{
+    return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
+}
+
+// "volA+B" with A and B decimal numbers.
+bool IsVolumeTag(const std::string& Tag)
+{
+    if (Tag.rfind("vol", 0) != 0)
+        return false;
+    const std::size_t Plus = Tag.find('+');
+    const auto Digits = [&](std::size_t From, std::size_t To) {
+        return To > From && std::all_of(Tag.begin() + static_cast<std::ptrdiff_t>(From),
+                                         Tag.begin() + static_cast<std::ptrdiff_t>(To),
+                                         [](char C) { return C >= '0' && C <= '9'; });
+    };
+    return Plus != std::string::npos && Digits(3, Plus) && Digits(Plus + 1, Tag.size());
+}
+
+// One packet read from a file, its MD5 checked.
+struct TFoundPacket
+{
+    TId SetId;
+    TPacketType Type;
+    std::string Body;       // left empty for a recovery slice
+    std::int64_t BodyAt;    // where the body starts in the file
+    std::int64_t BodyLength;
+};
+
+// Reads the packets of one file; a packet whose MD5 fails is skipped by looking for the next
+// header from the byte after its start.
+std::vector<TFoundPacket> ReadPackets(const std::string& Path)
+{
+    std::vector<TFoundPacket> Found;
+    fs::File Input = fs::File::OpenRead(Path);
+    const std::int64_t Length = Input.Length();
+    std::vector<unsigned char> Buffer(1 << 20);
+    std::int64_t At = 0;
+    while (At + static_cast<std::int64_t>(HeaderSize) <= Length) {
+        unsigned char Header[HeaderSize];
+        if (Input.ReadAt(Header, HeaderSize, At) < HeaderSize)
+            break;
+        const std::uint64_t PacketLength = ReadInteger(Header + 8, 8);
+        bool Good = std::memcmp(Header, Magic, 8) == 0 && PacketLength >= HeaderSize &&
+                    PacketLength % 4 == 0 &&
+                    PacketLength <= static_cast<std::uint64_t>(Length - At);
+        TFoundPacket Packet{IdAt(Header + 32), TypeOf(Header + 48), {}, At + 64,
+                            static_cast<std::int64_t>(PacketLength) - 64};
+        if (Good) {
+            TMd5 Hash;
+            Hash.Add(Header + 32, 32);
+            const bool Keep = Packet.Type != TPacketType::RecoverySlice;
+            for (std::int64_t Done = 0; Done < Packet.BodyLength;) {
+                const auto Want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(Packet.BodyLength - Done, static_cast<std::int64_t>(Buffer.size())));
+                const std::size_t Got = Input.ReadAt(Buffer.data(), Want, Packet.BodyAt + Done);
+                if (Got == 0)
+                    break;
+                Hash.Add(Buffer.data(), Got);
+                // Of a recovery slice only its exponent is kept; its data is read when needed.
+                if (Keep || Done == 0)
+                    Packet.Body.append(reinterpret_cast<const char*>(Buffer.data()),
+                                       Keep ? Got : std::min<std::size_t>(Got, 4));
+                Done += static_cast<std::int64_t>(Got);
+            }
+            Good = Hash.Finish() == IdAt(Header + 16);
+        }
+        if (Good) {
+            At += static_cast<std::int64_t>(PacketLength);
+            Found.push_back(std::move(Packet));
+            continue;
+        }
+        // Look for the next header.
+        std::int64_t Next = -1;
+        for (std::int64_t From = At + 1; Next < 0 && From < Length;) {
+            const std::size_t Got = Input.ReadAt(Buffer.data(), Buffer.size(), From);
+            if (Got < 8)
+                break;
+            for (std::size_t I = 0; I + 8 <= Got; ++I)
+                if (std::memcmp(Buffer.data() + I, Magic, 8) == 0) {
+                    Next = From + static_cast<std::int64_t>(I);
+                    break;
+                }
+            From += static_cast<std::int64_t>(Got) - 7;
+        }
+        if (Next < 0)
+            break;
+        At = Next;
+    }
+    return Found;
+}
+
+} // namespace
+
+namespace {
+md5_ctx* Md5State(unsigned char* State)
+{
+    static_assert(sizeof(md5_ctx) <= 128 && alignof(md5_ctx) <= 8);
+    return reinterpret_cast<md5_ctx*>(State);
+}
+} // namespace
+
+TMd5::TMd5()
+{
+    md5_init(Md5State(FState));
+}
+
+void TMd5::Add(const void* Data, std::size_t Count)
+{
+    md5_update(Md5State(FState), Count, static_cast<const std::uint8_t*>(Data));
+}
+
+TId TMd5::Finish()
+{
+    TId Digest;
+    md5_digest(Md5State(FState), Digest.size(), Digest.data());
+    return Digest;
+}
+
+TId Md5Of(const void* Data, std::size_t Count)
+{
+    TMd5 Hash;
+    Hash.Add(Data, Count);
+    return Hash.Finish();
+}
+
+std::uint32_t Crc32(std::uint32_t Crc, const void* Data, std::size_t Count)
+{
+    const auto* Bytes = static_cast<const Bytef*>(Data);
+    while (Count > 0) {
+        const auto Step = static_cast<uInt>(std::min<std::size_t>(Count, UINT_MAX / 2));
+        Crc = static_cast<std::uint32_t>(crc32(Crc, Bytes, Step));
+        Bytes += Step;
+        Count -= Step;
+    }
+    return Crc;
+}
+
+TId FileIdOf(const TId& Md5Head, std::int64_t Length, const std::string& Name)
+{
+    std::string Hashed;
+    AppendId(Hashed, Md5Head);
+    AppendInteger(Hashed, static_cast<std::uint64_t>(Length), 8);
+    Hashed += Name;
+    return Md5Of(Hashed.data(), Hashed.size());
+}
+
+std::string MainBody(std::int64_t SliceSize, const std::vector<TId>& SortedFileIds)
+{
+    std::string Body;
+    AppendInteger(Body, static_cast<std::uint64_t>(SliceSize), 8);
+    AppendInteger(Body, SortedFileIds.size(), 4);
+    for (const TId& Id : SortedFileIds)
+        AppendId(Body, Id);
+    return Body;
+}
+
+std::string FileDescriptionBody(const TFileDescription& File)
+{
+    std::string Body;
+    AppendId(Body, File.FileId);
+    AppendId(Body, File.Md5);
+    AppendId(Body, File.Md5Head);
+    AppendInteger(Body, static_cast<std::uint64_t>(File.Length), 8);
+    Body += File.Name;
+    PadToFour(Body);
+    return Body;
+}
+
+std::string SliceChecksumsBody(const TId& FileId, const std::vector<TSliceChecksum>& Slices)
+{
+    std::string Body;
+    AppendId(Body, FileId);
+    for (const TSliceChecksum& Slice : Slices) {
+        AppendId(Body, Slice.Md5);
+        AppendInteger(Body, Slice.Crc, 4);
+    }
+    return Body;
+}
+
+std::string CreatorBody(const std::string& Creator)
+{
+    std::string Body = Creator;
+    PadToFour(Body);
+    return Body;
+}
+
+std::string Packet(const TId& SetId, TPacketType Type, const std::string& Body)
+{
+    std::string Hashed;
+    AppendId(Hashed, SetId);
+    Hashed.append(TypeText(Type), 16);
+    Hashed += Body;
+    std::string Result(Magic, 8);
+    AppendInteger(Result, HeaderSize + Body.size(), 8);
+    AppendId(Result, Md5Of(Hashed.data(), Hashed.size()));
+    return Result + Hashed;
+}
+
+std::string RecoverySliceHashedHead(const TId& SetId, std::uint32_t Exponent)
+{
+    std::string Hashed;
+    AppendId(Hashed, SetId);
+    Hashed.append(TypeText(TPacketType::RecoverySlice), 16);
+    AppendInteger(Hashed, Exponent, 4);
+    return Hashed;
+}
+
+std::string RecoverySliceHeader(const TId& SetId, std::uint32_t Exponent, std::int64_t SliceSize,
+                                const TId& PacketMd5)
+{
+    std::string Result(Magic, 8);
+    AppendInteger(Result, HeaderSize + 4 + static_cast<std::uint64_t>(SliceSize), 8);
+    AppendId(Result, PacketMd5);
+    return Result + RecoverySliceHashedHead(SetId, Exponent);
+}
+
+std::string IndexFileName(const std::string& Name)
+{
+    return Name + Par2Extension;
+}
+
+std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t RecoverySlices)
+{
+    std::vector<TVolume> Volumes;
+    std::uint32_t Largest = 0;
+    for (std::uint32_t First = 0, Size = 1; First < RecoverySlices; First += Size, Size *= 2) {
+        const std::uint32_t Count = std::min(Size, RecoverySlices - First);
+        Volumes.push_back({{}, First, Count});
+        Largest = std::max(Largest, Count);
+    }
+    const std::size_t FirstWidth = std::to_string(RecoverySlices).size();
+    const std::size_t CountWidth = std::to_string(Largest).size();
+    for (TVolume& Volume : Volumes)
+        Volume.Path = Name + ".vol" + DecimalWidth(Volume.First, FirstWidth) + "+" +
+                      DecimalWidth(Volume.Count, CountWidth) + Par2Extension;
+    return Volumes;
+}
+
+std::optional<std::string> SetNameOfPar2File(const std::string& Path)
+{
+    if (!EndsWith(Path, Par2Extension))
+        return std::nullopt;
+    std::string Name = Path.substr(0, Path.size() - std::strlen(Par2Extension));
+    const std::size_t Dot = Name.rfind('.');
+    if (Dot != std::string::npos && IsVolumeTag(Name.substr(Dot + 1)))
+        Name.resize(Dot);
+    if (fs::ExtractFileName(Name).empty())
+        return std::nullopt;
+    return Name;
+}
+
+std::vector<std::string> FindPar2Files(const std::string& Name)
+{
+    std::vector<std::string> Found;
+    const std::string Index = IndexFileName(Name);
+    if (fs::IsRegularFile(Index))
+        Found.push_back(Index);
+    const std::string Dir = fs::ExtractFilePath(Name);
+    const std::string Prefix = fs::ExtractFileName(Name) + ".";
+    std::vector<std::string> Volumes;
+    for (const std::string& Entry : fs::ListFolder(Dir.empty() ? std::string(".") : Dir)) {
+        if (Entry.rfind(Prefix, 0) != 0 || !EndsWith(Entry, Par2Extension))
+            continue;
+        const std::string Tag = Entry.substr(Prefix.size(), Entry.size() - Prefix.size() -
+                                                                std::strlen(Par2Extension));
+        if (IsVolumeTag(Tag) && fs::IsRegularFile(Dir + Entry))
+            Volumes.push_back(Dir + Entry);
+    }
+    std::sort(Volumes.begin(), Volumes.end());
+    Found.insert(Found.end(), Volumes.begin(), Volumes.end());
+    return Found;
+}
+
+TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
+{
+    TRecoverySet Set;
+    bool HaveMain = false;
+    std::vector<std::pair<std::string, TFoundPacket>> All;
+    for (const std::string& Path : Paths)
+        for (TFoundPacket& Packet : ReadPackets(Path)) {
+            if (!HaveMain && Packet.Type == TPacketType::Main && Packet.Body.size() >= 12) {
+                const auto* Body = reinterpret_cast<const unsigned char*>(Packet.Body.data());
+                const std::uint64_t Count = ReadInteger(Body + 8, 4);
+                const std::uint64_t SliceSize = ReadInteger(Body, 8);
+                if (Packet.Body.size() >= 12 + 16 * Count && SliceSize > 0 && SliceSize % 4 == 0 &&
+                    SliceSize <= (std::uint64_t{1} << 40)) {
+                    HaveMain = true;
+                    Set.SetId = Packet.SetId;
+                    Set.SliceSize = static_cast<std::int64_t>(SliceSize);
+                    for (std::uint64_t I = 0; I < Count; ++I)
+                        Set.FileIds.push_back(IdAt(Body + 12 + 16 * I));
+                }
+            }
+            All.emplace_back(Path, std::move(Packet));
+        }
+    if (!HaveMain)
+        throw EFileError(NoRecoveryDataMessage(Paths.empty() ? std::string() : Paths.front()));
+    for (const auto& [Path, Packet] : All) {
+        if (Packet.SetId != Set.SetId)
+            continue;
+        const auto* Body = reinterpret_cast<const unsigned char*>(Packet.Body.data());
+        switch (Packet.Type) {
+        case TPacketType::FileDescription:
+            if (Packet.Body.size() >= 56) {
+                TFileDescription File{IdAt(Body), IdAt(Body + 16), IdAt(Body + 32),
+                                      static_cast<std::int64_t>(ReadInteger(Body + 48, 8)),
+                                      Packet.Body.substr(56)};
+                File.Name.resize(std::strlen(File.Name.c_str()));
+                Set.Files[File.FileId] = File;
+            }
+            break;
+        case TPacketType::SliceChecksums:
+            if (Packet.Body.size() >= 16 && (Packet.Body.size() - 16) % 20 == 0) {
+                std::vector<TSliceChecksum> Slices;
+                for (std::size_t At = 16; At < Packet.Body.size(); At += 20)
+                    Slices.push_back({IdAt(Body + At),
+                                      static_cast<std::uint32_t>(ReadInteger(Body + At + 16, 4))});
+                Set.Slices[IdAt(Body)] = std::move(Slices);
+            }
+            break;
+        case TPacketType::RecoverySlice:
+            if (Packet.BodyLength == 4 + Set.SliceSize && Packet.Body.size() == 4)
+                Set.RecoverySlices.emplace(static_cast<std::uint32_t>(ReadInteger(Body, 4)),
+                                           TRecoverySliceAt{Path, Packet.BodyAt + 4});
+            break;
+        default: break;
+        }
+    }
+    return Set;
+}
+
+} // namespace parvane::par2

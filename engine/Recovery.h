@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Recovery data for a set of pieces, in the PAR2 2.0 format that every PAR2 tool reads: how a
+// split lays it out, and what a set's recovery data can do for its damaged or missing pieces.
+// TFileSplitter (FileSplitter.h) writes it during a split, checks a set against it and repairs
+// a set from it. Plain C++, no Qt.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace parvane {
+
+// Whether this build writes and reads recovery data (its libraries are not on every platform);
+// without them the operations that need it raise EFileError.
+bool RecoveryAvailable();
+
+// The layout of a split's recovery data.
+struct TRecoveryPlan
+{
+    std::int64_t SliceSize = 0;      // bytes; a multiple of 4
+    std::int32_t InputSlices = 0;    // of all the pieces (at most 32768)
+    std::int32_t RecoverySlices = 0; // written; 0 for none
+    std::int32_t PieceSlices = 0;    // of one whole piece
+    std::int32_t WholePieces = 0;    // how many pieces, any of them, can be rebuilt together
+};
+// The recovery data for Percent % of a set of FileSize bytes in pieces of PieceSize. The slice
+// size makes any one whole piece rebuildable whenever the share is as large as a piece. Raises
+// EFileError when a set of that many pieces cannot have recovery data. Percent 0: no slices.
+TRecoveryPlan PlanRecovery(std::int64_t FileSize, std::int64_t PieceSize, int Percent);
+
+// The index file of a split of FileName into OutputDir: OutputDir + name part + ".par2". Its
+// volumes NAME.volA+B.par2 lie beside it.
+std::string RecoveryFileFor(const std::string& OutputDir, const std::string& FileName);
+// The .par2 files of the set that SetFile names (a piece, the checksum file, a .par2 file of
+// the set, or the split file's own name), the index first; empty when it has none.
+std::vector<std::string> FindRecoveryFiles(const std::string& SetFile);
+
+enum class TPieceState { Good, Damaged, Missing };
+struct TRecoveryPiece
+{
+    std::string Path;
+    TPieceState State;
+};
+// What a set's recovery data says of its pieces.
+struct TRecoveryStatus
+{
+    std::string RecoveryFile;            // the .par2 file that was read first
+    std::vector<TRecoveryPiece> Pieces;  // every piece the recovery data covers, by name
+    std::int64_t MissingSlices = 0;      // slices of the pieces that are damaged or missing
+    std::int64_t RecoverySlices = 0;     // recovery slices found intact
+    bool Damaged() const;                // some piece is damaged or missing
+    bool Repairable() const;             // and the recovery slices are enough to rebuild it
+    std::vector<std::string> DamagedPieces() const; // their paths, in order
+};
+
+} // namespace parvane

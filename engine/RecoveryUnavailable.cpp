@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine without recovery data, where its libraries are missing: asking for it raises
+// EFileError with RecoveryUnavailableMessage, and no set has any.
+#include "RecoveryWriter.h"
+
+#include "FileError.h"
+#include "Messages.h"
+
+namespace parvane {
+
+namespace {
+[[noreturn]] void Unavailable()
+{
+    throw EFileError(RecoveryUnavailableMessage());
+}
+} // namespace
+
+bool RecoveryAvailable() { return false; }
+
+TRecoveryPlan PlanRecovery(std::int64_t, std::int64_t, int Percent)
+{
+    if (Percent > 0)
+        Unavailable();
+    return {};
+}
+
+std::string RecoveryFileFor(const std::string& OutputDir, const std::string& FileName)
+{
+    return OutputDir + fs::ExtractFileName(FileName) + ".par2";
+}
+
+std::vector<std::string> FindRecoveryFiles(const std::string&) { return {}; }
+bool TRecoveryStatus::Damaged() const { return false; }
+bool TRecoveryStatus::Repairable() const { return false; }
+std::vector<std::string> TRecoveryStatus::DamagedPieces() const { return {}; }
+
+TAlignedBuffer::TAlignedBuffer(std::size_t) {}
+void TAlignedBuffer::TFree::operator()(unsigned char*) const {}
+TTwoWorkers::TTwoWorkers() = default;
+TTwoWorkers::~TTwoWorkers() = default;
+par2::TMd5::TMd5() : FState{} {}
+
+TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
+                                 const std::vector<std::int64_t>&, std::int64_t, const fs::File&)
+    : FSlice(0), FFilling(0), FWorking(0)
+{
+    Unavailable();
+}
+TRecoveryWriter::~TRecoveryWriter() = default;
+void TRecoveryWriter::BeginPiece(std::int32_t) {}
+void TRecoveryWriter::AddBytes(const void*, std::size_t) {}
+void TRecoveryWriter::AddRange(const fs::File&, std::int64_t, std::int64_t) {}
+void TRecoveryWriter::EndPiece() {}
+bool TRecoveryWriter::Write(const std::string&, const std::function<bool()>&, std::string&)
+{
+    Unavailable();
+}
+
+par2::TRecoverySet par2::ReadRecoverySet(const std::vector<std::string>&) { Unavailable(); }
+TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
+std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
+
+} // namespace parvane

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Writing and using recovery data: the engine's side of Recovery.h. Internal to the engine.
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileLayer.h"
+#include "Par2Format.h"
+#include "Recovery.h"
+
+namespace parvane {
+
+// A buffer of whole 64-byte lines, aligned for the field's vector code.
+class TAlignedBuffer
+{
+public:
+    explicit TAlignedBuffer(std::size_t Bytes);
+    unsigned char* Data() const { return FData.get(); }
+private:
+    struct TFree
+    {
+        void operator()(unsigned char* P) const;
+    };
+    std::unique_ptr<unsigned char[], TFree> FData;
+};
+
+// Two threads that run one job at a time, each on its part (0 or 1).
+class TTwoWorkers
+{
+public:
+    TTwoWorkers();
+    ~TTwoWorkers();
+    TTwoWorkers(const TTwoWorkers&) = delete;
+    TTwoWorkers& operator=(const TTwoWorkers&) = delete;
+    // Waits for the job before, then starts Job on both threads.
+    void Start(std::function<void(int Part)> Job);
+    // Waits for the job started last; raises what it raised.
+    void Wait();
+    // Where part Part of a region of Bytes begins: halves on 64-byte lines.
+    static std::size_t Split(std::size_t Bytes, int Part);
+private:
+    void Run(int Part) noexcept;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::condition_variable FDone;
+    std::function<void(int)> FJob;
+    std::uint64_t FGeneration = 0;
+    int FRunning = 0;
+    bool FQuit = false;
+    std::exception_ptr FError;
+    std::thread FThreads[2];
+};
+
+// Accumulates the recovery slices of a split as its pieces are written, the input read once,
+// and writes the .par2 files when the split is whole. The pieces are the set's files.
+class TRecoveryWriter
+{
+public:
+    // Pieces: the pieces' file names (no folder) and lengths, in order, cut from Input at
+    // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now.
+    TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
+                    const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
+                    const fs::File& Input);
+    ~TRecoveryWriter();
+    TRecoveryWriter(const TRecoveryWriter&) = delete;
+    TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+
+    void BeginPiece(std::int32_t Index);
+    // The piece's next bytes, from the program's buffer.
+    void AddBytes(const void* Data, std::size_t Count);
+    // The piece's next Count bytes, which the system moved from Input at Offset: read back.
+    void AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count);
+    void EndPiece();
+    // Writes NAME.par2 and its volumes (Name is the path without ".par2"), each whole or not
+    // at all; Stop is asked between slices. Returns false when stopped. Kept hears the name of
+    // a file kept as ".part" when writing fails.
+    bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
+
+private:
+    void SliceFull();
+    struct TFile
+    {
+        par2::TFileDescription Description;
+        std::vector<par2::TSliceChecksum> Slices;
+        std::int32_t FirstSlice = 0; // its first slice's index in the set
+    };
+    TRecoveryPlan FPlan;
+    std::size_t FSlice;  // the slice size
+    std::vector<TFile> FFiles;
+    std::vector<par2::TId> FSortedIds;
+    std::vector<TAlignedBuffer> FRecovery;
+    TAlignedBuffer FFilling;
+    TAlignedBuffer FWorking;
+    std::size_t FFilled = 0;
+    std::int32_t FCurrent = -1;
+    std::int32_t FSliceOfFile = 0;
+    par2::TMd5 FFileHash;
+    std::vector<unsigned char> FReadBack;
+    TTwoWorkers FWorkers;
+};
+
+// Hears how a check or a repair goes, and may stop it.
+struct TRecoveryEvents
+{
+    std::function<void(std::int32_t Number, std::int32_t Count, const std::string& Path)> OnPiece;
+    std::function<void(std::int64_t Bytes)> OnBytes; // more bytes read or written
+    std::function<bool()> Stop;
+};
+// Checks the pieces of the set SetFile names against its recovery data: by the checksum file
+// where it lists a piece, else by the slice checksums. Raises EFileError when the set has no
+// recovery data. Returns an empty status when stopped.
+TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
+// Rebuilds the damaged and missing pieces in place, each written whole and then given its
+// name; returns their paths. Raises EFileError, having changed nothing, when the recovery
+// slices are too few. Returns nothing rebuilt when stopped; nothing has changed then.
+std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
+
+} // namespace parvane

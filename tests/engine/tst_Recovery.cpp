@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recovery data: the field's arithmetic, repairs from the data a split writes, and the same
+// files as the PAR2 tool `par2` reads and writes.
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "FileSplitter.h"
+#include "Messages.h"
+#include "PieceSet.h"
+#include "Recovery.h"
+
+#ifdef PARVANE_HAVE_RECOVERY
+#include "Galois16.h"
+#include "RecoveryWriter.h"
+#endif
+
+using namespace parvane::test;
+
+namespace {
+
+#ifdef PARVANE_HAVE_RECOVERY
+
+// Multiplication in GF(2^16) modulo x^16 + x^12 + x^3 + x + 1, bit by bit.
+std::uint16_t SlowMultiply(std::uint16_t A, std::uint16_t B)
+{
+    std::uint32_t Product = 0;
+    std::uint32_t Shifted = A;
+    for (int Bit = 0; Bit < 16; ++Bit) {
+        if (B & (1u << Bit))
+            Product ^= Shifted;
+        Shifted <<= 1;
+        if (Shifted & 0x10000)
+            Shifted ^= 0x1100B;
+    }
+    return static_cast<std::uint16_t>(Product);
+}
+
+// The region arithmetic of gf-complete and the single words agree with the slow reference on
+// random data, at every offset the engine can hand over and for lengths that leave tails.
+TEST(Galois16, AgreesWithBitByBitMultiplication)
+{
+    std::mt19937 Random(7);
+    for (int I = 0; I < 20000; ++I) {
+        const auto A = static_cast<std::uint16_t>(Random());
+        const auto B = static_cast<std::uint16_t>(Random());
+        ASSERT_EQ(SlowMultiply(A, B), parvane::gf16::Multiply(A, B)) << A << " * " << B;
+        if (B != 0) {
+            ASSERT_EQ(A, parvane::gf16::Multiply(parvane::gf16::Divide(A, B), B));
+        }
+    }
+    for (const std::size_t Bytes : {2u, 62u, 64u, 4098u, 65536u + 36u}) {
+        for (const std::size_t Offset : {0u, 4u, 34u}) {
+            parvane::TAlignedBuffer Source(Bytes + Offset), Dest(Bytes + Offset);
+            std::vector<std::uint16_t> Expected(Bytes / 2);
+            const auto Factor = static_cast<std::uint16_t>(Random() | 1);
+            for (std::size_t W = 0; W < Bytes / 2; ++W) {
+                const auto S = static_cast<std::uint16_t>(Random());
+                const auto D = static_cast<std::uint16_t>(Random());
+                // Words are little-endian in the data, whatever the machine.
+                Source.Data()[Offset + 2 * W] = static_cast<unsigned char>(S);
+                Source.Data()[Offset + 2 * W + 1] = static_cast<unsigned char>(S >> 8);
+                Dest.Data()[Offset + 2 * W] = static_cast<unsigned char>(D);
+                Dest.Data()[Offset + 2 * W + 1] = static_cast<unsigned char>(D >> 8);
+                Expected[W] = static_cast<std::uint16_t>(D ^ SlowMultiply(S, Factor));
+            }
+            parvane::gf16::MultiplyAdd(Dest.Data() + Offset, Source.Data() + Offset, Factor, Bytes);
+            for (std::size_t W = 0; W < Bytes / 2; ++W)
+                ASSERT_EQ(Expected[W], Dest.Data()[Offset + 2 * W] | (Dest.Data()[Offset + 2 * W + 1] << 8))
+                    << "word " << W << " of " << Bytes << " bytes at offset " << Offset;
+        }
+    }
+    // The first input constants: 2^1, 2^2, 2^4, 2^7 (0, 3, 5, 6 are left out).
+    EXPECT_EQ(2, parvane::gf16::InputConstant(0));
+    EXPECT_EQ(4, parvane::gf16::InputConstant(1));
+    EXPECT_EQ(16, parvane::gf16::InputConstant(2));
+    EXPECT_EQ(128, parvane::gf16::InputConstant(3));
+}
+
+#endif
+
+bool HavePar2()
+{
+    return std::system("par2 --version >/dev/null 2>&1") == 0;
+}
+
+int RunQuietly(const std::string& Command)
+{
+    return std::system((Command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Quoted(const std::string& Path)
+{
+    return "'" + Path + "'";
+}
+
+struct TSplitSet
+{
+    std::string Input;
+    std::string Original;
+    std::vector<std::string> Pieces;
+};
+
+// Splits 5 pieces of 40,000 bytes and a short sixth into Dir, with Percent % recovery data.
+TSplitSet SplitWithRecovery(const TTempDir& Dir, int Percent, bool KernelCopy = true)
+{
+    TKernelCopyScope Copy(KernelCopy);
+    TSplitSet Set{Dir / "data.bin", PatternBytes(5 * 40'000 + 12'345, 3), {}};
+    WriteFile(Set.Input, Set.Original);
+    TFileSplitter Splitter;
+    Splitter.FileName = Set.Input;
+    Splitter.PieceSize = 40'000;
+    Splitter.BufferSize = 7'000;
+    Splitter.WriteChecksums = true;
+    Splitter.RecoveryPercent = Percent;
+    Splitter.Split();
+    for (int Number = 1; Number <= 6; ++Number)
+        Set.Pieces.push_back(Dir / ("data.bin.00" + std::to_string(Number)));
+    return Set;
+}
+
+std::string Joined(const std::vector<std::string>& Pieces)
+{
+    std::string Bytes;
+    for (const std::string& Piece : Pieces)
+        Bytes += ReadFile(Piece);
+    return Bytes;
+}
+
+void Damage(const std::string& Path, std::int64_t Offset)
+{
+    WriteAt(Path, Offset, static_cast<char>(ReadAt(Path, Offset) ^ 0x5A));
+}
+
+class RecoveryTest : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (!parvane::RecoveryAvailable())
+            GTEST_SKIP() << "this build has no recovery data";
+    }
+};
+
+// The layout: the files named as other PAR2 tools name them, the summary's count of pieces.
+TEST_P(RecoveryTest, SplitWritesTheIndexAndVolumes)
+{
+    TTempDir Dir;
+    SplitWithRecovery(Dir, 30, GetParam());
+    EXPECT_EQ((std::vector<std::string>{"data.bin", "data.bin.001", "data.bin.002", "data.bin.003",
+                                        "data.bin.004", "data.bin.005", "data.bin.006",
+                                        "data.bin.par2", "data.bin.vol0+1.par2",
+                                        "data.bin.vol1+2.par2", "data.bin.vol3+4.par2",
+                                        "data.bin.xxh128"}),
+              ListDir(Dir.Path()));
+    const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(5 * 40'000 + 12'345, 40'000, 30);
+    EXPECT_EQ(0, Plan.SliceSize % 4);
+    EXPECT_EQ(7, Plan.RecoverySlices); // 30 % of 4 slices in each of 5 pieces and 2 in the last
+    EXPECT_EQ("Recovery data: 30 % (any 1 piece can be rebuilt)",
+              parvane::RecoverySummaryText(30, Plan.WholePieces));
+}
+
+// A missing piece and a damaged one are rebuilt in place; the set then checks whole.
+TEST_P(RecoveryTest, RepairRebuildsMissingAndDamagedPieces)
+{
+    TTempDir Dir;
+    const TSplitSet Set = SplitWithRecovery(Dir, 30, GetParam());
+    std::remove(Set.Pieces[1].c_str());
+    Damage(Set.Pieces[3], 123);
+    TFileSplitter Splitter;
+    const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Set.Pieces[0]);
+    EXPECT_TRUE(Status.Repairable());
+    EXPECT_EQ((std::vector<std::string>{Set.Pieces[1], Set.Pieces[3]}), Status.DamagedPieces());
+    EXPECT_EQ(parvane::TPieceState::Missing, Status.Pieces[1].State);
+    EXPECT_EQ(parvane::TPieceState::Damaged, Status.Pieces[3].State);
+
+    EXPECT_EQ((std::vector<std::string>{Set.Pieces[1], Set.Pieces[3]}),
+              Splitter.Repair(Dir / "data.bin.par2"));
+    EXPECT_EQ(Set.Original, Joined(Set.Pieces));
+    EXPECT_FALSE(Splitter.CheckRecovery(Dir / "data.bin.xxh128").Damaged());
+    for (const auto& Result : VerifyChecksumFile(Dir / "data.bin.xxh128"))
+        EXPECT_EQ(TPieceCheck::Ok, Result.Result) << Result.Name;
+}
+
+// Too few recovery slices: the message names both counts and nothing changes.
+TEST_P(RecoveryTest, TooLittleRecoveryDataChangesNothing)
+{
+    TTempDir Dir;
+    const TSplitSet Set = SplitWithRecovery(Dir, 10, GetParam());
+    std::remove(Set.Pieces[0].c_str());
+    Damage(Set.Pieces[2], 5);
+    const std::vector<std::string> Before = ListDir(Dir.Path());
+    const std::string Third = ReadFile(Set.Pieces[2]);
+    TFileSplitter Splitter;
+    EXPECT_FALSE(Splitter.CheckRecovery(Set.Pieces[1]).Repairable());
+    EXPECT_EQ(parvane::NotEnoughRecoveryMessage(5, 3),
+              MessageOf([&] { Splitter.Repair(Set.Pieces[1]); }));
+    EXPECT_EQ("Not enough recovery data to repair the set: 5 damaged or missing slices, "
+              "3 recovery slices. Nothing was changed.",
+              parvane::NotEnoughRecoveryMessage(5, 3));
+    EXPECT_EQ(Before, ListDir(Dir.Path()));
+    EXPECT_EQ(Third, ReadFile(Set.Pieces[2]));
+}
+
+// A split that is cancelled leaves no .par2 file under its name; a later split without
+// recovery data removes what an earlier one wrote, which no longer fits its pieces.
+TEST_P(RecoveryTest, NoRecoveryFileOutlivesItsPieces)
+{
+    TTempDir Dir;
+    WriteFile(Dir / "data.bin", PatternBytes(100'000));
+    TFileSplitter Splitter;
+    TEventLog Log;
+    Log.CancelOnFirstProgress = true;
+    Log.Attach(Splitter);
+    Splitter.FileName = Dir / "data.bin";
+    Splitter.PieceSize = 40'000;
+    Splitter.RecoveryPercent = 20;
+    Splitter.Split();
+    EXPECT_TRUE(Splitter.WasCancelled());
+    for (const std::string& Name : ListDir(Dir.Path()))
+        EXPECT_EQ(std::string::npos, Name.find(".par2")) << Name;
+
+    SplitWithRecovery(Dir, 20, GetParam());
+    TFileSplitter Plain;
+    Plain.FileName = Dir / "data.bin";
+    Plain.PieceSize = 40'000;
+    Plain.Split();
+    EXPECT_TRUE(parvane::FindRecoveryFiles(Dir / "data.bin.001").empty());
+}
+
+// The same files as the PAR2 tool: it verifies and repairs a set Parvane split, and Parvane
+// repairs a set whose recovery files it made.
+TEST_P(RecoveryTest, InteroperatesWithPar2)
+{
+    if (!HavePar2())
+        GTEST_SKIP() << "par2 is not installed";
+    TTempDir Dir;
+    const TSplitSet Set = SplitWithRecovery(Dir, 30, GetParam());
+    const std::string Index = Quoted(Dir / "data.bin.par2");
+    EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
+    std::remove(Set.Pieces[4].c_str());
+    Damage(Set.Pieces[0], 39'999);
+    EXPECT_EQ(0, RunQuietly("par2 repair -q " + Index));
+    EXPECT_EQ(Set.Original, Joined(Set.Pieces));
+
+    TTempDir Other;
+    const TSplitSet Theirs = SplitWithRecovery(Other, 0, GetParam());
+    std::string Command = "cd " + Quoted(Other.Path()) + " && par2 create -q -s8000 -c12 data.bin.par2";
+    for (int Number = 1; Number <= 6; ++Number)
+        Command += " data.bin.00" + std::to_string(Number);
+    ASSERT_EQ(0, RunQuietly(Command));
+    std::remove(Theirs.Pieces[5].c_str());
+    Damage(Theirs.Pieces[2], 17);
+    TFileSplitter Splitter;
+    EXPECT_EQ((std::vector<std::string>{Theirs.Pieces[2], Theirs.Pieces[5]}),
+              Splitter.Repair(Theirs.Pieces[0]));
+    EXPECT_EQ(Theirs.Original, Joined(Theirs.Pieces));
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyPaths, RecoveryTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) { return CopyPathName(Info.param); });
+
+} // namespace
