@@ -183,7 +183,7 @@ void TestAboutPage::helpButtonShowsTheContentsOfTheHelpFile()
         for (int I = 0; I < Top->childCount(); ++I)
             Chapters << Top->child(I)->text(0);
         QCOMPARE(Chapters, QStringList({u"Splitting a file"_s, u"Joining pieces"_s, u"Checking pieces"_s,
-                                        u"Messages and what to do"_s}));
+                                        u"Recovery data"_s, u"Messages and what to do"_s}));
         QVERIFY(Help->findChild<QTextBrowser*>(u"tbTopic"_s)->toPlainText().contains(u"Parvane cuts one file"_s));
         // Closed by the user, it comes back on the next press.
         Help->close();
