@@ -105,6 +105,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     SetUpKeys();
     FormCreate();
     MirrorFixedPlaces(*this);
+    KeepNamesLeftToRight(*FUi->lvJoinFiles, 0);
 }
 
 TfrmMain::~TfrmMain()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RightToLeft.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 namespace {
@@ -63,4 +65,26 @@ void MirrorFixedPlaces(QWidget& Root)
         }
     };
     Mirror(Root, Mirror);
+}
+
+namespace {
+
+// Shows a name between a left-to-right isolate and its end; the item's data stays as it is.
+class TLeftToRightNames : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& Value, const QLocale& Locale) const override
+    {
+        const QString Text = QStyledItemDelegate::displayText(Value, Locale);
+        return Text.isEmpty() ? Text : QChar(0x2066) + Text + QChar(0x2069);
+    }
+};
+
+} // namespace
+
+void KeepNamesLeftToRight(QAbstractItemView& View, int Column)
+{
+    View.setItemDelegateForColumn(Column, new TLeftToRightNames(&View));
 }

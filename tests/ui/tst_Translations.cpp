@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -255,6 +256,11 @@ private Q_SLOTS:
         QVERIFY(Label && Label->buddy() == Edit);
         QVERIFY(Label->x() >= Edit->x() + Edit->width());
         QVERIFY(Edit->x() >= 0 && Label->x() + Label->width() <= Label->parentWidget()->width());
+        // The Join list's paths read left to right inside the right-to-left list.
+        auto* List = Find<QAbstractItemView>("lvJoinFiles");
+        auto* Names = qobject_cast<QStyledItemDelegate*>(List->itemDelegateForColumn(0));
+        QVERIFY(Names);
+        QCOMPARE(Names->displayText(u"/tmp/x.001"_s, QLocale()), QChar(0x2066) + u"/tmp/x.001"_s + QChar(0x2069));
     }
 };
 
