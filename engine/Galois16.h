@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace parvane::gf16 {
 
@@ -19,11 +20,25 @@ std::uint16_t Power(std::uint16_t Base, std::uint32_t Exponent);
 std::uint16_t InputConstant(std::int32_t Index);
 
 // The words Dest holds get Factor * Source's words added (XOR): Bytes is even, and Dest and
-// Source lie at the same offset from a 16-byte boundary (the vector code needs both aligned
+// Source lie at the same offset from a 16-byte boundary (gf-complete's code needs both aligned
 // alike). Safe on several threads at once.
 void MultiplyAdd(void* Dest, const void* Source, std::uint16_t Factor, std::size_t Bytes);
 
 // The alignment the engine gives the buffers it passes to MultiplyAdd.
 inline constexpr std::size_t RegionAlignment = 64;
+
+// The code that does MultiplyAdd: the fastest this processor runs is chosen at the start.
+enum class TRegionKernel {
+    Tables,     // portable: two 256-word tables per factor
+    GfComplete, // gf-complete's region code
+    Avx2,       // 4-bit split tables with vpshufb
+    Avx512Gfni, // affine transformations of bytes (GFNI) on 64-byte vectors
+};
+// The kernels this processor runs, in the order above.
+std::vector<TRegionKernel> AvailableKernels();
+const char* KernelName(TRegionKernel Kernel);
+TRegionKernel CurrentKernel();
+// Makes Kernel (one of AvailableKernels) do MultiplyAdd from now on, for tests and benchmarks.
+void UseKernel(TRegionKernel Kernel);
 
 } // namespace parvane::gf16

@@ -49,6 +49,26 @@ void WriteString(fs::File& Output, const std::string& Bytes)
     Output.Write(Bytes.data(), Bytes.size());
 }
 
+// The bytes of a region the field's code takes at once: the source's chunk stays in the
+// first-level cache while it goes into every destination.
+constexpr std::size_t RegionChunk = 16 << 10;
+// The split hands its bytes to the threads that hash them and add them to the recovery slices
+// in blocks of a ring; each thread adds every other stripe of a slice.
+constexpr std::size_t BlockBytes = 1 << 20;
+constexpr std::uint64_t RingBlocks = 8;
+constexpr std::size_t StripeBytes = 64 << 10;
+
+// Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
+void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At, const unsigned char* Source,
+                     std::size_t Bytes, const std::vector<std::uint16_t>& Factors)
+{
+    for (std::size_t Done = 0; Done < Bytes; Done += RegionChunk) {
+        const std::size_t Step = std::min(RegionChunk, Bytes - Done);
+        for (std::size_t R = 0; R < Dests.size(); ++R)
+            gf16::MultiplyAdd(Dests[R].Data() + At + Done, Source + Done, Factors[R], Step);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -231,8 +251,7 @@ std::vector<std::string> TRecoveryStatus::DamagedPieces() const
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                                  const fs::File& Input)
-    : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FFilling(FSlice),
-      FWorking(FSlice)
+    : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FZeros(BlockBytes)
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
     for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -270,35 +289,55 @@ TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<st
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
         FRecovery.emplace_back(FSlice);
+    FRing.resize(RingBlocks);
+    for (TBlock& Block : FRing) {
+        Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
+        Block.Factors.resize(FRecovery.size());
+    }
+    for (int Part = 0; Part < 2; ++Part)
+        FThreads[Part] = std::thread([this, Part] { Run(Part); });
 }
 
 TRecoveryWriter::~TRecoveryWriter()
 {
-    try {
-        FWorkers.Wait();
-    } catch (...) {
-        // The split has failed already; nothing more to say.
+    {
+        std::lock_guard Lock(FMutex);
+        FQuit = true;
     }
+    FChanged.notify_all();
+    for (std::thread& Thread : FThreads)
+        Thread.join();
 }
 
 void TRecoveryWriter::BeginPiece(std::int32_t Index)
 {
     FCurrent = Index;
     FSliceOfFile = 0;
+    FSliceAt = 0;
     FFilled = 0;
+}
+
+unsigned char* TRecoveryWriter::FillPoint() const
+{
+    return FRing[FSubmitted % RingBlocks].Buffer->Data() + FFilled;
+}
+
+std::size_t TRecoveryWriter::Room() const
+{
+    return std::min(BlockBytes - FFilled, FSlice - FSliceAt - FFilled);
 }
 
 void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count)
 {
     const auto* Bytes = static_cast<const unsigned char*>(Data);
     while (Count > 0) {
-        const std::size_t Step = std::min(Count, FSlice - FFilled);
-        std::memcpy(FFilling.Data() + FFilled, Bytes, Step);
+        const std::size_t Step = std::min(Count, Room());
+        std::memcpy(FillPoint(), Bytes, Step);
         FFilled += Step;
         Bytes += Step;
         Count -= Step;
-        if (FFilled == FSlice)
-            SliceFull();
+        if (Room() == 0)
+            Submit(false);
     }
 }
 
@@ -306,62 +345,119 @@ void TRecoveryWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::
 {
     while (Count > 0) {
         const auto Want = static_cast<std::size_t>(
-            std::min<std::int64_t>(Count, static_cast<std::int64_t>(FSlice - FFilled)));
-        const std::size_t Got = Input.ReadAt(FFilling.Data() + FFilled, Want, Offset);
+            std::min<std::int64_t>(Count, static_cast<std::int64_t>(Room())));
+        const std::size_t Got = Input.ReadAt(FillPoint(), Want, Offset);
         if (Got == 0)
             return; // the input shrank; the split's own checks report it
         FFilled += Got;
         Offset += static_cast<std::int64_t>(Got);
         Count -= static_cast<std::int64_t>(Got);
-        if (FFilled == FSlice)
-            SliceFull();
+        if (Room() == 0)
+            Submit(false);
     }
 }
 
 void TRecoveryWriter::EndPiece()
 {
-    if (FFilled > 0)
-        SliceFull();
-    FWorkers.Wait();
-    FFiles[static_cast<std::size_t>(FCurrent)].Description.Md5 = FFileHash.Finish();
+    Submit(true);
 }
 
-// Hands the slice filled to the two threads, which hash it and add it to every recovery
-// slice, and goes on filling the other buffer meanwhile.
-void TRecoveryWriter::SliceFull()
+// Hands the block filled to the two threads and waits for the next one to be free. Blocks
+// are whole, so that each begins on a whole word, except the last of a slice.
+void TRecoveryWriter::Submit(bool EndsFile)
 {
-    std::memset(FFilling.Data() + FFilled, 0, FSlice - FFilled);
-    FWorkers.Wait();
-    std::swap(FFilling, FWorking);
-    TFile& File = FFiles[static_cast<std::size_t>(FCurrent)];
-    const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + FSliceOfFile);
-    const std::size_t Real = FFilled;
-    File.Slices.emplace_back();
-    par2::TSliceChecksum& Checksum = File.Slices.back();
-    const unsigned char* Data = FWorking.Data();
-    FWorkers.Start([this, Data, Real, Constant, &Checksum](int Part) {
-        if (Part == 0) {
-            FFileHash.Add(Data, Real);
-        } else {
-            Checksum.Md5 = par2::Md5Of(Data, FSlice);
-            Checksum.Crc = par2::Crc32(0, Data, FSlice);
-        }
-        const std::size_t From = TTwoWorkers::Split(FSlice, Part);
-        const std::size_t To = TTwoWorkers::Split(FSlice, Part + 1);
-        std::uint16_t Factor = 1;
-        for (TAlignedBuffer& Recovery : FRecovery) {
-            gf::MultiplyAdd(Recovery.Data() + From, Data + From, Factor, To - From);
-            Factor = gf::Multiply(Factor, Constant);
-        }
-    });
-    ++FSliceOfFile;
+    TBlock& Block = FRing[FSubmitted % RingBlocks];
+    const std::size_t End = FSliceAt + FFilled;
+    Block.Bytes = FFilled;
+    Block.SliceAt = FSliceAt;
+    Block.EndsSlice = End == FSlice || (EndsFile && End > 0);
+    Block.Padding = FSlice - End;
+    Block.File = FCurrent;
+    Block.EndsFile = EndsFile;
+    // The word the slice's last odd byte begins is completed by its padding.
+    if (FFilled % 2 != 0)
+        Block.Buffer->Data()[FFilled] = 0;
+    // Recovery slice R gets Constant^R times this slice.
+    const std::uint16_t Constant =
+        gf::InputConstant(FFiles[static_cast<std::size_t>(FCurrent)].FirstSlice + FSliceOfFile);
+    std::uint16_t Factor = 1;
+    for (std::uint16_t& Power : Block.Factors) {
+        Power = Factor;
+        Factor = gf::Multiply(Factor, Constant);
+    }
+    FSliceAt = Block.EndsSlice ? 0 : End;
+    FSliceOfFile += Block.EndsSlice ? 1 : 0;
     FFilled = 0;
+    std::unique_lock Lock(FMutex);
+    ++FSubmitted;
+    FChanged.notify_all();
+    FChanged.wait(Lock, [this] { return FSubmitted - std::min(FTaken[0], FTaken[1]) < RingBlocks; });
+}
+
+void TRecoveryWriter::Drain()
+{
+    std::unique_lock Lock(FMutex);
+    FChanged.wait(Lock, [this] { return FTaken[0] == FSubmitted && FTaken[1] == FSubmitted; });
+    if (FError)
+        std::rethrow_exception(std::exchange(FError, nullptr));
+}
+
+// Takes the blocks in order: the first thread hashes the files, the second the slices, and
+// each adds its own stripes of the slices to the recovery slices, so that no two threads
+// touch the same bytes.
+void TRecoveryWriter::Run(int Part) noexcept
+{
+    for (;;) {
+        std::uint64_t Number = 0;
+        {
+            std::unique_lock Lock(FMutex);
+            FChanged.wait(Lock, [&] { return FQuit || FTaken[Part] < FSubmitted; });
+            if (FQuit)
+                return;
+            Number = FTaken[Part];
+        }
+        const TBlock& Block = FRing[Number % RingBlocks];
+        const unsigned char* Data = Block.Buffer->Data();
+        TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
+        if (Part == 0) {
+            FFileHash.Add(Data, Block.Bytes);
+            if (Block.EndsFile)
+                File.Description.Md5 = FFileHash.Finish();
+        } else {
+            FSliceHash.Add(Data, Block.Bytes);
+            FSliceCrc = par2::Crc32(FSliceCrc, Data, Block.Bytes);
+            if (Block.EndsSlice) {
+                for (std::size_t Left = Block.Padding; Left > 0;) {
+                    const std::size_t Step = std::min(Left, BlockBytes);
+                    FSliceHash.Add(FZeros.Data(), Step);
+                    FSliceCrc = par2::Crc32(FSliceCrc, FZeros.Data(), Step);
+                    Left -= Step;
+                }
+                File.Slices.push_back({FSliceHash.Finish(), FSliceCrc});
+                FSliceCrc = 0;
+            }
+        }
+        const std::size_t Bytes = Block.Bytes + Block.Bytes % 2;
+        for (std::size_t Done = 0; Done < Bytes;) {
+            const std::size_t At = Block.SliceAt + Done;
+            const std::size_t Stripe = At / StripeBytes;
+            const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
+            if (Stripe % 2 == static_cast<std::size_t>(Part))
+                MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
+            Done += Step;
+        }
+        {
+            std::lock_guard Lock(FMutex);
+            ++FTaken[Part];
+        }
+        FChanged.notify_all();
+    }
 }
 
 bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
                             std::string& Kept)
 {
-    FWorkers.Wait();
+    Drain();
     const std::string Main = par2::MainBody(FPlan.SliceSize, FSortedIds);
     const TId SetId = par2::Md5Of(Main.data(), Main.size());
     std::string Critical = par2::Packet(SetId, par2::TPacketType::Main, Main);
@@ -664,6 +760,7 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
     TTwoWorkers Workers;
     TAlignedBuffer Reading(Size);
     TAlignedBuffer Working(Size);
+    std::vector<std::uint16_t> Factors(N);
     for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
         const std::size_t I = Set.ByName[Number];
         const TSet::TFile& File = Set.Files[I];
@@ -687,12 +784,13 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
             std::swap(Reading, Working);
             const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
             const unsigned char* Data = Working.Data();
-            Workers.Start([&, Data, Constant](int Part) {
+            Workers.Wait();
+            for (std::size_t Row = 0; Row < N; ++Row)
+                Factors[Row] = gf::Power(Constant, Exponents[Row]);
+            Workers.Start([&, Data](int Part) {
                 const std::size_t From = TTwoWorkers::Split(Size, Part);
-                const std::size_t To = TTwoWorkers::Split(Size, Part + 1);
-                for (std::size_t Row = 0; Row < N; ++Row)
-                    gf::MultiplyAdd(Sums[Row].Data() + From, Data + From,
-                                    gf::Power(Constant, Exponents[Row]), To - From);
+                MultiplyAddEach(Sums, From, Data + From, TTwoWorkers::Split(Size, Part + 1) - From,
+                                Factors);
             });
             if (Events.OnBytes)
                 Events.OnBytes(static_cast<std::int64_t>(Got));
@@ -706,10 +804,12 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
         Slices.emplace_back(Size);
         unsigned char* Target = Slices.back().Data();
         Workers.Start([&, Row, Target](int Part) {
-            const std::size_t From = TTwoWorkers::Split(Size, Part);
             const std::size_t To = TTwoWorkers::Split(Size, Part + 1);
-            for (std::size_t Column = 0; Column < N; ++Column)
-                gf::MultiplyAdd(Target + From, Sums[Column].Data() + From, (*Inverse)[Row * N + Column], To - From);
+            // A chunk of the target stays in the cache while every sum goes into it.
+            for (std::size_t At = TTwoWorkers::Split(Size, Part); At < To; At += RegionChunk)
+                for (std::size_t Column = 0; Column < N; ++Column)
+                    gf::MultiplyAdd(Target + At, Sums[Column].Data() + At, (*Inverse)[Row * N + Column],
+                                    std::min(RegionChunk, To - At));
         });
         Workers.Wait();
     }

@@ -42,7 +42,7 @@ par2::TMd5::TMd5() : FState{} {}
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
                                  const std::vector<std::int64_t>&, std::int64_t, const fs::File&)
-    : FSlice(0), FFilling(0), FWorking(0)
+    : FSlice(0), FZeros(0)
 {
     Unavailable();
 }

@@ -86,11 +86,29 @@ public:
     bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
 
 private:
-    void SliceFull();
+    // A block of a slice, in the ring the split fills and the two threads take in order.
+    struct TBlock
+    {
+        std::unique_ptr<TAlignedBuffer> Buffer;
+        std::size_t Bytes = 0;           // of the slice, from SliceAt on
+        std::size_t SliceAt = 0;
+        std::vector<std::uint16_t> Factors; // per recovery slice
+        std::size_t Padding = 0;         // zeros after it when it ends its slice
+        std::int32_t File = 0;
+        bool EndsSlice = false;
+        bool EndsFile = false;
+    };
+    void Submit(bool EndsFile);
+    void Run(int Part) noexcept;
+    // Waits until the threads have taken every block handed over; raises what they raised.
+    void Drain();
+    unsigned char* FillPoint() const;
+    std::size_t Room() const;
+
     struct TFile
     {
         par2::TFileDescription Description;
-        std::vector<par2::TSliceChecksum> Slices;
+        std::vector<par2::TSliceChecksum> Slices; // the second thread's, until drained
         std::int32_t FirstSlice = 0; // its first slice's index in the set
     };
     TRecoveryPlan FPlan;
@@ -98,14 +116,25 @@ private:
     std::vector<TFile> FFiles;
     std::vector<par2::TId> FSortedIds;
     std::vector<TAlignedBuffer> FRecovery;
-    TAlignedBuffer FFilling;
-    TAlignedBuffer FWorking;
+    TAlignedBuffer FZeros; // the slices' padding
+    // Filled by the split: the block Submitted % ring size, from SliceAt on, Filled bytes.
+    std::vector<TBlock> FRing;
     std::size_t FFilled = 0;
+    std::size_t FSliceAt = 0;
     std::int32_t FCurrent = -1;
     std::int32_t FSliceOfFile = 0;
+    // The threads' own: the file's hash on the first, the slice's on the second.
     par2::TMd5 FFileHash;
-    std::vector<unsigned char> FReadBack;
-    TTwoWorkers FWorkers;
+    par2::TMd5 FSliceHash;
+    std::uint32_t FSliceCrc = 0;
+
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::uint64_t FSubmitted = 0;
+    std::uint64_t FTaken[2] = {0, 0};
+    bool FQuit = false;
+    std::exception_ptr FError;
+    std::thread FThreads[2];
 };
 
 // Hears how a check or a repair goes, and may stop it.
