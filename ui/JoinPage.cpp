@@ -65,15 +65,26 @@ bool StartsPieceSet(const QString& Path)
 
 // The pieces of the set that Path starts, in order, and its checksum file; nothing when the
 // set cannot be gathered, after telling the user why (a piece missing from the run, most often).
+// A set whose recovery data names its pieces is listed whole, missing pieces and all: its
+// join offers to rebuild them.
 QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
 {
     QStringList Pieces;
+    const auto List = [&Pieces](const std::vector<std::string>& Paths) {
+        for (const std::string& Piece : Paths)
+            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+    };
     try {
         const TPieceSet Set = GatherPieceSet(Path.toStdString());
-        for (const std::string& Piece : Set.Pieces)
-            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+        List(Set.Pieces);
         ChecksumFile = Set.ChecksumFile;
     } catch (const std::exception& Error) {
+        if (const std::vector<std::string> Named = parvane::RecoveryPieces(Path.toStdString());
+            !Named.empty()) {
+            List(Named);
+            ChecksumFile = ChecksumFileForJoin(Named);
+            return Pieces;
+        }
         // Files can be added while a join runs, which must not wait for this box.
         OpenCenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning,
                                QMessageBox::Ok);

@@ -30,7 +30,7 @@ const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_
 
 enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
 Q_DECLARE_METATYPE(TListAction)
-enum class TPieceFault { Missing, Damaged };
+enum class TPieceFault { MissingWhenAdded, Missing, Damaged };
 Q_DECLARE_METATYPE(TPieceFault)
 enum class TJoinFault { MissingInput, MissingFirstInput, MissingDir, OutputIsInput, EmptyName };
 Q_DECLARE_METATYPE(TJoinFault)
@@ -544,14 +544,16 @@ void TestJoinPage::rebuildFromRecoveryData_data()
 {
     QTest::addColumn<TPieceFault>("Fault");
     QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::newRow("missing when added, rebuilt") << TPieceFault::MissingWhenAdded << QMessageBox::Yes;
     QTest::newRow("missing, rebuilt") << TPieceFault::Missing << QMessageBox::Yes;
     QTest::newRow("missing, not rebuilt") << TPieceFault::Missing << QMessageBox::No;
     QTest::newRow("damaged, rebuilt") << TPieceFault::Damaged << QMessageBox::Yes;
     QTest::newRow("damaged, not rebuilt") << TPieceFault::Damaged << QMessageBox::No;
 }
 
-// A set with recovery data whose piece went missing after it was listed (the check before
-// the join finds it) or is damaged (the join finds it): the page offers to rebuild it; Yes
+// A set with recovery data whose piece is missing (the recovery data lists the set whole; the
+// check before the join finds the gap) or is damaged (the join finds it): the page offers to
+// rebuild it; Yes
 // rebuilds it and joins the original bytes, No leaves the failure and nothing under the
 // joined file's name.
 void TestJoinPage::rebuildFromRecoveryData()
@@ -567,13 +569,16 @@ void TestJoinPage::rebuildFromRecoveryData()
     Splitter.RecoveryPercent = 10;
     Splitter.Split();
     QVERIFY(QFile::remove(Output));
+    const QString Piece = ScratchPath(u"data.bin.003"_s);
+    if (Fault == TPieceFault::MissingWhenAdded)
+        QVERIFY(QFile::remove(Piece));
     AddJoinFiles({ScratchPath(u"data.bin.001"_s)});
     QCOMPARE(List()->topLevelItemCount(), 10);
+    QCOMPARE(MessageTexts(), QStringList());
 
-    const QString Piece = ScratchPath(u"data.bin.003"_s);
     if (Fault == TPieceFault::Missing) {
         QVERIFY(QFile::remove(Piece));
-    } else {
+    } else if (Fault == TPieceFault::Damaged) {
         QFile File(Piece);
         QVERIFY(File.open(QIODevice::ReadWrite));
         QVERIFY(File.seek(PieceSize / 2));
@@ -583,7 +588,7 @@ void TestJoinPage::rebuildFromRecoveryData()
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
     const QString Question = u"Piece 'data.bin.003' is %1. Rebuild it from the recovery data and join?"_s
-                                 .arg(Fault == TPieceFault::Missing ? u"missing"_s : u"damaged"_s);
+                                 .arg(Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s);
     QVERIFY(!MessageTexts().isEmpty());
     QCOMPARE(MessageTexts().constFirst(), Question);
     const QString Status = Find<QLabel>("lblStatus")->text();
