@@ -598,7 +598,7 @@ int Split(const TArguments& Arguments)
     int Recovery = 0;
     if (Arguments.Recovery) {
         if (FromInput)
-            throw EUsageError("option '--recovery' does not go with '-' (standard input)");
+            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--recovery' does not go with '-' (standard input)")));
         Recovery = ParseRecoveryShare(*Arguments.Recovery);
     }
     if (FromInput)

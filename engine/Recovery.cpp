@@ -225,6 +225,28 @@ std::vector<std::string> FindRecoveryFiles(const std::string& SetFile)
     return par2::FindPar2Files(SetNameFor(SetFile));
 }
 
+std::vector<std::string> RecoveryPieces(const std::string& SetFile)
+{
+    const std::string Name = SetNameFor(SetFile);
+    const std::string Index = par2::IndexFileName(Name);
+    if (!fs::FileExists(Index))
+        return {};
+    std::vector<std::string> Pieces;
+    try {
+        const par2::TRecoverySet Set = par2::ReadRecoverySet({Index});
+        // Only names of pieces beside the index: a name that leads elsewhere is no piece.
+        for (const TId& Id : Set.FileIds)
+            if (const auto File = Set.Files.find(Id);
+                File != Set.Files.end() && IsPieceName(File->second.Name) &&
+                File->second.Name.find_first_of("/\\") == std::string::npos)
+                Pieces.push_back(fs::ExtractFilePath(Name) + File->second.Name);
+    } catch (const EFileError&) {
+        return {};
+    }
+    std::sort(Pieces.begin(), Pieces.end());
+    return Pieces;
+}
+
 bool TRecoveryStatus::Damaged() const
 {
     return std::any_of(Pieces.begin(), Pieces.end(),

@@ -36,6 +36,10 @@ std::string RecoveryFileFor(const std::string& OutputDir, const std::string& Fil
 // The .par2 files of the set that SetFile names (a piece, the checksum file, a .par2 file of
 // the set, or the split file's own name), the index first; empty when it has none.
 std::vector<std::string> FindRecoveryFiles(const std::string& SetFile);
+// The pieces that the index of the set's recovery data names beside it (full paths, sorted by
+// name), whether they are there or not; empty when the set has no readable index. Reads the
+// index alone, not the volumes.
+std::vector<std::string> RecoveryPieces(const std::string& SetFile);
 
 enum class TPieceState { Good, Damaged, Missing };
 struct TRecoveryPiece

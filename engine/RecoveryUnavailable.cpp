@@ -30,6 +30,7 @@ std::string RecoveryFileFor(const std::string& OutputDir, const std::string& Fil
 }
 
 std::vector<std::string> FindRecoveryFiles(const std::string&) { return {}; }
+std::vector<std::string> RecoveryPieces(const std::string&) { return {}; }
 bool TRecoveryStatus::Damaged() const { return false; }
 bool TRecoveryStatus::Repairable() const { return false; }
 std::vector<std::string> TRecoveryStatus::DamagedPieces() const { return {}; }

@@ -4,225 +4,8 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: parvane [FILE]...
-  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-  or:  parvane verify CHECKSUMFILE|PIECE
-Cut a file into numbered pieces of a chosen size, and join the pieces back into
-one file.
-
-With no command, open Parvane&apos;s window. A FILE that is a piece of a set
-(NAME.001, NAME.002, ...) or its checksum file (NAME.xxh128) opens the Join page
-with the set gathered; any other single FILE is chosen on the Split page;
-several FILEs are listed on the Join page in the order given. Put -- before a
-FILE whose name starts with &apos;-&apos; or is a command&apos;s. Options of Qt, such as
--style, are taken by the window.
-
-Commands:
-  split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
-                       and write their checksum file FILE.xxh128 with them
-  split - --name=NAME  cut standard input, read to its end, into pieces
-                       NAME.001, NAME.002, ... and NAME.xxh128
-  join FILE...         join the set that a piece or a checksum file names, or
-                       several FILEs in the order given, into one file named
-                       like the first piece without its number
-  verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
-                       &quot;NAME: OK&quot;, &quot;NAME: FAILED&quot; or &quot;NAME: MISSING&quot; for each
-                       (a piece that is not a regular file is not read:
-                       &quot;NAME: FAILED open or read&quot;)
-  verify PIECE         the same with the checksum file of PIECE&apos;s set beside it
-
-Options:
-  -b, --size=SIZE      (split) the size of every piece but the last
-  -n, --pieces=N       (split) N pieces of one size, the last shorter
-      --name=NAME      (split -) the name of the pieces of standard input
-      --output=DIR     (split) write the pieces into the folder DIR
-      --output=PATH    (join) write the joined file to PATH, or into PATH when
-                       it is a folder; - writes it to standard output
-      --no-checksum    (split) write no checksum file
-      --force          (split) make more than 10,000 pieces;
-                       (join) replace an output file that already exists
-      --concat         (join) join the FILEs exactly as listed, whatever they
-                       are, even when they are not one whole set of pieces
-  -h, --help           display this help and exit
-      --version        output version information and exit
-
-SIZE is a whole number of bytes, or a number, with a fraction after &apos;.&apos; if
-wanted, and a unit in any case: B (bytes); K, KiB or KB (1024 bytes); M, MiB or
-MB (1024^2); G, GiB or GB (1024^3); T or TiB (1024^4). KB, MB and GB are factors
-of 1024 here too, as on the window&apos;s Split page. A space may go before the unit
-when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
-whole bytes are taken. --size=100MB, -b 100M and --size &apos;100 MiB&apos; are all
-104,857,600 bytes; --size=1.5K is 1,536 bytes.
-
---pieces=N makes N pieces of one size, the last shorter by the remainder and
-never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
-be 1 (one piece, the whole file), not more than the bytes there are. Standard
-input can be cut into N pieces when it is a regular file (&lt; FILE), not a pipe.
-
-A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
-refused unless --force is given; from a pipe, when its 10,001st piece would
-begin, and the pieces made of it are removed. Standard input is numbered with
-three digits as it comes; a set that passes 999 pieces is renamed at the end to
-four digits (NAME.0001, ...), or as many as its count has.
-
-A split removes the pieces that an earlier split under the same name left beyond
-the new count, and names each of them. A join checks every piece against the
-set&apos;s checksum file when there is one (any FILE.xxh128 given alone names the
-set), and stops at a damaged or missing piece. Numbered pieces must be their
-whole set in order: a gap, a piece left out, another file among them or,
-without a checksum file, a piece shorter than the first before the last is
-refused unless --concat is given. The checksum file also works with
-&apos;xxhsum -c&apos;. A join to standard output checks each piece whole before any of
-its bytes goes out: a damaged piece ends it, with nothing of that piece or
-after it written.
-
-Examples:
-  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
-  parvane split holiday.mkv -n 4          4 pieces of one size
-  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
-                                          a folder backed up through a pipe
-  parvane join /media/stick/photos.tar.001 --output - | tar x
-                                          checked and unpacked through a pipe
-  parvane verify holiday.mkv.003          checks the set that holds the piece
-  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
-
-While a split or a join runs on a terminal, its progress is shown on standard
-error. Ctrl+C cancels it like the window&apos;s Cancel button. An output takes its
-name only when it is whole (and, for a join, when every piece in it has
-checked): a split or join that fails or is interrupted keeps what it wrote as
-NAME.part, says so, and leaves a file it was to replace as it was.
-
-Exit status:
- 0    if all went well,
- 1    if the operation failed, a piece did not check, or standard output could
-      not be written,
- 2    if the command line was wrong,
- 130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
-</source>
-        <translation type="vanished">Aufruf: parvane [DATEI]...
-  oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--force]
-  oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--force]
-  oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
-  oder: parvane verify PRÜFSUMMENDATEI|TEIL
-Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
-wieder zu einer Datei zusammen.
-
-Ohne Befehl öffnet sich das Fenster von Parvane. Eine DATEI, die Teil eines
-Satzes ist (NAME.001, NAME.002, ...), oder dessen Prüfsummendatei (NAME.xxh128)
-öffnet die Seite „Verbinden“ mit dem ganzen Satz; jede andere einzelne DATEI
-wird auf der Seite „Teilen“ gewählt; mehrere DATEIen werden auf der Seite
-„Verbinden“ in der angegebenen Reihenfolge aufgelistet. Vor eine DATEI,
-deren Name mit &apos;-&apos; beginnt oder ein Befehl ist, gehört --. Optionen von Qt wie
--style nimmt das Fenster.
-
-Befehle:
-  split DATEI          DATEI in Teile DATEI.001, DATEI.002, ... daneben teilen
-                       und ihre Prüfsummendatei DATEI.xxh128 dazuschreiben
-  split - --name=NAME  die Standardeingabe bis zu ihrem Ende in Teile
-                       NAME.001, NAME.002, ... und NAME.xxh128 teilen
-  join DATEI...        den Satz, den ein Teil oder eine Prüfsummendatei nennt,
-                       oder mehrere DATEIen in der angegebenen Reihenfolge zu
-                       einer Datei zusammenfügen, die wie das erste Teil ohne
-                       seine Nummer heißt
-  verify PRÜFSUMMENDATEI  jedes Teil prüfen, das PRÜFSUMMENDATEI aufführt, und
-                       für jedes &quot;NAME: OK&quot;, &quot;NAME: FAILED&quot; oder &quot;NAME: MISSING&quot;
-                       ausgeben (ein Teil, das keine reguläre Datei ist, wird
-                       nicht gelesen: &quot;NAME: FAILED open or read&quot;)
-  verify TEIL          dasselbe mit der Prüfsummendatei des Satzes von TEIL
-
-Optionen:
-  -b, --size=GRÖSSE    (split) die Größe jedes Teils außer dem letzten
-  -n, --pieces=N       (split) N Teile gleicher Größe, das letzte kürzer
-      --name=NAME      (split -) der Name der Teile der Standardeingabe
-      --output=ORDNER  (split) die Teile in den Ordner ORDNER schreiben
-      --output=PFAD    (join) die zusammengefügte Datei nach PFAD schreiben,
-                       oder in PFAD, wenn es ein Ordner ist; - schreibt sie
-                       auf die Standardausgabe
-      --no-checksum    (split) keine Prüfsummendatei schreiben
-      --force          (split) mehr als 10.000 Teile erzeugen;
-                       (join) eine vorhandene Ausgabedatei ersetzen
-      --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
-                       was immer sie sind, auch wenn sie kein ganzer Satz sind
-  -h, --help           diese Hilfe anzeigen und beenden
-      --version        Versionsinformation ausgeben und beenden
-
-GRÖSSE ist eine ganze Zahl von Bytes oder eine Zahl, auf Wunsch mit Bruchteil
-nach &apos;.&apos;, und eine Einheit in beliebiger Schreibung: B (Bytes); K, KiB oder KB
-(1024 Bytes); M, MiB oder MB (1024^2); G, GiB oder GB (1024^3); T oder TiB
-(1024^4). KB, MB und GB sind auch hier Vielfache von 1024, wie auf der Seite
-„Teilen“ des Fensters. Vor der Einheit darf ein Leerzeichen stehen, wenn die
-GRÖSSE in Anführungszeichen steht. Ein Bruchteil eines Bytes wird abgelehnt; bei
-einer größeren Einheit werden ganze Bytes genommen. --size=100MB, -b 100M und
---size &apos;100 MiB&apos; sind alle 104.857.600 Bytes; --size=1.5K sind 1.536 Bytes.
-
---pieces=N erzeugt N Teile gleicher Größe, das letzte um den Rest kürzer und nie
-leer: 10.000 Bytes in 3 Teilen sind 3.334, 3.334 und 3.332 Bytes. N darf 1 sein
-(ein Teil, die ganze Datei), nicht mehr als es Bytes gibt. Die Standardeingabe
-lässt sich in N Teile teilen, wenn sie eine reguläre Datei ist (&lt; DATEI), keine
-Pipe.
-
-Eine Teilung in mehr als 10.000 Teile, etwa 1-Byte-Teile einer großen Datei,
-wird ohne --force abgelehnt; aus einer Pipe, sobald ihr 10.001. Teil beginnen
-würde, und die daraus erzeugten Teile werden entfernt. Die Standardeingabe wird
-beim Lesen dreistellig nummeriert; ein Satz mit mehr als 999 Teilen wird am Ende
-auf vier Stellen umbenannt (NAME.0001, ...), oder so viele, wie seine Anzahl hat.
-
-Eine Teilung entfernt die Teile, die eine frühere Teilung unter demselben Namen
-über die neue Anzahl hinaus hinterlassen hat, und nennt jedes davon. Ein
-Zusammenfügen prüft jedes Teil gegen die Prüfsummendatei des Satzes, wenn es
-eine gibt (eine allein angegebene DATEI.xxh128 nennt den Satz), und hält bei
-einem beschädigten oder fehlenden Teil an. Nummerierte Teile müssen ihr ganzer
-Satz in Reihenfolge sein: eine Lücke, ein ausgelassenes Teil, eine andere Datei
-dazwischen oder, ohne Prüfsummendatei, ein Teil vor dem letzten, das kürzer als
-das erste ist, wird ohne --concat abgelehnt. Die Prüfsummendatei funktioniert
-auch mit &apos;xxhsum -c&apos;. Ein Zusammenfügen auf die Standardausgabe prüft jedes Teil
-ganz, bevor eines seiner Bytes hinausgeht: ein beschädigtes Teil beendet es,
-ohne dass etwas von diesem Teil oder danach geschrieben wird.
-
-Beispiele:
-  parvane split holiday.mkv -b 700M       Teile von 700 MiB neben der Datei
-  parvane split holiday.mkv -n 4          4 Teile gleicher Größe
-  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
-                                          ein Ordner, über eine Pipe gesichert
-  parvane join /media/stick/photos.tar.001 --output - | tar x
-                                          geprüft und über eine Pipe entpackt
-  parvane verify holiday.mkv.003          prüft den Satz, zu dem das Teil gehört
-  parvane split big.log -b 1K --force     mehr als 10.000 Teile, mit Absicht
-
-Während eine Teilung oder ein Zusammenfügen auf einem Terminal läuft, wird der
-Fortschritt auf der Standardfehlerausgabe gezeigt. Strg+C bricht ab wie die
-Schaltfläche „Abbrechen“ des Fensters. Eine Ausgabe erhält ihren Namen erst,
-wenn sie vollständig ist (und bei einem Zusammenfügen, wenn jedes Teil darin
-geprüft ist): eine Teilung oder ein Zusammenfügen, das fehlschlägt oder
-unterbrochen wird, behält das Geschriebene als NAME.part, sagt das und lässt eine
-Datei, die ersetzt werden sollte, wie sie war.
-
-Rückgabewert:
- 0    wenn alles gut ging,
- 1    wenn der Vorgang fehlschlug, ein Teil die Prüfung nicht bestand oder die
-      Standardausgabe nicht geschrieben werden konnte,
- 2    wenn die Befehlszeile falsch war,
- 130  wenn der Vorgang durch eine Unterbrechung abgebrochen wurde (SIGINT,
-      SIGTERM oder SIGHUP).
-</translation>
-    </message>
-    <message>
-        <source>unknown command %1; the commands are split, join and verify</source>
-        <translation type="vanished">unbekannter Befehl %1; die Befehle sind split, join und verify</translation>
-    </message>
-    <message>
         <source>unrecognized option %1</source>
         <translation>unbekannte Option %1</translation>
-    </message>
-    <message>
-        <source>option %1 needs a command: split, join or verify</source>
-        <translation type="vanished">Option %1 braucht einen Befehl: split, join oder verify</translation>
     </message>
     <message>
         <source>option %1 does not go with %2</source>
@@ -463,15 +246,148 @@ Exit status:
  2    if the command line was wrong,
  130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: parvane [DATEI]...
+  oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
+                          [--no-checksum] [--recovery=PROZENT] [--force]
+  oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
+                          [--no-checksum] [--force]
+  oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
+  oder: parvane verify PRÜFSUMMENDATEI|TEIL
+  oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
+Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
+wieder zu einer Datei zusammen.
+
+Ohne Befehl öffnet sich das Fenster von Parvane. Eine DATEI, die Teil eines
+Satzes ist (NAME.001, NAME.002, ...), oder dessen Prüfsummendatei (NAME.xxh128)
+öffnet die Seite „Verbinden“ mit dem ganzen Satz; jede andere einzelne DATEI
+wird auf der Seite „Teilen“ gewählt; mehrere DATEIen werden auf der Seite
+„Verbinden“ in der angegebenen Reihenfolge aufgelistet. Vor eine DATEI,
+deren Name mit &apos;-&apos; beginnt oder ein Befehl ist, gehört --. Optionen von Qt wie
+-style nimmt das Fenster.
+
+Befehle:
+  split DATEI          DATEI in Teile DATEI.001, DATEI.002, ... daneben teilen
+                       und ihre Prüfsummendatei DATEI.xxh128 dazuschreiben
+  split - --name=NAME  die Standardeingabe bis zu ihrem Ende in Teile
+                       NAME.001, NAME.002, ... und NAME.xxh128 teilen
+  join DATEI...        den Satz, den ein Teil oder eine Prüfsummendatei nennt,
+                       oder mehrere DATEIen in der angegebenen Reihenfolge zu
+                       einer Datei zusammenfügen, die wie das erste Teil ohne
+                       seine Nummer heißt
+  verify PRÜFSUMMENDATEI  jedes Teil prüfen, das PRÜFSUMMENDATEI aufführt, und
+                       für jedes &quot;NAME: OK&quot;, &quot;NAME: FAILED&quot; oder &quot;NAME: MISSING&quot;
+                       ausgeben (ein Teil, das keine reguläre Datei ist, wird
+                       nicht gelesen: &quot;NAME: FAILED open or read&quot;)
+  verify TEIL          dasselbe mit der Prüfsummendatei des Satzes von TEIL;
+                       mit Wiederherstellungsdaten neben dem Satz auch, ob ein
+                       beschädigter Satz repariert werden kann
+  repair DATEI         die beschädigten und fehlenden Teile des Satzes, den ein
+                       Teil, seine Prüfsummendatei oder seine NAME.par2 nennt,
+                       aus den Wiederherstellungsdaten des Satzes wiederherstellen
+                       und jedes wiederhergestellte Teil nennen
+
+Optionen:
+  -b, --size=GRÖSSE    (split) die Größe jedes Teils außer dem letzten
+  -n, --pieces=N       (split) N Teile gleicher Größe, das letzte kürzer
+      --name=NAME      (split -) der Name der Teile der Standardeingabe
+      --output=ORDNER  (split) die Teile in den Ordner ORDNER schreiben
+      --output=PFAD    (join) die zusammengefügte Datei nach PFAD schreiben,
+                       oder in PFAD, wenn es ein Ordner ist; - schreibt sie
+                       auf die Standardausgabe
+      --no-checksum    (split) keine Prüfsummendatei schreiben
+      --recovery=PROZENT  (split) auch Wiederherstellungsdaten von PROZENT der
+                       Größe des Satzes (0 bis 100, etwa 10%) neben die Teile
+                       schreiben
+      --force          (split) mehr als 10.000 Teile erzeugen;
+                       (join) eine vorhandene Ausgabedatei ersetzen
+      --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
+                       was immer sie sind, auch wenn sie kein ganzer Satz sind
+  -h, --help           diese Hilfe anzeigen und beenden
+      --version        Versionsinformation ausgeben und beenden
+
+GRÖSSE ist eine ganze Zahl von Bytes oder eine Zahl, auf Wunsch mit Bruchteil
+nach &apos;.&apos;, und eine Einheit in beliebiger Schreibung: B (Bytes); K, KiB oder KB
+(1024 Bytes); M, MiB oder MB (1024^2); G, GiB oder GB (1024^3); T oder TiB
+(1024^4). KB, MB und GB sind auch hier Vielfache von 1024, wie auf der Seite
+„Teilen“ des Fensters. Vor der Einheit darf ein Leerzeichen stehen, wenn die
+GRÖSSE in Anführungszeichen steht. Ein Bruchteil eines Bytes wird abgelehnt; bei
+einer größeren Einheit werden ganze Bytes genommen. --size=100MB, -b 100M und
+--size &apos;100 MiB&apos; sind alle 104.857.600 Bytes; --size=1.5K sind 1.536 Bytes.
+
+--pieces=N erzeugt N Teile gleicher Größe, das letzte um den Rest kürzer und nie
+leer: 10.000 Bytes in 3 Teilen sind 3.334, 3.334 und 3.332 Bytes. N darf 1 sein
+(ein Teil, die ganze Datei), nicht mehr als es Bytes gibt. Die Standardeingabe
+lässt sich in N Teile teilen, wenn sie eine reguläre Datei ist (&lt; DATEI), keine
+Pipe.
+
+Eine Teilung in mehr als 10.000 Teile, etwa 1-Byte-Teile einer großen Datei,
+wird ohne --force abgelehnt; aus einer Pipe, sobald ihr 10.001. Teil beginnen
+würde, und die daraus erzeugten Teile werden entfernt. Die Standardeingabe wird
+beim Lesen dreistellig nummeriert; ein Satz mit mehr als 999 Teilen wird am Ende
+auf vier Stellen umbenannt (NAME.0001, ...), oder so viele, wie seine Anzahl hat.
+
+Eine Teilung entfernt die Teile, die eine frühere Teilung unter demselben Namen
+über die neue Anzahl hinaus hinterlassen hat, und nennt jedes davon. Ein
+Zusammenfügen prüft jedes Teil gegen die Prüfsummendatei des Satzes, wenn es
+eine gibt (eine allein angegebene DATEI.xxh128 nennt den Satz), und hält bei
+einem beschädigten oder fehlenden Teil an. Nummerierte Teile müssen ihr ganzer
+Satz in Reihenfolge sein: eine Lücke, ein ausgelassenes Teil, eine andere Datei
+dazwischen oder, ohne Prüfsummendatei, ein Teil vor dem letzten, das kürzer als
+das erste ist, wird ohne --concat abgelehnt. Die Prüfsummendatei funktioniert
+auch mit &apos;xxhsum -c&apos;. Ein Zusammenfügen auf die Standardausgabe prüft jedes Teil
+ganz, bevor eines seiner Bytes hinausgeht: ein beschädigtes Teil beendet es,
+ohne dass etwas von diesem Teil oder danach geschrieben wird.
+
+Wiederherstellungsdaten werden im Format PAR2 2.0 geschrieben: NAME.par2 und die
+Volumes NAME.vol0+1.par2, NAME.vol1+2.par2, ... neben den Teilen. Sie kosten
+PROZENT der Größe des Satzes an Platz; reichen sie, können ein beliebiges ganzes
+Teil (oder mehr) verloren gehen oder beschädigt werden und wiederhergestellt
+werden, was die Teilung angibt. Ein Zusammenfügen eines Satzes mit einem
+beschädigten oder fehlenden Teil stellt es zuerst aus den
+Wiederherstellungsdaten wieder her, wenn sie reichen, und sagt das. Wer Parvane
+nicht hat, repariert den Satz mit jedem PAR2-Werkzeug: &apos;par2 repair NAME.par2&apos;.
+
+Beispiele:
+  parvane split holiday.mkv -b 700M       Teile von 700 MiB neben der Datei
+  parvane split holiday.mkv -n 4          4 Teile gleicher Größe
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          ein Ordner, über eine Pipe gesichert
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          geprüft und über eine Pipe entpackt
+  parvane verify holiday.mkv.003          prüft den Satz, zu dem das Teil gehört
+  parvane split holiday.mkv -b 700M --recovery 10%
+                                          mit Daten zum Ersetzen eines Teils
+  parvane repair holiday.mkv.par2         stellt defekte oder fehlende Teile her
+  parvane split big.log -b 1K --force     mehr als 10.000 Teile, mit Absicht
+
+Während eine Teilung oder ein Zusammenfügen auf einem Terminal läuft, wird der
+Fortschritt auf der Standardfehlerausgabe gezeigt. Strg+C bricht ab wie die
+Schaltfläche „Abbrechen“ des Fensters. Eine Ausgabe erhält ihren Namen erst,
+wenn sie vollständig ist (und bei einem Zusammenfügen, wenn jedes Teil darin
+geprüft ist): eine Teilung oder ein Zusammenfügen, das fehlschlägt oder
+unterbrochen wird, behält das Geschriebene als NAME.part, sagt das und lässt eine
+Datei, die ersetzt werden sollte, wie sie war.
+
+Rückgabewert:
+ 0    wenn alles gut ging,
+ 1    wenn der Vorgang fehlschlug, ein Teil die Prüfung nicht bestand oder die
+      Standardausgabe nicht geschrieben werden konnte,
+ 2    wenn die Befehlszeile falsch war,
+ 130  wenn der Vorgang durch eine Unterbrechung abgebrochen wurde (SIGINT,
+      SIGTERM oder SIGHUP).
+</translation>
     </message>
     <message>
         <source>unknown command %1; the commands are split, join, verify and repair</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Befehl %1; die Befehle sind split, join, verify und repair</translation>
     </message>
     <message>
         <source>option %1 needs a command: split, join, verify or repair</source>
-        <translation type="unfinished"></translation>
+        <translation>Option %1 braucht einen Befehl: split, join, verify oder repair</translation>
+    </message>
+    <message>
+        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
+        <translation>Option &apos;--recovery&apos; passt nicht zu &apos;-&apos; (Standardeingabe)</translation>
     </message>
 </context>
 <context>
@@ -674,59 +590,59 @@ Exit status:
     </message>
     <message>
         <source>Checking piece %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfe Teil %1 von %2</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten: %1 % (kein ganzes Teil kann wiederhergestellt werden, nur beschädigte Stellen von Teilen)</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (any 1 piece can be rebuilt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten: %1 % (ein beliebiges Teil kann wiederhergestellt werden)</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (any %2 pieces can be rebuilt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten: %1 % (beliebige %2 Teile können wiederhergestellt werden)</translation>
     </message>
     <message>
         <source>Not enough recovery data to repair the set: %1 damaged or missing slices, %2 recovery slices. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Wiederherstellungsdaten, um den Satz zu reparieren: %1 beschädigte oder fehlende Blöcke, %2 Wiederherstellungsblöcke. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>No recovery data was found: &apos;%1&apos; is missing or holds none.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Wiederherstellungsdaten gefunden: &apos;%1&apos; fehlt oder enthält keine.</translation>
     </message>
     <message>
         <source>The recovery data in &apos;%1&apos; is damaged or incomplete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellungsdaten in &apos;%1&apos; sind beschädigt oder unvollständig.</translation>
     </message>
     <message>
         <source>This build of Parvane cannot write or read recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Ausgabe von Parvane kann keine Wiederherstellungsdaten schreiben oder lesen.</translation>
     </message>
     <message>
         <source>Piece &apos;%1&apos; could not be rebuilt: the result does not match the recovery data. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Teil &apos;%1&apos; konnte nicht wiederhergestellt werden: Das Ergebnis passt nicht zu den Wiederherstellungsdaten. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>Recovery data covers at most %1 pieces; this split makes %2. Choose a larger piece size.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsdaten decken höchstens %1 Teile ab; diese Teilung erzeugt %2. Bitte eine größere Teilgröße wählen.</translation>
     </message>
     <message>
         <source>Rebuilt piece &apos;%1&apos; from the recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>Teil &apos;%1&apos; aus den Wiederherstellungsdaten wiederhergestellt.</translation>
     </message>
     <message>
         <source>No piece of the set is damaged or missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Teil des Satzes ist beschädigt oder fehlt.</translation>
     </message>
     <message>
         <source>The set can be repaired from its recovery data: parvane repair &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Satz kann aus seinen Wiederherstellungsdaten repariert werden: parvane repair &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungsanteil &apos;%1&apos; ist ungültig: einen ganzen Prozentsatz von 0 bis 100 angeben, etwa 10%.</translation>
     </message>
 </context>
 <context>
@@ -903,6 +819,26 @@ Exit status:
     <message>
         <source>File &quot;%1&quot; already exists. Replace it?</source>
         <translation>Datei &quot;%1&quot; existiert bereits. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Reading file %1</source>
+        <translation>Lese Datei %1</translation>
+    </message>
+    <message>
+        <source>Rebuilding: piece %1 of %2</source>
+        <translation>Wiederherstellung: Teil %1 von %2</translation>
+    </message>
+    <message>
+        <source>%1 pieces are damaged or missing, the first of them &apos;%2&apos;. Rebuild them from the recovery data and join?</source>
+        <translation>%1 Teile sind beschädigt oder fehlen, das erste davon &apos;%2&apos;. Aus den Wiederherstellungsdaten wiederherstellen und zusammenfügen?</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is missing. Rebuild it from the recovery data and join?</source>
+        <translation>Teil &apos;%1&apos; fehlt. Aus den Wiederherstellungsdaten wiederherstellen und zusammenfügen?</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is damaged. Rebuild it from the recovery data and join?</source>
+        <translation>Teil &apos;%1&apos; ist beschädigt. Aus den Wiederherstellungsdaten wiederherstellen und zusammenfügen?</translation>
     </message>
 </context>
 <context>
@@ -1187,6 +1123,18 @@ Exit status:
     <message>
         <source>Last operation</source>
         <translation>Letzter Vorgang</translation>
+    </message>
+    <message>
+        <source>Recovery data:</source>
+        <translation>Wiederherstellungsdaten:</translation>
+    </message>
+    <message>
+        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool; costs this share of the file&apos;s size in space</source>
+        <translation>Zusätzliche Daten neben den Teilen, aus denen verlorene oder beschädigte Teile wiederhergestellt werden können, auch mit jedem PAR2-Werkzeug; kosten diesen Anteil der Dateigröße an Platz</translation>
+    </message>
+    <message>
+        <source>Recovery data</source>
+        <translation>Wiederherstellungsdaten</translation>
     </message>
 </context>
 <context>

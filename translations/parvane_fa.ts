@@ -4,216 +4,8 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: parvane [FILE]...
-  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-  or:  parvane verify CHECKSUMFILE|PIECE
-Cut a file into numbered pieces of a chosen size, and join the pieces back into
-one file.
-
-With no command, open Parvane&apos;s window. A FILE that is a piece of a set
-(NAME.001, NAME.002, ...) or its checksum file (NAME.xxh128) opens the Join page
-with the set gathered; any other single FILE is chosen on the Split page;
-several FILEs are listed on the Join page in the order given. Put -- before a
-FILE whose name starts with &apos;-&apos; or is a command&apos;s. Options of Qt, such as
--style, are taken by the window.
-
-Commands:
-  split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
-                       and write their checksum file FILE.xxh128 with them
-  split - --name=NAME  cut standard input, read to its end, into pieces
-                       NAME.001, NAME.002, ... and NAME.xxh128
-  join FILE...         join the set that a piece or a checksum file names, or
-                       several FILEs in the order given, into one file named
-                       like the first piece without its number
-  verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
-                       &quot;NAME: OK&quot;, &quot;NAME: FAILED&quot; or &quot;NAME: MISSING&quot; for each
-                       (a piece that is not a regular file is not read:
-                       &quot;NAME: FAILED open or read&quot;)
-  verify PIECE         the same with the checksum file of PIECE&apos;s set beside it
-
-Options:
-  -b, --size=SIZE      (split) the size of every piece but the last
-  -n, --pieces=N       (split) N pieces of one size, the last shorter
-      --name=NAME      (split -) the name of the pieces of standard input
-      --output=DIR     (split) write the pieces into the folder DIR
-      --output=PATH    (join) write the joined file to PATH, or into PATH when
-                       it is a folder; - writes it to standard output
-      --no-checksum    (split) write no checksum file
-      --force          (split) make more than 10,000 pieces;
-                       (join) replace an output file that already exists
-      --concat         (join) join the FILEs exactly as listed, whatever they
-                       are, even when they are not one whole set of pieces
-  -h, --help           display this help and exit
-      --version        output version information and exit
-
-SIZE is a whole number of bytes, or a number, with a fraction after &apos;.&apos; if
-wanted, and a unit in any case: B (bytes); K, KiB or KB (1024 bytes); M, MiB or
-MB (1024^2); G, GiB or GB (1024^3); T or TiB (1024^4). KB, MB and GB are factors
-of 1024 here too, as on the window&apos;s Split page. A space may go before the unit
-when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
-whole bytes are taken. --size=100MB, -b 100M and --size &apos;100 MiB&apos; are all
-104,857,600 bytes; --size=1.5K is 1,536 bytes.
-
---pieces=N makes N pieces of one size, the last shorter by the remainder and
-never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
-be 1 (one piece, the whole file), not more than the bytes there are. Standard
-input can be cut into N pieces when it is a regular file (&lt; FILE), not a pipe.
-
-A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
-refused unless --force is given; from a pipe, when its 10,001st piece would
-begin, and the pieces made of it are removed. Standard input is numbered with
-three digits as it comes; a set that passes 999 pieces is renamed at the end to
-four digits (NAME.0001, ...), or as many as its count has.
-
-A split removes the pieces that an earlier split under the same name left beyond
-the new count, and names each of them. A join checks every piece against the
-set&apos;s checksum file when there is one (any FILE.xxh128 given alone names the
-set), and stops at a damaged or missing piece. Numbered pieces must be their
-whole set in order: a gap, a piece left out, another file among them or,
-without a checksum file, a piece shorter than the first before the last is
-refused unless --concat is given. The checksum file also works with
-&apos;xxhsum -c&apos;. A join to standard output checks each piece whole before any of
-its bytes goes out: a damaged piece ends it, with nothing of that piece or
-after it written.
-
-Examples:
-  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
-  parvane split holiday.mkv -n 4          4 pieces of one size
-  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
-                                          a folder backed up through a pipe
-  parvane join /media/stick/photos.tar.001 --output - | tar x
-                                          checked and unpacked through a pipe
-  parvane verify holiday.mkv.003          checks the set that holds the piece
-  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
-
-While a split or a join runs on a terminal, its progress is shown on standard
-error. Ctrl+C cancels it like the window&apos;s Cancel button. An output takes its
-name only when it is whole (and, for a join, when every piece in it has
-checked): a split or join that fails or is interrupted keeps what it wrote as
-NAME.part, says so, and leaves a file it was to replace as it was.
-
-Exit status:
- 0    if all went well,
- 1    if the operation failed, a piece did not check, or standard output could
-      not be written,
- 2    if the command line was wrong,
- 130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
-</source>
-        <translation type="vanished">کاربرد: parvane [FILE]...
-  یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
-  یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-  یا:  parvane verify CHECKSUMFILE|PIECE
-یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
-به یک فایل پیوند می‌دهد.
-
-بدون فرمان، پنجرهٔ پروانه باز می‌شود. FILE ای که قطعه‌ای از یک مجموعه است
-(NAME.001، NAME.002، ...) یا فایل چک‌سام آن (NAME.xxh128) صفحهٔ «پیوند» را با
-همهٔ مجموعه باز می‌کند؛ هر FILE تنهای دیگری در صفحهٔ «تقسیم» انتخاب می‌شود؛
-چند FILE به ترتیب داده‌شده در صفحهٔ «پیوند» فهرست می‌شوند. پیش از FILE ای که
-نامش با &apos;-&apos; آغاز می‌شود یا نام یک فرمان است، -- بگذارید. گزینه‌های Qt مانند
--style را پنجره می‌گیرد.
-
-فرمان‌ها:
-  split FILE           تقسیم FILE به قطعه‌های FILE.001، FILE.002، ... در کنار آن،
-                       و نوشتن فایل چک‌سام آن‌ها، FILE.xxh128، همراهشان
-  split - --name=NAME  تقسیم ورودی استاندارد، تا پایانش، به قطعه‌های
-                       NAME.001، NAME.002، ... و NAME.xxh128
-  join FILE...         پیوند مجموعه‌ای که یک قطعه یا یک فایل چک‌سام نام می‌برد،
-                       یا چند FILE به ترتیب داده‌شده، به یک فایل که نامش مانند
-                       قطعهٔ نخست بی شماره‌اش است
-  verify CHECKSUMFILE  بررسی هر قطعه‌ای که CHECKSUMFILE فهرست می‌کند و چاپ
-                       &quot;NAME: OK&quot;، &quot;NAME: FAILED&quot; یا &quot;NAME: MISSING&quot; برای هر یک
-                       (قطعه‌ای که فایل عادی نیست خوانده نمی‌شود:
-                       &quot;NAME: FAILED open or read&quot;)
-  verify PIECE         همان، با فایل چک‌سام مجموعهٔ PIECE در کنار آن
-
-گزینه‌ها:
-  -b, --size=SIZE      (split) اندازهٔ هر قطعه جز آخرین
-  -n, --pieces=N       (split) N قطعهٔ هم‌اندازه، آخرین کوتاه‌تر
-      --name=NAME      (split -) نام قطعه‌های ورودی استاندارد
-      --output=DIR     (split) نوشتن قطعه‌ها در پوشهٔ DIR
-      --output=PATH    (join) نوشتن فایل پیوندشده در PATH، یا درون PATH اگر
-                       پوشه باشد؛ - آن را در خروجی استاندارد می‌نویسد
-      --no-checksum    (split) ننوشتن فایل چک‌سام
-      --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
-                       (join) جایگزینی فایل خروجی‌ای که از پیش هست
-      --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
-                       حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
-  -h, --help           نمایش این راهنما و خروج
-      --version        نمایش اطلاعات نسخه و خروج
-
-SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صورت نیاز با کسری پس از &apos;.&apos;، و یک
-یکا با حروف کوچک یا بزرگ: B (بایت)؛ K، KiB یا KB (۱۰۲۴ بایت)؛ M، MiB یا MB
-(1024^2)؛ G، GiB یا GB (1024^3)؛ T یا TiB (1024^4). KB، MB و GB این‌جا هم
-مضرب‌های ۱۰۲۴ هستند، مانند صفحهٔ «تقسیم» پنجره. اگر SIZE در گیومه باشد، پیش از
-یکا فاصله مجاز است. کسری از بایت پذیرفته نمی‌شود؛ در یکای بزرگ‌تر، بایت‌های کامل
-گرفته می‌شود. --size=100MB، -b 100M و --size &apos;100 MiB&apos; همه ۱۰۴٬۸۵۷٬۶۰۰ بایت‌اند؛
---size=1.5K برابر ۱٬۵۳۶ بایت است.
-
---pieces=N تعداد N قطعهٔ هم‌اندازه می‌سازد، آخرین به اندازهٔ باقی‌مانده کوتاه‌تر و
-هرگز خالی نیست: ۱۰٬۰۰۰ بایت در ۳ قطعه، ۳٬۳۳۴ و ۳٬۳۳۴ و ۳٬۳۳۲ بایت است. N
-می‌تواند ۱ باشد (یک قطعه، همهٔ فایل)، نه بیشتر از تعداد بایت‌ها. ورودی استاندارد
-هنگامی به N قطعه تقسیم می‌شود که فایل عادی باشد (&lt; FILE)، نه لوله.
-
-تقسیم به بیش از ۱۰٬۰۰۰ قطعه، مانند قطعه‌های ۱ بایتی از یک فایل بزرگ، بدون
---force پذیرفته نمی‌شود؛ از یک لوله، هنگامی که قطعهٔ ۱۰٬۰۰۱ام آن آغاز شود، و
-قطعه‌های ساخته‌شده از آن پاک می‌شوند. ورودی استاندارد هنگام خواندن با سه رقم
-شماره می‌خورد؛ مجموعه‌ای که از ۹۹۹ قطعه بگذرد در پایان به چهار رقم (NAME.0001،
-...) یا به اندازهٔ رقم‌های تعدادش تغییر نام می‌یابد.
-
-تقسیم، قطعه‌هایی را که تقسیم پیشین با همین نام فراتر از تعداد تازه به جا گذاشته
-پاک می‌کند و نام هر یک را می‌گوید. پیوند، هر قطعه را با فایل چک‌سام مجموعه، اگر
-باشد، می‌سنجد (هر FILE.xxh128 که تنها داده شود مجموعه را نام می‌برد) و در قطعهٔ
-آسیب‌دیده یا گم‌شده می‌ایستد. قطعه‌های شماره‌دار باید همهٔ مجموعهٔ خود به ترتیب
-باشند: یک جای خالی، قطعه‌ای جاافتاده، فایلی دیگر میان آن‌ها یا، بدون فایل
-چک‌سام، قطعه‌ای پیش از آخرین که از نخستین کوتاه‌تر است، بدون --concat پذیرفته
-نمی‌شود. فایل چک‌سام با &apos;xxhsum -c&apos; هم کار می‌کند. پیوند به خروجی استاندارد هر
-قطعه را پیش از بیرون رفتن هر بایتش کامل می‌سنجد: قطعهٔ آسیب‌دیده آن را پایان
-می‌دهد، بی آن‌که چیزی از آن قطعه یا پس از آن نوشته شود.
-
-نمونه‌ها:
-  parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
-  parvane split holiday.mkv -n 4          ۴ قطعهٔ هم‌اندازه
-  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
-                                          پشتیبان یک پوشه از راه لوله
-  parvane join /media/stick/photos.tar.001 --output - | tar x
-                                          بررسی و بازکردن از راه لوله
-  parvane verify holiday.mkv.003          مجموعه‌ای را که قطعه از آن است می‌سنجد
-  parvane split big.log -b 1K --force     بیش از ۱۰٬۰۰۰ قطعه، به عمد
-
-هنگامی که تقسیم یا پیوند در یک پایانه اجرا می‌شود، پیشرفتش در خطای استاندارد
-نشان داده می‌شود. Ctrl+C آن را مانند دکمهٔ «لغو» پنجره لغو می‌کند. خروجی تنها
-هنگامی نامش را می‌گیرد که کامل باشد (و در پیوند، هنگامی که همهٔ قطعه‌هایش
-سنجیده شده باشند): تقسیم یا پیوندی که شکست بخورد یا قطع شود، آنچه را نوشته با
-نام NAME.part نگه می‌دارد، این را می‌گوید، و فایلی را که قرار بود جایگزین شود
-همان‌گونه که بود می‌گذارد.
-
-وضعیت خروج:
- 0    اگر همه چیز درست پیش رفت،
- 1    اگر عملیات شکست خورد، قطعه‌ای از سنجش نگذشت، یا خروجی استاندارد نوشته
-      نشد،
- 2    اگر خط فرمان نادرست بود،
- 130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
-</translation>
-    </message>
-    <message>
-        <source>unknown command %1; the commands are split, join and verify</source>
-        <translation type="vanished">فرمان ناشناختهٔ %1؛ فرمان‌ها split، join و verify هستند</translation>
-    </message>
-    <message>
         <source>unrecognized option %1</source>
         <translation>گزینهٔ ناشناختهٔ %1</translation>
-    </message>
-    <message>
-        <source>option %1 needs a command: split, join or verify</source>
-        <translation type="vanished">گزینهٔ %1 به یک فرمان نیاز دارد: split، join یا verify</translation>
     </message>
     <message>
         <source>option %1 does not go with %2</source>
@@ -454,15 +246,136 @@ Exit status:
  2    if the command line was wrong,
  130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>کاربرد: parvane [FILE]...
+  یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--recovery=PERCENT] [--force]
+  یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  یا:  parvane verify CHECKSUMFILE|PIECE
+  یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
+یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
+به یک فایل پیوند می‌دهد.
+
+بدون فرمان، پنجرهٔ پروانه باز می‌شود. FILE ای که قطعه‌ای از یک مجموعه است
+(NAME.001، NAME.002، ...) یا فایل چک‌سام آن (NAME.xxh128) صفحهٔ «پیوند» را با
+همهٔ مجموعه باز می‌کند؛ هر FILE تنهای دیگری در صفحهٔ «تقسیم» انتخاب می‌شود؛
+چند FILE به ترتیب داده‌شده در صفحهٔ «پیوند» فهرست می‌شوند. پیش از FILE ای که
+نامش با &apos;-&apos; آغاز می‌شود یا نام یک فرمان است، -- بگذارید. گزینه‌های Qt مانند
+-style را پنجره می‌گیرد.
+
+فرمان‌ها:
+  split FILE           تقسیم FILE به قطعه‌های FILE.001، FILE.002، ... در کنار آن،
+                       و نوشتن فایل چک‌سام آن‌ها، FILE.xxh128، همراهشان
+  split - --name=NAME  تقسیم ورودی استاندارد، تا پایانش، به قطعه‌های
+                       NAME.001، NAME.002، ... و NAME.xxh128
+  join FILE...         پیوند مجموعه‌ای که یک قطعه یا یک فایل چک‌سام نام می‌برد،
+                       یا چند FILE به ترتیب داده‌شده، به یک فایل که نامش مانند
+                       قطعهٔ نخست بی شماره‌اش است
+  verify CHECKSUMFILE  بررسی هر قطعه‌ای که CHECKSUMFILE فهرست می‌کند و چاپ
+                       &quot;NAME: OK&quot;، &quot;NAME: FAILED&quot; یا &quot;NAME: MISSING&quot; برای هر یک
+                       (قطعه‌ای که فایل عادی نیست خوانده نمی‌شود:
+                       &quot;NAME: FAILED open or read&quot;)
+  verify PIECE         همان، با فایل چک‌سام مجموعهٔ PIECE در کنار آن؛ و اگر
+                       دادهٔ بازیابی کنار مجموعه باشد، این‌که آیا مجموعهٔ
+                       آسیب‌دیده بازسازی‌پذیر است
+  repair FILE          بازسازی قطعه‌های آسیب‌دیده و گم‌شدهٔ مجموعه‌ای که یک قطعه،
+                       فایل چک‌سام آن یا NAME.par2 آن نام می‌برد، از دادهٔ
+                       بازیابی مجموعه، و نام بردن از هر قطعهٔ بازسازی‌شده
+
+گزینه‌ها:
+  -b, --size=SIZE      (split) اندازهٔ هر قطعه جز آخرین
+  -n, --pieces=N       (split) N قطعهٔ هم‌اندازه، آخرین کوتاه‌تر
+      --name=NAME      (split -) نام قطعه‌های ورودی استاندارد
+      --output=DIR     (split) نوشتن قطعه‌ها در پوشهٔ DIR
+      --output=PATH    (join) نوشتن فایل پیوندشده در PATH، یا درون PATH اگر
+                       پوشه باشد؛ - آن را در خروجی استاندارد می‌نویسد
+      --no-checksum    (split) ننوشتن فایل چک‌سام
+      --recovery=PERCENT  (split) نوشتن دادهٔ بازیابی نیز، به اندازهٔ PERCENT
+                       درصد از حجم مجموعه (۰ تا ۱۰۰، مانند 10%)، کنار قطعه‌ها
+      --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
+                       (join) جایگزینی فایل خروجی‌ای که از پیش هست
+      --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
+                       حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
+  -h, --help           نمایش این راهنما و خروج
+      --version        نمایش اطلاعات نسخه و خروج
+
+SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صورت نیاز با کسری پس از &apos;.&apos;، و یک
+یکا با حروف کوچک یا بزرگ: B (بایت)؛ K، KiB یا KB (۱۰۲۴ بایت)؛ M، MiB یا MB
+(1024^2)؛ G، GiB یا GB (1024^3)؛ T یا TiB (1024^4). KB، MB و GB این‌جا هم
+مضرب‌های ۱۰۲۴ هستند، مانند صفحهٔ «تقسیم» پنجره. اگر SIZE در گیومه باشد، پیش از
+یکا فاصله مجاز است. کسری از بایت پذیرفته نمی‌شود؛ در یکای بزرگ‌تر، بایت‌های کامل
+گرفته می‌شود. --size=100MB، -b 100M و --size &apos;100 MiB&apos; همه ۱۰۴٬۸۵۷٬۶۰۰ بایت‌اند؛
+--size=1.5K برابر ۱٬۵۳۶ بایت است.
+
+--pieces=N تعداد N قطعهٔ هم‌اندازه می‌سازد، آخرین به اندازهٔ باقی‌مانده کوتاه‌تر و
+هرگز خالی نیست: ۱۰٬۰۰۰ بایت در ۳ قطعه، ۳٬۳۳۴ و ۳٬۳۳۴ و ۳٬۳۳۲ بایت است. N
+می‌تواند ۱ باشد (یک قطعه، همهٔ فایل)، نه بیشتر از تعداد بایت‌ها. ورودی استاندارد
+هنگامی به N قطعه تقسیم می‌شود که فایل عادی باشد (&lt; FILE)، نه لوله.
+
+تقسیم به بیش از ۱۰٬۰۰۰ قطعه، مانند قطعه‌های ۱ بایتی از یک فایل بزرگ، بدون
+--force پذیرفته نمی‌شود؛ از یک لوله، هنگامی که قطعهٔ ۱۰٬۰۰۱ام آن آغاز شود، و
+قطعه‌های ساخته‌شده از آن پاک می‌شوند. ورودی استاندارد هنگام خواندن با سه رقم
+شماره می‌خورد؛ مجموعه‌ای که از ۹۹۹ قطعه بگذرد در پایان به چهار رقم (NAME.0001،
+...) یا به اندازهٔ رقم‌های تعدادش تغییر نام می‌یابد.
+
+تقسیم، قطعه‌هایی را که تقسیم پیشین با همین نام فراتر از تعداد تازه به جا گذاشته
+پاک می‌کند و نام هر یک را می‌گوید. پیوند، هر قطعه را با فایل چک‌سام مجموعه، اگر
+باشد، می‌سنجد (هر FILE.xxh128 که تنها داده شود مجموعه را نام می‌برد) و در قطعهٔ
+آسیب‌دیده یا گم‌شده می‌ایستد. قطعه‌های شماره‌دار باید همهٔ مجموعهٔ خود به ترتیب
+باشند: یک جای خالی، قطعه‌ای جاافتاده، فایلی دیگر میان آن‌ها یا، بدون فایل
+چک‌سام، قطعه‌ای پیش از آخرین که از نخستین کوتاه‌تر است، بدون --concat پذیرفته
+نمی‌شود. فایل چک‌سام با &apos;xxhsum -c&apos; هم کار می‌کند. پیوند به خروجی استاندارد هر
+قطعه را پیش از بیرون رفتن هر بایتش کامل می‌سنجد: قطعهٔ آسیب‌دیده آن را پایان
+می‌دهد، بی آن‌که چیزی از آن قطعه یا پس از آن نوشته شود.
+
+دادهٔ بازیابی در قالب PAR2 2.0 نوشته می‌شود: NAME.par2 و حجم‌های
+NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به اندازهٔ PERCENT درصد
+از حجم مجموعه جا می‌گیرد؛ اگر به اندازهٔ کافی باشد، هر یک قطعهٔ کامل (یا بیشتر)
+می‌تواند گم یا آسیب‌دیده شود و بازسازی گردد، و تقسیم این را می‌گوید. پیوند
+مجموعه‌ای با قطعهٔ آسیب‌دیده یا گم‌شده، اگر دادهٔ بازیابی کافی باشد، نخست آن
+قطعه را بازسازی می‌کند و این را می‌گوید. گیرنده‌ای که پروانه ندارد، مجموعه را با
+هر ابزار PAR2 بازسازی می‌کند: &apos;par2 repair NAME.par2&apos;.
+
+نمونه‌ها:
+  parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
+  parvane split holiday.mkv -n 4          ۴ قطعهٔ هم‌اندازه
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          پشتیبان یک پوشه از راه لوله
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          بررسی و بازکردن از راه لوله
+  parvane verify holiday.mkv.003          مجموعه‌ای را که قطعه از آن است می‌سنجد
+  parvane split holiday.mkv -b 700M --recovery 10%
+                                          با دادهٔ بازیابی برای یک قطعهٔ گم‌شده
+  parvane repair holiday.mkv.par2         قطعه‌های آسیب‌دیده یا گم‌شده را بازمی‌سازد
+  parvane split big.log -b 1K --force     بیش از ۱۰٬۰۰۰ قطعه، به عمد
+
+هنگامی که تقسیم یا پیوند در یک پایانه اجرا می‌شود، پیشرفتش در خطای استاندارد
+نشان داده می‌شود. Ctrl+C آن را مانند دکمهٔ «لغو» پنجره لغو می‌کند. خروجی تنها
+هنگامی نامش را می‌گیرد که کامل باشد (و در پیوند، هنگامی که همهٔ قطعه‌هایش
+سنجیده شده باشند): تقسیم یا پیوندی که شکست بخورد یا قطع شود، آنچه را نوشته با
+نام NAME.part نگه می‌دارد، این را می‌گوید، و فایلی را که قرار بود جایگزین شود
+همان‌گونه که بود می‌گذارد.
+
+وضعیت خروج:
+ 0    اگر همه چیز درست پیش رفت،
+ 1    اگر عملیات شکست خورد، قطعه‌ای از سنجش نگذشت، یا خروجی استاندارد نوشته
+      نشد،
+ 2    اگر خط فرمان نادرست بود،
+ 130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
+</translation>
     </message>
     <message>
         <source>unknown command %1; the commands are split, join, verify and repair</source>
-        <translation type="unfinished"></translation>
+        <translation>فرمان ناشناختهٔ %1؛ فرمان‌ها split، join، verify و repair هستند</translation>
     </message>
     <message>
         <source>option %1 needs a command: split, join, verify or repair</source>
-        <translation type="unfinished"></translation>
+        <translation>گزینهٔ %1 به یک فرمان نیاز دارد: split، join، verify یا repair</translation>
+    </message>
+    <message>
+        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
+        <translation>گزینهٔ &apos;--recovery&apos; با &apos;-&apos; (ورودی استاندارد) به کار نمی‌رود</translation>
     </message>
 </context>
 <context>
@@ -665,59 +578,59 @@ Exit status:
     </message>
     <message>
         <source>Checking piece %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>بررسی قطعهٔ %1 از %2</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی: %1٪ (هیچ قطعهٔ کاملی بازسازی‌پذیر نیست، تنها بخش‌های آسیب‌دیدهٔ قطعه‌ها)</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (any 1 piece can be rebuilt)</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی: %1٪ (هر یک قطعه را می‌توان بازسازی کرد)</translation>
     </message>
     <message>
         <source>Recovery data: %1 % (any %2 pieces can be rebuilt)</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی: %1٪ (هر %2 قطعه را می‌توان بازسازی کرد)</translation>
     </message>
     <message>
         <source>Not enough recovery data to repair the set: %1 damaged or missing slices, %2 recovery slices. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی برای تعمیر مجموعه کافی نیست: %1 بلوک آسیب‌دیده یا گم‌شده، %2 بلوک بازیابی. چیزی تغییر نکرد.</translation>
     </message>
     <message>
         <source>No recovery data was found: &apos;%1&apos; is missing or holds none.</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی پیدا نشد: &apos;%1&apos; وجود ندارد یا دادهٔ بازیابی ندارد.</translation>
     </message>
     <message>
         <source>The recovery data in &apos;%1&apos; is damaged or incomplete.</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی در &apos;%1&apos; آسیب‌دیده یا ناقص است.</translation>
     </message>
     <message>
         <source>This build of Parvane cannot write or read recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>این نسخه از پروانه نمی‌تواند دادهٔ بازیابی بنویسد یا بخواند.</translation>
     </message>
     <message>
         <source>Piece &apos;%1&apos; could not be rebuilt: the result does not match the recovery data. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>قطعهٔ &apos;%1&apos; بازسازی نشد: نتیجه با دادهٔ بازیابی نمی‌خواند. چیزی تغییر نکرد.</translation>
     </message>
     <message>
         <source>Recovery data covers at most %1 pieces; this split makes %2. Choose a larger piece size.</source>
-        <translation type="unfinished"></translation>
+        <translation>دادهٔ بازیابی حداکثر %1 قطعه را پوشش می‌دهد؛ این تقسیم %2 قطعه می‌سازد. اندازهٔ قطعهٔ بزرگ‌تری برگزینید.</translation>
     </message>
     <message>
         <source>Rebuilt piece &apos;%1&apos; from the recovery data.</source>
-        <translation type="unfinished"></translation>
+        <translation>قطعهٔ &apos;%1&apos; از دادهٔ بازیابی بازسازی شد.</translation>
     </message>
     <message>
         <source>No piece of the set is damaged or missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>هیچ قطعه‌ای از مجموعه آسیب‌دیده یا گم‌شده نیست.</translation>
     </message>
     <message>
         <source>The set can be repaired from its recovery data: parvane repair &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
+        <translation>مجموعه را می‌توان از دادهٔ بازیابی‌اش تعمیر کرد: parvane repair &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
-        <translation type="unfinished"></translation>
+        <translation>سهم بازیابی &apos;%1&apos; نامعتبر است: درصدی صحیح از ۰ تا ۱۰۰ بدهید، مانند 10%.</translation>
     </message>
 </context>
 <context>
@@ -894,6 +807,26 @@ Exit status:
     <message>
         <source>File &quot;%1&quot; already exists. Replace it?</source>
         <translation>فایل &quot;%1&quot; از پیش هست. جایگزین شود؟</translation>
+    </message>
+    <message>
+        <source>Reading file %1</source>
+        <translation>خواندن فایل %1</translation>
+    </message>
+    <message>
+        <source>Rebuilding: piece %1 of %2</source>
+        <translation>بازسازی: قطعهٔ %1 از %2</translation>
+    </message>
+    <message>
+        <source>%1 pieces are damaged or missing, the first of them &apos;%2&apos;. Rebuild them from the recovery data and join?</source>
+        <translation>%1 قطعه آسیب‌دیده یا گم‌شده‌اند، نخستینشان &apos;%2&apos;. آن‌ها از دادهٔ بازیابی بازسازی و سپس پیوند شوند؟</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is missing. Rebuild it from the recovery data and join?</source>
+        <translation>قطعهٔ &apos;%1&apos; گم شده است. از دادهٔ بازیابی بازسازی و سپس پیوند شود؟</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is damaged. Rebuild it from the recovery data and join?</source>
+        <translation>قطعهٔ &apos;%1&apos; آسیب دیده است. از دادهٔ بازیابی بازسازی و سپس پیوند شود؟</translation>
     </message>
 </context>
 <context>
@@ -1178,6 +1111,18 @@ Exit status:
     <message>
         <source>Last operation</source>
         <translation>آخرین عملیات</translation>
+    </message>
+    <message>
+        <source>Recovery data:</source>
+        <translation>دادهٔ بازیابی:</translation>
+    </message>
+    <message>
+        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool; costs this share of the file&apos;s size in space</source>
+        <translation>داده‌ای افزون در کنار قطعه‌ها که قطعه‌های گم‌شده یا آسیب‌دیده را، با هر ابزار PAR2 نیز، می‌توان از آن بازسازی کرد؛ به اندازهٔ این سهم از حجم فایل جا می‌گیرد</translation>
+    </message>
+    <message>
+        <source>Recovery data</source>
+        <translation>دادهٔ بازیابی</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 
 #include "JoinPage.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStyle>
 
 #include "FileDrops.h"
@@ -63,15 +65,26 @@ bool StartsPieceSet(const QString& Path)
 
 // The pieces of the set that Path starts, in order, and its checksum file; nothing when the
 // set cannot be gathered, after telling the user why (a piece missing from the run, most often).
+// A set whose recovery data names its pieces is listed whole, missing pieces and all: its
+// join offers to rebuild them.
 QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
 {
     QStringList Pieces;
+    const auto List = [&Pieces](const std::vector<std::string>& Paths) {
+        for (const std::string& Piece : Paths)
+            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+    };
     try {
         const TPieceSet Set = GatherPieceSet(Path.toStdString());
-        for (const std::string& Piece : Set.Pieces)
-            Pieces << QDir::toNativeSeparators(QString::fromStdString(Piece));
+        List(Set.Pieces);
         ChecksumFile = Set.ChecksumFile;
     } catch (const std::exception& Error) {
+        if (const std::vector<std::string> Named = parvane::RecoveryPieces(Path.toStdString());
+            !Named.empty()) {
+            List(Named);
+            ChecksumFile = ChecksumFileForJoin(Named);
+            return Pieces;
+        }
         // Files can be added while a join runs, which must not wait for this box.
         OpenCenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning,
                                QMessageBox::Ok);
@@ -101,6 +114,11 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
                         !FUi.edtOutputFile->text().isEmpty();
              },
              tr("Join"), tr("%1 files, %2 in %3"), tr("file %1 of %2, %3% done")};
+    FCheckView = FView;
+    FCheckView.PieceText = tr("Reading file %1");
+    FCheckView.CountText = QCoreApplication::translate("Engine", parvane::RepairCountText);
+    FRebuildView = FCheckView;
+    FRebuildView.CountText = tr("Rebuilding: piece %1 of %2");
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
 
@@ -284,22 +302,110 @@ void TJoinPage::btnJoinClick()
     std::vector<std::string> Files;
     std::string OutputPath;
     bool AsListed = false;
+    bool RebuildFirst = false;
     const QString Output = JoinPath(FUi.edtOutputFile->text(), FUi.edtOutputDir->text());
     // The list may change while the join runs; it keeps the checksum file it started with.
     const std::string ChecksumFile = FJoinChecksumFile;
     FRunner.Run(
         FView, FUi.edtOutputDir->text(),
-        [&] { return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed); },
+        [&] {
+            return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed,
+                           RebuildFirst);
+        },
         [&](TFileSplitter& Splitter) {
             Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
             Splitter.OnProgress = std::bind_front(&TJoinPage::JoinProgress, this);
+            FRunner.SetResultFile(QString::fromStdString(OutputPath));
+            FRunner.StartClock();
+            const std::string SetFile = ChecksumFile.empty() ? Files.front() : ChecksumFile;
+            if (RebuildFirst) {
+                // The check before the join failed on an input: the set is mended first, and
+                // then checked and asked about as any join.
+                try {
+                    (void)CheckJoin(OutputPath, Files, ChecksumFile);
+                } catch (const EFileError&) {
+                    if (!OfferRebuild(Splitter, SetFile))
+                        throw;
+                }
+                if (Splitter.Cancelled)
+                    return;
+                const TJoinCheck Check = CheckJoin(OutputPath, Files, ChecksumFile);
+                AsListed = Check.SetProblem.has_value();
+                if (!AskBeforeJoin(Check, Output)) {
+                    Splitter.Cancelled = true;
+                    return;
+                }
+            }
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            FRunner.SetResultFile(QString::fromStdString(OutputPath));
-            FRunner.StartClock();
-            Splitter.Join(OutputPath, Files);
+            try {
+                Splitter.Join(OutputPath, Files);
+            } catch (const EFileError&) {
+                // What the failed join kept stays the result unless the set is mended.
+                const std::string Kept = Splitter.KeptPart;
+                const bool Rebuilt = !RebuildFirst && !AsListed && OfferRebuild(Splitter, SetFile);
+                Splitter.KeptPart = Kept;
+                if (!Rebuilt)
+                    throw;
+                if (Splitter.Cancelled)
+                    return;
+                // Of no use once the set is whole again.
+                if (!Kept.empty() && parvane::fs::FileExists(Kept))
+                    parvane::fs::RemoveFile(Kept);
+                Splitter.Join(OutputPath, Files);
+            }
         });
+}
+
+bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile)
+{
+    if (parvane::FindRecoveryFiles(SetFile).empty())
+        return false;
+    // The pages' texts stand for the rebuild's steps until the join goes on.
+    struct TViewGuard
+    {
+        TOperationRunner& Runner;
+        const TOperationView& Join;
+        ~TViewGuard() { Runner.ShowAs(Join); }
+    } const Guard{FRunner, FView};
+    FRunner.ShowAs(FCheckView);
+    const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(SetFile);
+    if (Splitter.WasCancelled()) {
+        Splitter.Cancelled = true;
+        return true;
+    }
+    if (!Status.Damaged())
+        return false;
+    if (!Status.Repairable()) {
+        FRunner.AddNote(EngineText(
+            parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices)));
+        return false;
+    }
+    std::vector<std::pair<QString, parvane::TPieceState>> Damaged;
+    for (const parvane::TRecoveryPiece& Piece : Status.Pieces)
+        if (Piece.State != parvane::TPieceState::Good)
+            Damaged.emplace_back(Isolated(QFileInfo(QString::fromStdString(Piece.Path)).fileName()),
+                                 Piece.State);
+    const auto& [First, State] = Damaged.front();
+    const QString Question =
+        Damaged.size() > 1
+            ? tr("%1 pieces are damaged or missing, the first of them '%2'. Rebuild them from "
+                 "the recovery data and join?").arg(QLocale().toString(qsizetype(Damaged.size())), First)
+        : State == parvane::TPieceState::Missing
+            ? tr("Piece '%1' is missing. Rebuild it from the recovery data and join?").arg(First)
+            : tr("Piece '%1' is damaged. Rebuild it from the recovery data and join?").arg(First);
+    if (!ConfirmDlg(Question, QMessageBox::Yes))
+        return false;
+    FRunner.ShowAs(FRebuildView);
+    const std::vector<std::string> Rebuilt = Splitter.Repair(SetFile);
+    if (Splitter.WasCancelled()) {
+        Splitter.Cancelled = true;
+        return true;
+    }
+    for (const std::string& Piece : Rebuilt)
+        FRunner.AddNote(EngineText(parvane::RebuiltPieceMessage(parvane::fs::ExtractFileName(Piece))));
+    return true;
 }
 
 // Nothing is created until every input is found readable; a list that is not its set is joined
@@ -308,7 +414,7 @@ void TJoinPage::btnJoinClick()
 // whether the list is to be joined as it is.
 bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
                        const std::string& ChecksumFile, std::vector<std::string>& Files,
-                       std::string& OutputPath, bool& AsListed)
+                       std::string& OutputPath, bool& AsListed, bool& RebuildFirst)
 {
     TJoinCheck Check;
     try {
@@ -317,11 +423,26 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
         OutputPath = NativePath(Output);
         Check = CheckJoin(OutputPath, Files, ChecksumFile);
     } catch (const std::exception& Error) {
+        // A missing piece that recovery data may rebuild: the join checks and asks then.
+        const bool PieceMissing =
+            Files.size() == std::size_t(Captions.size()) &&
+            std::any_of(Files.begin(), Files.end(),
+                        [](const std::string& File) { return !parvane::fs::FileExists(File); });
+        if (PieceMissing &&
+            !parvane::FindRecoveryFiles(ChecksumFile.empty() ? Files.front() : ChecksumFile).empty()) {
+            RebuildFirst = true;
+            return true;
+        }
         CenteredMessageDlg(tr("Error: %1").arg(EngineText(Error.what())), QMessageBox::Critical,
                            QMessageBox::Ok);
         return false;
     }
     AsListed = Check.SetProblem.has_value();
+    return AskBeforeJoin(Check, Output);
+}
+
+bool TJoinPage::AskBeforeJoin(const TJoinCheck& Check, const QString& Output)
+{
     if (Check.SetProblem &&
         !ConfirmDlg(tr("%1 Join anyway?").arg(EngineText(Check.SetProblem->Message)),
                     QMessageBox::No))

@@ -15,6 +15,7 @@ class QKeyEvent;
 class QModelIndex;
 class QWidget;
 class TFileSplitter;
+struct TJoinCheck;
 
 namespace Ui {
 class TfrmMain;
@@ -69,14 +70,27 @@ private:
     void MoveJoinFile(int From, int InsertAt);
     void UpdateJoinEnabled();
     // The join's check before anything is created: the inputs, and questions before a list
-    // that is not its set is joined and before an existing file is replaced.
+    // that is not its set is joined and before an existing file is replaced. A set with
+    // recovery data whose input fails the check goes ahead with RebuildFirst set, asking
+    // nothing yet.
     bool MayJoin(const QString& Output, const QStringList& Captions, const std::string& ChecksumFile,
-                 std::vector<std::string>& Files, std::string& OutputPath, bool& AsListed);
+                 std::vector<std::string>& Files, std::string& OutputPath, bool& AsListed,
+                 bool& RebuildFirst);
+    bool AskBeforeJoin(const TJoinCheck& Check, const QString& Output);
+    // Called while a join's failure is handled: checks the set that SetFile names against its
+    // recovery data and, when that can rebuild what is damaged or missing, asks the user and
+    // rebuilds it, with the progress on the page. True when the set was rebuilt; false leaves
+    // the failure standing (with the reason added when there is too little recovery data), or
+    // the join cancelled.
+    bool OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile);
 
     Ui::TfrmMain& FUi;
     TOperationRunner& FRunner;
     QWidget& FWindow;
     TOperationView FView;
+    // The same controls while a set is checked and rebuilt from its recovery data.
+    TOperationView FCheckView;
+    TOperationView FRebuildView;
     // The output name the page gave itself from the first file, which a new first file
     // replaces once the list has been emptied.
     QString FDefaultOutputName;

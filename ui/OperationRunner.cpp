@@ -22,6 +22,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Text with Sentences after it, each after a full stop.
+QString WithSentences(QString Text, const QStringList& Sentences)
+{
+    for (const QString& Sentence : Sentences)
+        Text += (Text.endsWith(u'.') ? u" "_s : u". "_s) + Sentence;
+    return Text;
+}
+
+} // namespace
+
 TOperationRunner::TOperationRunner(QWidget& Window, TStatusLine& Status)
     : FWindow(Window), FStatus(Status), FTitle(Window.windowTitle())
 {
@@ -67,6 +79,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     FStatus.ShowMessage(QString(), QMessageBox::Information);
     FStatus.OfferFolder(QString());
     FResultFile.clear();
+    FNotes.clear();
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
     // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
@@ -95,14 +108,14 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     try {
         Operation(*FSplitter);
         UserAway = !FWindow.isActiveWindow();
-        if (FSplitter->WasCancelled())
+        if (FSplitter->WasCancelled() || FSplitter->Cancelled)
             Outcome = TOutcome::Cancelled;
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
     } catch (const std::exception& Error) {
         UserAway = !FWindow.isActiveWindow();
         Outcome = TOutcome::Failed;
-        Failure = EngineText(Error.what());
+        Failure = WithSentences(EngineText(Error.what()), FNotes);
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
         // The task bar stops showing progress before the box waits for the user.
@@ -159,8 +172,10 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
         Details = Failure;
         break;
     }
+    QStringList Notes = Outcome == TOutcome::Done ? FNotes : QStringList();
     if (!Kept.isEmpty())
-        Details += (Details.endsWith(u'.') ? u" "_s : u". "_s) + Kept;
+        Notes.append(Kept);
+    Details = WithSentences(Details, Notes);
     FStatus.ShowMessage(Headline + u": "_s + Details,
                         Outcome == TOutcome::Failed ? QMessageBox::Critical : QMessageBox::Information);
     if (UserAway)

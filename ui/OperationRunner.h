@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "LauncherEntry.h"
 #include "ProgressMeter.h"
@@ -63,7 +64,8 @@ public:
 
     // Runs one operation from the press of its start button to the page's idle look again.
     // MayStart, when set, is asked after the output directory is found; false starts nothing.
-    // Operation calls StartClock right before it calls the engine.
+    // Operation calls StartClock right before it calls the engine. An Operation that sets the
+    // splitter's Cancelled and returns has been cancelled (the user declined to go on).
     void Run(const TOperationView& View, const QString& OutputDir,
              const std::function<bool()>& MayStart,
              const std::function<void(TFileSplitter&)>& Operation);
@@ -71,6 +73,12 @@ public:
     // file), whose folder the status line then offers to open.
     void SetResultFile(const QString& Path) { FResultFile = Path; }
     const QString& ResultFile() const { return FResultFile; }
+    // A sentence the running operation adds to how it ended, done or failed ("Recovery data:
+    // 10 % (…)", why a failure could not be mended).
+    void AddNote(const QString& Note) { FNotes.append(Note); }
+    // Shows the running operation's progress with the texts of View, whose controls are those
+    // it was started with, from the next piece on.
+    void ShowAs(const TOperationView& View) { FRunningView = &View; }
     // Starts the running operation's clock, with nothing done.
     void StartClock() { FMeter.Start(); }
 
@@ -104,4 +112,5 @@ private:
     QElapsedTimer FProgressDrawn;
     TLauncherEntry FLauncher; // the progress in the task bar
     QString FResultFile;
+    QStringList FNotes;
 };

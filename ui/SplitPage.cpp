@@ -115,6 +115,9 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
     connect(U.btnCancelSplit, &QPushButton::clicked, this, &TSplitPage::btnCancelSplitClick);
     U.edtSplitFile->installEventFilter(this);
     U.edtCustomSize->installEventFilter(this);
+    // The share in the user's own digits and percent sign.
+    U.seRecovery->setLocale(QLocale());
+    U.seRecovery->setSuffix(u" "_s + QLocale().percent());
     // Only the first file is split when several are dropped, as the file dialog takes one.
     new TFileDropArea(*U.tsSplit, [this](const QStringList& Files) {
         ChooseSplitFile(Files.constFirst());
@@ -337,9 +340,13 @@ void TSplitPage::btnSplitClick()
         Splitter.OnPiece = std::bind_front(&TSplitPage::SplitPiece, this);
         Splitter.OnProgress = std::bind_front(&TSplitPage::SplitProgress, this);
         Splitter.WriteChecksums = FUi.cbChecksum->isChecked();
+        Splitter.RecoveryPercent = FUi.seRecovery->value();
         OfferToRemoveStalePieces(Splitter);
         FRunner.StartClock();
         Splitter.Split();
+        if (Splitter.RecoveryPlan.RecoverySlices > 0)
+            FRunner.AddNote(EngineText(parvane::RecoverySummaryText(
+                Splitter.RecoveryPercent, Splitter.RecoveryPlan.WholePieces)));
     });
 }
 

@@ -206,6 +206,9 @@ TEST_P(RecoveryTest, RepairRebuildsMissingAndDamagedPieces)
     TFileSplitter Splitter;
     const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Set.Pieces[0]);
     EXPECT_TRUE(Status.Repairable());
+    // The index names the whole set, the missing piece too, from any file of it.
+    EXPECT_EQ(Set.Pieces, parvane::RecoveryPieces(Set.Pieces[1]));
+    EXPECT_EQ(Set.Pieces, parvane::RecoveryPieces(Dir / "data.bin.xxh128"));
     EXPECT_EQ((std::vector<std::string>{Set.Pieces[1], Set.Pieces[3]}), Status.DamagedPieces());
     EXPECT_EQ(parvane::TPieceState::Missing, Status.Pieces[1].State);
     EXPECT_EQ(parvane::TPieceState::Damaged, Status.Pieces[3].State);
@@ -262,6 +265,7 @@ TEST_P(RecoveryTest, NoRecoveryFileOutlivesItsPieces)
     Plain.PieceSize = 40'000;
     Plain.Split();
     EXPECT_TRUE(parvane::FindRecoveryFiles(Dir / "data.bin.001").empty());
+    EXPECT_TRUE(parvane::RecoveryPieces(Dir / "data.bin.001").empty());
 }
 
 // The same files as the PAR2 tool: it verifies and repairs a set Parvane split, and Parvane

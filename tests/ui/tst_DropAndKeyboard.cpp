@@ -276,7 +276,7 @@ void TestDropAndKeyboard::tabOrder_data()
                                           u"cbSize"_s,         u"btnSplit"_s,
                                           u"btnCancelSplit"_s, u"edtCustomSize"_s,
                                           u"cbByteSize"_s,     u"cbChecksum"_s,
-                                          Tabs};
+                                          u"seRecovery"_s,     Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,   u"btnJoin"_s,
                                          u"btnCancelJoin"_s, u"btnMoveUp"_s,
                                          u"btnMoveDown"_s,   u"edtOutputFile"_s,
@@ -336,6 +336,7 @@ void TestDropAndKeyboard::accessibleNames_data()
     Row(u"edtCustomSize"_s, QAccessible::EditableText, u"Custom size"_s);
     Row(u"cbByteSize"_s, QAccessible::ComboBox, u"Custom size unit"_s);
     Row(u"cbChecksum"_s, QAccessible::CheckBox, u"Write checksum file"_s);
+    Row(u"seRecovery"_s, QAccessible::SpinBox, u"Recovery data"_s);
     Row(u"pgsSplitPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);
     Row(u"pgsSplitTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);
     Row(u"btnCancelSplit"_s, QAccessible::Button, u"Cancel"_s);

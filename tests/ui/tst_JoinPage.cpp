@@ -30,6 +30,8 @@ const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_
 
 enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
 Q_DECLARE_METATYPE(TListAction)
+enum class TPieceFault { MissingWhenAdded, Missing, Damaged };
+Q_DECLARE_METATYPE(TPieceFault)
 enum class TJoinFault { MissingInput, MissingFirstInput, MissingDir, OutputIsInput, EmptyName };
 Q_DECLARE_METATYPE(TJoinFault)
 // What already has the output's name.
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void questionsDefaultToNo_data();
     void questionsDefaultToNo();
     void defaultsFollowNewFirstFile();
+    void rebuildFromRecoveryData_data();
+    void rebuildFromRecoveryData();
 
 private:
     QTreeWidget* List() const { return Find<QTreeWidget>("lvJoinFiles"); }
@@ -535,3 +539,70 @@ void TestJoinPage::defaultsFollowNewFirstFile()
 
 QTEST_MAIN(TestJoinPage)
 #include "tst_JoinPage.moc"
+
+void TestJoinPage::rebuildFromRecoveryData_data()
+{
+    QTest::addColumn<TPieceFault>("Fault");
+    QTest::addColumn<QMessageBox::StandardButton>("Answer");
+    QTest::newRow("missing when added, rebuilt") << TPieceFault::MissingWhenAdded << QMessageBox::Yes;
+    QTest::newRow("missing, rebuilt") << TPieceFault::Missing << QMessageBox::Yes;
+    QTest::newRow("missing, not rebuilt") << TPieceFault::Missing << QMessageBox::No;
+    QTest::newRow("damaged, rebuilt") << TPieceFault::Damaged << QMessageBox::Yes;
+    QTest::newRow("damaged, not rebuilt") << TPieceFault::Damaged << QMessageBox::No;
+}
+
+// A set with recovery data whose piece is missing (the recovery data lists the set whole; the
+// check before the join finds the gap) or is damaged (the join finds it): the page offers to
+// rebuild it; Yes
+// rebuilds it and joins the original bytes, No leaves the failure and nothing under the
+// joined file's name.
+void TestJoinPage::rebuildFromRecoveryData()
+{
+    QFETCH(TPieceFault, Fault);
+    QFETCH(QMessageBox::StandardButton, Answer);
+    constexpr qint64 PieceSize = 100'000;
+    const QString Output = MakeFile(u"data.bin"_s, 10 * PieceSize);
+    TFileSplitter Splitter;
+    Splitter.FileName = Output.toStdString();
+    Splitter.PieceSize = PieceSize;
+    Splitter.WriteChecksums = true;
+    Splitter.RecoveryPercent = 10;
+    Splitter.Split();
+    QVERIFY(QFile::remove(Output));
+    const QString Piece = ScratchPath(u"data.bin.003"_s);
+    if (Fault == TPieceFault::MissingWhenAdded)
+        QVERIFY(QFile::remove(Piece));
+    AddJoinFiles({ScratchPath(u"data.bin.001"_s)});
+    QCOMPARE(List()->topLevelItemCount(), 10);
+    QCOMPARE(MessageTexts(), QStringList());
+
+    if (Fault == TPieceFault::Missing) {
+        QVERIFY(QFile::remove(Piece));
+    } else if (Fault == TPieceFault::Damaged) {
+        QFile File(Piece);
+        QVERIFY(File.open(QIODevice::ReadWrite));
+        QVERIFY(File.seek(PieceSize / 2));
+        QVERIFY(File.write("\xff\x00", 2) == 2);
+    }
+    Answers << Answer;
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+
+    const QString Question = u"Piece 'data.bin.003' is %1. Rebuild it from the recovery data and join?"_s
+                                 .arg(Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s);
+    QVERIFY(!MessageTexts().isEmpty());
+    QCOMPARE(MessageTexts().constFirst(), Question);
+    const QString Status = Find<QLabel>("lblStatus")->text();
+    if (Answer == QMessageBox::Yes) {
+        QCOMPARE(MessageTexts(), QStringList{Question});
+        QCOMPARE(ReadAll(Output), Pattern(10 * PieceSize));
+        QVERIFY2(Status.startsWith(u"Join done"_s)
+                     && Status.endsWith(u"Rebuilt piece 'data.bin.003' from the recovery data."_s),
+                 qPrintable(Status));
+    } else {
+        QCOMPARE(MessageTexts().size(), 2);
+        QVERIFY2(MessageTexts().constLast().startsWith(u"Error: "_s), qPrintable(MessageTexts().constLast()));
+        QVERIFY2(Status.startsWith(u"Join failed"_s), qPrintable(Status));
+        QVERIFY(!QFileInfo::exists(Output));
+    }
+    VerifyIdle(u"Join"_s);
+}

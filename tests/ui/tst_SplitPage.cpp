@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void fileInfoWhileSplitRuns();
     void errors_data();
     void errors();
+    void recoveryData();
 
 private:
     void ChooseFile(const QString& Path);
@@ -610,3 +612,26 @@ void TestSplitPage::errors()
 
 QTEST_MAIN(TestSplitPage)
 #include "tst_SplitPage.moc"
+
+// A split with recovery data writes the PAR2 index and its volumes beside the pieces, and the
+// status line says how many pieces they can rebuild.
+void TestSplitPage::recoveryData()
+{
+    auto* Share = Find<QSpinBox>("seRecovery");
+    QCOMPARE(Share->value(), 0);
+    QCOMPARE(Find<QLabel>("lblRecovery")->buddy(), Share);
+    ChooseFile(MakeFile(u"data.bin"_s, 1'000'000));
+    ChooseCustomSize(u"100000"_s, 0);
+    Share->setValue(10);
+    QCOMPARE(Share->text(), u"10 %"_s);
+    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(PiecesOnDisk().size(), 10);
+    QVERIFY(QFileInfo::exists(ScratchPath(u"data.bin.par2"_s)));
+    QVERIFY(!QDir(Scratch->path()).entryList({u"data.bin.vol*.par2"_s}, QDir::Files).isEmpty());
+    const QString Status = Find<QLabel>("lblStatus")->text();
+    QVERIFY2(Status.startsWith(u"Split done"_s)
+                 && Status.endsWith(u". Recovery data: 10 % (any 1 piece can be rebuilt)"_s),
+             qPrintable(Status));
+}
