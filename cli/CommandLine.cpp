@@ -774,10 +774,22 @@ const char* CheckWord(TPieceCheck Check)
     return "?";
 }
 
-// The checksum file that Path names: Path itself, or for a piece its set's checksum file
-// beside it.
+bool IsRecoveryFileName(const std::string& Path)
+{
+    return Path.size() > 5 && Path.compare(Path.size() - 5, 5, ".par2") == 0;
+}
+
+// The checksum file that Path names: Path itself, or for a piece or a .par2 file its set's
+// checksum file beside it.
 std::string ChecksumFileToVerify(const std::string& Path)
 {
+    if (IsRecoveryFileName(Path)) {
+        const std::vector<std::string> Pieces = parvane::RecoveryPieces(Path);
+        if (Pieces.empty())
+            throw EFileError(parvane::NoRecoveryDataMessage(Path));
+        const std::string Found = ChecksumFileForJoin({Pieces.front()});
+        return Found.empty() ? std::string() : Found;
+    }
     if (IsChecksumFileName(Path) || !IsPieceName(Path))
         return Path;
     std::string Found = ChecksumFileForJoin({Path});
@@ -787,11 +799,41 @@ std::string ChecksumFileToVerify(const std::string& Path)
     return Found;
 }
 
+// A set with recovery data and no checksum file, checked by the recovery data's own checksums:
+// a line per piece as for a checksum file, then whether the set can be repaired.
+int VerifyByRecoveryData(const std::string& RecoveryFile)
+{
+    TProgressLine Line(QCoreApplication::translate("Engine", parvane::RepairCountText).toStdString());
+    TFileSplitter Splitter;
+    parvane::TRecoveryStatus Status;
+    Run(Splitter, Line, [&] { Status = Splitter.CheckRecovery(RecoveryFile); });
+    ThrowIfInterrupted();
+    for (const parvane::TRecoveryPiece& Piece : Status.Pieces) {
+        const TPieceCheck Check = Piece.State == parvane::TPieceState::Good      ? TPieceCheck::Ok
+                                  : Piece.State == parvane::TPieceState::Missing ? TPieceCheck::Missing
+                                                                                 : TPieceCheck::Failed;
+        Print(stdout, fs::ExtractFileName(Piece.Path) + ": " + CheckWord(Check) + "\n");
+    }
+    FlushStandardOutput();
+    if (!Status.Damaged())
+        return ExitSuccess;
+    const std::size_t Bad = Status.DamagedPieces().size();
+    Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
+              {std::to_string(Bad), std::to_string(Status.Pieces.size()), Quoted(RecoveryFile)}));
+    const std::vector<std::string> Files = parvane::FindRecoveryFiles(RecoveryFile);
+    const std::string& Index = Files.empty() ? RecoveryFile : Files.front();
+    Report(Status.Repairable() ? parvane::RepairableMessage(fs::ExtractFileName(Index))
+                               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+    return ExitFailure;
+}
+
 // Prints a line per listed piece as `xxhsum -c` does.
 int Verify(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
     const std::string Path = ChecksumFileToVerify(Arguments.Files.front());
+    if (Path.empty())
+        return VerifyByRecoveryData(Arguments.Files.front());
     std::size_t Bad = 0;
     const std::vector<TPieceCheckResult> Results = VerifyChecksumFile(
         Path,
