@@ -531,18 +531,28 @@ bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>
     };
     if (!WriteFile(par2::IndexFileName(Name), [](fs::File&) { return true; }))
         return false;
+    // The recovery slice packets' hashes, the slices taken in turn by two threads.
+    std::vector<TId> PacketMd5(FRecovery.size());
+    {
+        TTwoWorkers Workers;
+        Workers.Start([&](int Part) {
+            for (std::size_t Exponent = static_cast<std::size_t>(Part); Exponent < FRecovery.size(); Exponent += 2) {
+                par2::TMd5 Hash;
+                const std::string Head = par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
+                Hash.Add(Head.data(), Head.size());
+                Hash.Add(FRecovery[Exponent].Data(), FSlice);
+                PacketMd5[Exponent] = Hash.Finish();
+            }
+        });
+        Workers.Wait();
+    }
     for (const par2::TVolume& Volume : par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count; ++Exponent) {
                 if (Stop && Stop())
                     return false;
-                const unsigned char* Data = FRecovery[Exponent].Data();
-                par2::TMd5 Hash;
-                const std::string Head = par2::RecoverySliceHashedHead(SetId, Exponent);
-                Hash.Add(Head.data(), Head.size());
-                Hash.Add(Data, FSlice);
-                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize, Hash.Finish()));
-                Output.Write(Data, FSlice);
+                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize, PacketMd5[Exponent]));
+                Output.Write(FRecovery[Exponent].Data(), FSlice);
             }
             return true;
         });
