@@ -26,9 +26,9 @@ namespace {
 
 constexpr const char* Creator = "Created by Parvane";
 constexpr std::int64_t Alignment = static_cast<std::int64_t>(gf16::RegionAlignment);
-// A whole piece is cut into at least this many slices, so that bytes damaged here and there
-// in several pieces can still be rebuilt; and into slices of at most MaxSlice bytes, so that
-// the buffers stay moderate.
+// Where the share holds no whole piece, a piece is cut into at least this many slices, so that
+// bytes damaged here and there in several pieces can still be rebuilt; and into slices of at
+// most MaxSlice bytes, so that the buffers stay moderate.
 constexpr std::int64_t MinPieceSlices = 4;
 constexpr std::int64_t MaxSlice = 64 << 20;
 // Recovery slice exponents are 16-bit words; 0xFFFF is left out.
@@ -56,6 +56,9 @@ constexpr std::size_t RegionChunk = 16 << 10;
 // in blocks of a ring; each thread adds every other stripe of a slice.
 constexpr std::size_t BlockBytes = 1 << 20;
 constexpr std::uint64_t RingBlocks = 8;
+// Where every file is one slice, the ring also holds up to a slice more, at most this many
+// blocks, so that one thread can hash a piece while the other still hashes the one before.
+constexpr std::uint64_t MaxLagBlocks = 256;
 constexpr std::size_t StripeBytes = 64 << 10;
 
 // Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
@@ -181,9 +184,14 @@ TRecoveryPlan PlanRecovery(std::int64_t FileSize, std::int64_t PieceSize, int Pe
     const std::int64_t Pieces = CeilDiv(FileSize, PieceSize);
     if (Pieces > par2::MaxInputSlices)
         throw EFileError(TooManyPiecesForRecoveryMessage(Pieces, par2::MaxInputSlices));
-    const std::int64_t PerPiece = std::clamp<std::int64_t>(
-        std::max(MinPieceSlices, CeilDiv(PieceSize, MaxSlice)), 1, par2::MaxInputSlices / Pieces);
-    Plan.SliceSize = RoundUp(CeilDiv(PieceSize, PerPiece), Alignment);
+    if (Pieces * Percent >= 100) {
+        // The share holds a whole piece: each piece is one slice, hashed in one pass with it.
+        Plan.SliceSize = RoundUp(PieceSize, 4);
+    } else {
+        const std::int64_t PerPiece = std::clamp<std::int64_t>(
+            std::max(MinPieceSlices, CeilDiv(PieceSize, MaxSlice)), 1, par2::MaxInputSlices / Pieces);
+        Plan.SliceSize = RoundUp(CeilDiv(PieceSize, PerPiece), Alignment);
+    }
     Plan.PieceSlices = SlicesOf(PieceSize, Plan.SliceSize);
     const std::int64_t Last = FileSize - (Pieces - 1) * PieceSize;
     Plan.InputSlices = static_cast<std::int32_t>((Pieces - 1) * Plan.PieceSlices) +
@@ -308,10 +316,18 @@ TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<st
         FFiles[I].FirstSlice = Next;
         Next += SlicesOf(FFiles[I].Description.Length, Plan.SliceSize);
     }
+    bool AllOneSlice = true;
+    for (TFile& File : FFiles) {
+        File.OneSlice = File.Description.Length > 0 && File.Description.Length <= Plan.SliceSize;
+        if (File.OneSlice)
+            File.Slices.resize(1);
+        AllOneSlice = AllOneSlice && File.OneSlice;
+    }
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
         FRecovery.emplace_back(FSlice);
-    FRing.resize(RingBlocks);
+    const auto Lag = static_cast<std::uint64_t>(CeilDiv(Plan.SliceSize, std::int64_t{BlockBytes}));
+    FRing.resize(RingBlocks + (AllOneSlice ? std::min(Lag, MaxLagBlocks) : 0));
     for (TBlock& Block : FRing) {
         Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
         Block.Factors.resize(FRecovery.size());
@@ -341,7 +357,7 @@ void TRecoveryWriter::BeginPiece(std::int32_t Index)
 
 unsigned char* TRecoveryWriter::FillPoint() const
 {
-    return FRing[FSubmitted % RingBlocks].Buffer->Data() + FFilled;
+    return FRing[FSubmitted % FRing.size()].Buffer->Data() + FFilled;
 }
 
 std::size_t TRecoveryWriter::Room() const
@@ -388,7 +404,7 @@ void TRecoveryWriter::EndPiece()
 // are whole, so that each begins on a whole word, except the last of a slice.
 void TRecoveryWriter::Submit(bool EndsFile)
 {
-    TBlock& Block = FRing[FSubmitted % RingBlocks];
+    TBlock& Block = FRing[FSubmitted % FRing.size()];
     const std::size_t End = FSliceAt + FFilled;
     Block.Bytes = FFilled;
     Block.SliceAt = FSliceAt;
@@ -413,7 +429,7 @@ void TRecoveryWriter::Submit(bool EndsFile)
     std::unique_lock Lock(FMutex);
     ++FSubmitted;
     FChanged.notify_all();
-    FChanged.wait(Lock, [this] { return FSubmitted - std::min(FTaken[0], FTaken[1]) < RingBlocks; });
+    FChanged.wait(Lock, [this] { return FSubmitted - std::min(FTaken[0], FTaken[1]) < FRing.size(); });
 }
 
 void TRecoveryWriter::Drain()
@@ -424,11 +440,23 @@ void TRecoveryWriter::Drain()
         std::rethrow_exception(std::exchange(FError, nullptr));
 }
 
-// Takes the blocks in order: the first thread hashes the files, the second the slices, and
-// each adds its own stripes of the slices to the recovery slices, so that no two threads
-// touch the same bytes.
+// Takes the blocks in order. A file that is one slice is hashed once, by the threads in turn
+// file by file, for both its digest and its slice's (the padding added to a copy at its end),
+// while the other thread adds up its CRC-32; in a file of several slices the first thread
+// hashes the file, the second the slices. Each thread adds its own stripes of the slices to
+// the recovery slices, so that no two threads touch the same bytes.
 void TRecoveryWriter::Run(int Part) noexcept
 {
+    const auto Pad = [this](par2::TMd5* Hash, std::uint32_t* Crc, std::size_t Padding) {
+        for (std::size_t Left = Padding; Left > 0;) {
+            const std::size_t Step = std::min(Left, BlockBytes);
+            if (Hash)
+                Hash->Add(FZeros.Data(), Step);
+            if (Crc)
+                *Crc = par2::Crc32(*Crc, FZeros.Data(), Step);
+            Left -= Step;
+        }
+    };
     for (;;) {
         std::uint64_t Number = 0;
         {
@@ -438,25 +466,37 @@ void TRecoveryWriter::Run(int Part) noexcept
                 return;
             Number = FTaken[Part];
         }
-        const TBlock& Block = FRing[Number % RingBlocks];
+        const TBlock& Block = FRing[Number % FRing.size()];
         const unsigned char* Data = Block.Buffer->Data();
         TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-        if (Part == 0) {
-            FFileHash.Add(Data, Block.Bytes);
-            if (Block.EndsFile)
-                File.Description.Md5 = FFileHash.Finish();
-        } else {
-            FSliceHash.Add(Data, Block.Bytes);
-            FSliceCrc = par2::Crc32(FSliceCrc, Data, Block.Bytes);
+        par2::TMd5& Hash = FHash[Part];
+        std::uint32_t& Crc = FCrc[Part];
+        if (File.OneSlice && Part == Block.File % 2) {
+            Hash.Add(Data, Block.Bytes);
             if (Block.EndsSlice) {
-                for (std::size_t Left = Block.Padding; Left > 0;) {
-                    const std::size_t Step = std::min(Left, BlockBytes);
-                    FSliceHash.Add(FZeros.Data(), Step);
-                    FSliceCrc = par2::Crc32(FSliceCrc, FZeros.Data(), Step);
-                    Left -= Step;
-                }
-                File.Slices.push_back({FSliceHash.Finish(), FSliceCrc});
-                FSliceCrc = 0;
+                par2::TMd5 Slice = Hash;
+                Pad(&Slice, nullptr, Block.Padding);
+                File.Slices[0].Md5 = Slice.Finish();
+            }
+            if (Block.EndsFile)
+                File.Description.Md5 = Hash.Finish();
+        } else if (File.OneSlice) {
+            Crc = par2::Crc32(Crc, Data, Block.Bytes);
+            if (Block.EndsSlice) {
+                Pad(nullptr, &Crc, Block.Padding);
+                File.Slices[0].Crc = std::exchange(Crc, 0);
+            }
+        } else if (Part == 0) {
+            Hash.Add(Data, Block.Bytes);
+            if (Block.EndsFile)
+                File.Description.Md5 = Hash.Finish();
+        } else {
+            Hash.Add(Data, Block.Bytes);
+            Crc = par2::Crc32(Crc, Data, Block.Bytes);
+            if (Block.EndsSlice) {
+                Pad(&Hash, &Crc, Block.Padding);
+                const std::uint32_t SliceCrc = std::exchange(Crc, 0);
+                File.Slices.push_back({Hash.Finish(), SliceCrc});
             }
         }
         const std::size_t Bytes = Block.Bytes + Block.Bytes % 2;
@@ -513,18 +553,28 @@ bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>
     };
     if (!WriteFile(par2::IndexFileName(Name), [](fs::File&) { return true; }))
         return false;
+    // The recovery slice packets' hashes, the slices taken in turn by two threads.
+    std::vector<TId> PacketMd5(FRecovery.size());
+    {
+        TTwoWorkers Workers;
+        Workers.Start([&](int Part) {
+            for (std::size_t Exponent = static_cast<std::size_t>(Part); Exponent < FRecovery.size(); Exponent += 2) {
+                par2::TMd5 Hash;
+                const std::string Head = par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
+                Hash.Add(Head.data(), Head.size());
+                Hash.Add(FRecovery[Exponent].Data(), FSlice);
+                PacketMd5[Exponent] = Hash.Finish();
+            }
+        });
+        Workers.Wait();
+    }
     for (const par2::TVolume& Volume : par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count; ++Exponent) {
                 if (Stop && Stop())
                     return false;
-                const unsigned char* Data = FRecovery[Exponent].Data();
-                par2::TMd5 Hash;
-                const std::string Head = par2::RecoverySliceHashedHead(SetId, Exponent);
-                Hash.Add(Head.data(), Head.size());
-                Hash.Add(Data, FSlice);
-                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize, Hash.Finish()));
-                Output.Write(Data, FSlice);
+                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize, PacketMd5[Exponent]));
+                Output.Write(FRecovery[Exponent].Data(), FSlice);
             }
             return true;
         });

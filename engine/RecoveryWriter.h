@@ -108,8 +108,9 @@ private:
     struct TFile
     {
         par2::TFileDescription Description;
-        std::vector<par2::TSliceChecksum> Slices; // the second thread's, until drained
+        std::vector<par2::TSliceChecksum> Slices; // the threads', until drained
         std::int32_t FirstSlice = 0; // its first slice's index in the set
+        bool OneSlice = false;       // the whole file is one slice
     };
     TRecoveryPlan FPlan;
     std::size_t FSlice;  // the slice size
@@ -123,10 +124,9 @@ private:
     std::size_t FSliceAt = 0;
     std::int32_t FCurrent = -1;
     std::int32_t FSliceOfFile = 0;
-    // The threads' own: the file's hash on the first, the slice's on the second.
-    par2::TMd5 FFileHash;
-    par2::TMd5 FSliceHash;
-    std::uint32_t FSliceCrc = 0;
+    // Each thread's own hash and CRC-32 (see Run).
+    par2::TMd5 FHash[2];
+    std::uint32_t FCrc[2] = {0, 0};
 
     std::mutex FMutex;
     std::condition_variable FChanged;

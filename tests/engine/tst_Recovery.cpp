@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -137,15 +138,19 @@ struct TSplitSet
     std::vector<std::string> Pieces;
 };
 
-// Splits 5 pieces of 40,000 bytes and a short sixth into Dir, with Percent % recovery data.
-TSplitSet SplitWithRecovery(const TTempDir& Dir, int Percent, bool KernelCopy = true)
+constexpr std::int64_t SetSize = 5 * 40'000 + 12'345;
+
+// Splits 5 pieces of PieceSize bytes (about 40,000) and a short sixth into Dir, with Percent %
+// recovery data.
+TSplitSet SplitWithRecovery(const TTempDir& Dir, int Percent, bool KernelCopy = true,
+                            std::int64_t PieceSize = 40'000)
 {
     TKernelCopyScope Copy(KernelCopy);
-    TSplitSet Set{Dir / "data.bin", PatternBytes(5 * 40'000 + 12'345, 3), {}};
+    TSplitSet Set{Dir / "data.bin", PatternBytes(SetSize, 3), {}};
     WriteFile(Set.Input, Set.Original);
     TFileSplitter Splitter;
     Splitter.FileName = Set.Input;
-    Splitter.PieceSize = 40'000;
+    Splitter.PieceSize = PieceSize;
     Splitter.BufferSize = 7'000;
     Splitter.WriteChecksums = true;
     Splitter.RecoveryPercent = Percent;
@@ -168,9 +173,16 @@ void Damage(const std::string& Path, std::int64_t Offset)
     WriteAt(Path, Offset, static_cast<char>(ReadAt(Path, Offset) ^ 0x5A));
 }
 
-class RecoveryTest : public testing::TestWithParam<bool>
+// The copy path, and the piece size: a multiple of 4, and one that is not, whose slices are
+// padded past the piece's end.
+class RecoveryTest : public testing::TestWithParam<std::tuple<bool, std::int64_t>>
 {
 protected:
+    TSplitSet Split(const TTempDir& Dir, int Percent) const
+    {
+        return SplitWithRecovery(Dir, Percent, std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+
     void SetUp() override
     {
         if (!parvane::RecoveryAvailable())
@@ -182,25 +194,31 @@ protected:
 TEST_P(RecoveryTest, SplitWritesTheIndexAndVolumes)
 {
     TTempDir Dir;
-    SplitWithRecovery(Dir, 30, GetParam());
+    Split(Dir, 30);
     EXPECT_EQ((std::vector<std::string>{"data.bin", "data.bin.001", "data.bin.002", "data.bin.003",
                                         "data.bin.004", "data.bin.005", "data.bin.006",
                                         "data.bin.par2", "data.bin.vol0+1.par2",
-                                        "data.bin.vol1+2.par2", "data.bin.vol3+4.par2",
-                                        "data.bin.xxh128"}),
+                                        "data.bin.vol1+1.par2", "data.bin.xxh128"}),
               ListDir(Dir.Path()));
-    const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(5 * 40'000 + 12'345, 40'000, 30);
+    // 30 % of 6 pieces: each piece one slice, 2 recovery slices.
+    const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 30);
     EXPECT_EQ(0, Plan.SliceSize % 4);
-    EXPECT_EQ(7, Plan.RecoverySlices); // 30 % of 4 slices in each of 5 pieces and 2 in the last
-    EXPECT_EQ("Recovery data: 30 % (any 1 piece can be rebuilt)",
+    EXPECT_EQ(2, Plan.RecoverySlices);
+    EXPECT_EQ("Recovery data: 30 % (any 2 pieces can be rebuilt)",
               parvane::RecoverySummaryText(30, Plan.WholePieces));
+    // 10 % holds no whole piece: the pieces are cut into slices, 30 % of 4 in each of 5 and 2
+    // in the last.
+    const parvane::TRecoveryPlan Small = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 10);
+    EXPECT_EQ(0, Small.SliceSize % 4);
+    EXPECT_EQ(3, Small.RecoverySlices);
+    EXPECT_EQ(0, Small.WholePieces);
 }
 
 // A missing piece and a damaged one are rebuilt in place; the set then checks whole.
 TEST_P(RecoveryTest, RepairRebuildsMissingAndDamagedPieces)
 {
     TTempDir Dir;
-    const TSplitSet Set = SplitWithRecovery(Dir, 30, GetParam());
+    const TSplitSet Set = Split(Dir, 30);
     std::remove(Set.Pieces[1].c_str());
     Damage(Set.Pieces[3], 123);
     TFileSplitter Splitter;
@@ -225,7 +243,7 @@ TEST_P(RecoveryTest, RepairRebuildsMissingAndDamagedPieces)
 TEST_P(RecoveryTest, TooLittleRecoveryDataChangesNothing)
 {
     TTempDir Dir;
-    const TSplitSet Set = SplitWithRecovery(Dir, 10, GetParam());
+    const TSplitSet Set = Split(Dir, 10);
     std::remove(Set.Pieces[0].c_str());
     Damage(Set.Pieces[2], 5);
     const std::vector<std::string> Before = ListDir(Dir.Path());
@@ -259,7 +277,7 @@ TEST_P(RecoveryTest, NoRecoveryFileOutlivesItsPieces)
     for (const std::string& Name : ListDir(Dir.Path()))
         EXPECT_EQ(std::string::npos, Name.find(".par2")) << Name;
 
-    SplitWithRecovery(Dir, 20, GetParam());
+    Split(Dir, 20);
     TFileSplitter Plain;
     Plain.FileName = Dir / "data.bin";
     Plain.PieceSize = 40'000;
@@ -275,7 +293,7 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
     if (!HavePar2())
         GTEST_SKIP() << "par2 is not installed";
     TTempDir Dir;
-    const TSplitSet Set = SplitWithRecovery(Dir, 30, GetParam());
+    const TSplitSet Set = Split(Dir, 30);
     const std::string Index = Quoted(Dir / "data.bin.par2");
     EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
     std::remove(Set.Pieces[4].c_str());
@@ -284,7 +302,7 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
     EXPECT_EQ(Set.Original, Joined(Set.Pieces));
 
     TTempDir Other;
-    const TSplitSet Theirs = SplitWithRecovery(Other, 0, GetParam());
+    const TSplitSet Theirs = Split(Other, 0);
     std::string Command = "cd " + Quoted(Other.Path()) + " && par2 create -q -s8000 -c12 data.bin.par2";
     for (int Number = 1; Number <= 6; ++Number)
         Command += " data.bin.00" + std::to_string(Number);
@@ -297,7 +315,11 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
     EXPECT_EQ(Theirs.Original, Joined(Theirs.Pieces));
 }
 
-INSTANTIATE_TEST_SUITE_P(CopyPaths, RecoveryTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& Info) { return CopyPathName(Info.param); });
+INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
+                         testing::Combine(testing::Bool(), testing::Values(std::int64_t{40'000}, std::int64_t{40'001})),
+                         [](const testing::TestParamInfo<RecoveryTest::ParamType>& Info) {
+                             return CopyPathName(std::get<0>(Info.param)) + "_Pieces" +
+                                    std::to_string(std::get<1>(Info.param));
+                         });
 
 } // namespace
