@@ -25,7 +25,8 @@ bool ShownTranslated = false;
 
 bool Install(std::unique_ptr<QTranslator> Translator)
 {
-    // The application keeps its translators until it ends; they go with the process.
+    // The application keeps its translators until it ends, and deletes them with itself.
+    Translator->setParent(QCoreApplication::instance());
     return QCoreApplication::installTranslator(Translator.release());
 }
 
