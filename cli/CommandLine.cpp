@@ -799,14 +799,34 @@ std::string ChecksumFileToVerify(const std::string& Path)
     return Found;
 }
 
-// A set with recovery data and no checksum file, checked by the recovery data's own checksums:
-// a line per piece as for a checksum file, then whether the set can be repaired.
-int VerifyByRecoveryData(const std::string& RecoveryFile)
+// The set's pieces checked against its recovery data, with the progress line.
+parvane::TRecoveryStatus CheckRecoveryData(const std::string& SetFile)
 {
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::RepairCountText).toStdString());
     TFileSplitter Splitter;
     parvane::TRecoveryStatus Status;
-    Run(Splitter, Line, [&] { Status = Splitter.CheckRecovery(RecoveryFile); });
+    Run(Splitter, Line, [&] { Status = Splitter.CheckRecovery(SetFile); });
+    return Status;
+}
+
+// What verify says after its lines of a damaged set: how many of the pieces that Path lists.
+void ReportDamagedSet(std::size_t Bad, std::size_t Total, const std::string& Path)
+{
+    Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
+              {std::to_string(Bad), std::to_string(Total), Quoted(Path)}));
+}
+// And, for a set with recovery data (Index, its .par2 file), whether it can be repaired.
+void ReportRepairable(const parvane::TRecoveryStatus& Status, const std::string& Index)
+{
+    Report(Status.Repairable() ? parvane::RepairableMessage(fs::ExtractFileName(Index))
+                               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+}
+
+// A set with recovery data and no checksum file, checked by the recovery data's own checksums:
+// a line per piece as for a checksum file, then whether the set can be repaired.
+int VerifyByRecoveryData(const std::string& RecoveryFile)
+{
+    const parvane::TRecoveryStatus Status = CheckRecoveryData(RecoveryFile);
     ThrowIfInterrupted();
     for (const parvane::TRecoveryPiece& Piece : Status.Pieces) {
         const TPieceCheck Check = Piece.State == parvane::TPieceState::Good      ? TPieceCheck::Ok
@@ -817,13 +837,9 @@ int VerifyByRecoveryData(const std::string& RecoveryFile)
     FlushStandardOutput();
     if (!Status.Damaged())
         return ExitSuccess;
-    const std::size_t Bad = Status.DamagedPieces().size();
-    Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
-              {std::to_string(Bad), std::to_string(Status.Pieces.size()), Quoted(RecoveryFile)}));
+    ReportDamagedSet(Status.DamagedPieces().size(), Status.Pieces.size(), RecoveryFile);
     const std::vector<std::string> Files = parvane::FindRecoveryFiles(RecoveryFile);
-    const std::string& Index = Files.empty() ? RecoveryFile : Files.front();
-    Report(Status.Repairable() ? parvane::RepairableMessage(fs::ExtractFileName(Index))
-                               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+    ReportRepairable(Status, Files.empty() ? RecoveryFile : Files.front());
     return ExitFailure;
 }
 
@@ -850,18 +866,10 @@ int Verify(const TArguments& Arguments)
     ThrowIfInterrupted();
     if (Bad == 0)
         return ExitSuccess;
-    Report(Tr(PARVANE_TEXT("CommandLine", "%1 of %2 pieces listed in %3 are damaged or missing."),
-              {std::to_string(Bad), std::to_string(Results.size()), Quoted(Path)}));
+    ReportDamagedSet(Bad, Results.size(), Path);
     const std::vector<std::string> Recovery = parvane::FindRecoveryFiles(Path);
-    if (!Recovery.empty()) {
-        TProgressLine Line(QCoreApplication::translate("Engine", parvane::RepairCountText).toStdString());
-        TFileSplitter Splitter;
-        parvane::TRecoveryStatus Status;
-        Run(Splitter, Line, [&] { Status = Splitter.CheckRecovery(Path); });
-        Report(Status.Repairable()
-                   ? parvane::RepairableMessage(fs::ExtractFileName(Recovery.front()))
-                   : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
-    }
+    if (!Recovery.empty())
+        ReportRepairable(CheckRecoveryData(Path), Recovery.front());
     return ExitFailure;
 }
 
