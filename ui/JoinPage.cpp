@@ -86,7 +86,7 @@ QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
             return Pieces;
         }
         // Files can be added while a join runs, which must not wait for this box.
-        OpenCenteredMessageDlg(QString::fromUtf8(Error.what()), QMessageBox::Warning,
+        OpenCenteredMessageDlg(EngineText(Error.what()), QMessageBox::Warning,
                                QMessageBox::Ok);
         return {};
     }
