@@ -357,6 +357,9 @@ void TFileSplitter::Split()
     // that stops refuse to join against it.
     const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
     std::vector<TChecksumEntry> Checksums;
+    std::optional<TUnfinishedSetMark> Unfinished;
+    if (WriteChecksums)
+        Unfinished.emplace(ChecksumPath);
 
     // The recovery data accumulates as the pieces are written.
     RecoveryPlan = parvane::PlanRecovery(Size, PieceSize, RecoveryPercent);
@@ -430,9 +433,10 @@ void TFileSplitter::Split()
         if (Number < Count)
             PieceName = NextPieceName(PieceName, Number + 1, Width);
     }
-    if (WriteChecksums)
+    if (WriteChecksums) {
         WriteChecksumFile(ChecksumPath, Checksums);
-    else
+        Unfinished->Done();
+    } else
         RemoveOldChecksumFile(ChecksumPath, FileName);
     RemoveOldRecoveryFiles(OutputDir, FileName);
     if (Recovery) {

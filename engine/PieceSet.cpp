@@ -267,6 +267,26 @@ void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry
     Output.Commit();
 }
 
+TUnfinishedSetMark::TUnfinishedSetMark(const std::string& ChecksumPath)
+{
+    if (fs::NameExists(ChecksumPath))
+        return;
+    fs::File Mark = fs::File::Create(ChecksumPath);
+    Mark.Commit();
+    FPath = ChecksumPath;
+}
+
+TUnfinishedSetMark::~TUnfinishedSetMark()
+{
+    try {
+        // Only while it is still the empty file this split made.
+        if (!FPath.empty() && fs::FileLength(FPath) == 0)
+            fs::RemoveFile(FPath);
+    } catch (const std::exception&) {
+        // Best effort: an empty checksum file refuses the set, which is still true of it.
+    }
+}
+
 bool IsChecksumFileName(const std::string& Path)
 {
     const std::string Name = fs::ExtractFileName(Path);

@@ -45,6 +45,24 @@ std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 // backslash, a new line or a carriage return is written escaped.
 void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry>& Entries);
 
+// While a split writes its pieces, an empty checksum file under the set's name where nothing
+// had that name: the pieces of a split that is ended outright (killed, or the machine stopped)
+// would otherwise look like a whole set, and an empty checksum file refuses to join and to
+// verify. A split that completes replaces it with the set's checksum file and calls Done(); one
+// that stops otherwise removes it again, since the .part it keeps says the set is incomplete.
+class TUnfinishedSetMark
+{
+public:
+    explicit TUnfinishedSetMark(const std::string& ChecksumPath);
+    ~TUnfinishedSetMark();
+    TUnfinishedSetMark(const TUnfinishedSetMark&) = delete;
+    TUnfinishedSetMark& operator=(const TUnfinishedSetMark&) = delete;
+    void Done() { FPath.clear(); }
+
+private:
+    std::string FPath; // empty when there is nothing to remove
+};
+
 // True when Path's name ends in the checksum file's extension.
 bool IsChecksumFileName(const std::string& Path);
 

@@ -45,8 +45,11 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
 
     std::optional<TTrailingHasher> Hasher;
-    if (Options.WriteChecksums)
+    std::optional<TUnfinishedSetMark> Unfinished;
+    if (Options.WriteChecksums) {
         Hasher.emplace();
+        Unfinished.emplace(ChecksumPath);
+    }
     // Without hashing, the bytes need not pass through the program: a pipe's are moved into
     // the piece inside the system where it can. Each piece still begins with a read, so that
     // no piece is made before a byte for it has come.
@@ -168,9 +171,10 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     }
     // An earlier split's checksum file stays until now, so that the remains of a split that
     // stops (its new pieces beside the older ones) refuse to join against it.
-    if (Options.WriteChecksums)
+    if (Options.WriteChecksums) {
         WriteChecksumFile(ChecksumPath, Entries);
-    else if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
+        Unfinished->Done();
+    } else if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
         fs::RemoveFile(ChecksumPath);
     return Result;
 }

@@ -21,6 +21,7 @@
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "PieceSet.h"
 
 using namespace parvane::test;
 namespace fs = parvane::fs;
@@ -239,6 +240,48 @@ TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
                                                              "in.bin.002", "in.bin.003"}));
 }
 
+// A split ended outright leaves whole pieces that would look like a whole set; the empty
+// checksum file it holds until it completes makes them refuse to gather. A split that stops
+// any other way keeps a .part instead and takes the empty file away again.
+TEST(StagedOutputTest, TheWholePiecesOfAKilledSplitDoNotMakeASet)
+{
+    TTempDir Dir;
+    const std::string Input = Dir / "in.bin";
+    WriteFile(Input, PatternBytes(4 * Piece));
+    const auto SplitInput = [&](const std::function<void(TFileSplitter&)>& AtPieceThree) {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        Splitter.WriteChecksums = true;
+        Splitter.OnPiece = [=](TFileSplitter& Sender, std::int32_t Number, std::int32_t,
+                               const std::string&) {
+            if (Number == 3)
+                AtPieceThree(Sender);
+        };
+        Splitter.Split();
+    };
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        SplitInput([](TFileSplitter&) { ::kill(::getpid(), SIGKILL); });
+        ::_exit(0);
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"in.bin", "in.bin.001", "in.bin.002", "in.bin.xxh128"}));
+    EXPECT_EQ(ReadFile(Dir / "in.bin.xxh128"), "");
+    EXPECT_THROW(GatherPieceSet(Dir / "in.bin.001"), EFileError);
+
+    // Cancelled at the same place, over what the killed one left.
+    fs::RemoveFile(Dir / "in.bin.xxh128");
+    SplitInput([](TFileSplitter& Sender) { Sender.Cancelled = true; });
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"in.bin", "in.bin.001", "in.bin.002", "in.bin.003.part"}));
+}
+
 // Through a FUSE view of a folder an output can be one of the inputs under another device and
 // inode, which no same-file check can see. The input is read whole before the output takes its
 // name, so the join gives the right bytes.
@@ -303,8 +346,9 @@ TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
     Splitter.WriteChecksums = true;
     Splitter.SetOutputDir(Stick);
     Splitter.Split();
-    EXPECT_EQ(Flushed, (std::vector<std::string>{"in.bin.001", "in.bin.002", "in.bin.003",
-                                                 "in.bin.xxh128"}));
+    // First the empty checksum file that marks the set unfinished while it is written.
+    EXPECT_EQ(Flushed, (std::vector<std::string>{"in.bin.xxh128", "in.bin.001", "in.bin.002",
+                                                 "in.bin.003", "in.bin.xxh128"}));
 
     // Elsewhere nothing is flushed.
     Flushed.clear();
