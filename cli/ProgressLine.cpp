@@ -11,6 +11,7 @@
 #endif
 
 #include "CliText.h"
+#include "FileSplitter.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ void TProgressLine::Piece(const TFileSplitter& Sender, std::int32_t Number, std:
 {
     FNumber = Number;
     FCount = Count;
-    FModel.Update(Sender);
+    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
     Draw(false);
 }
 
 void TProgressLine::Progress(const TFileSplitter& Sender)
 {
-    FModel.Update(Sender);
+    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
     Draw(false);
 }
 

@@ -216,27 +216,6 @@ void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
         fs::RemoveFile(Path);
 }
 
-// The .par2 files an earlier split of the same name left: they describe pieces that this split
-// has overwritten. Files of that name that describe other files (the split file's own) stay.
-void RemoveOldRecoveryFiles(const std::string& OutputDir, const std::string& FileName)
-{
-    const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
-    const std::vector<std::string> Found = parvane::FindRecoveryFiles(Index);
-    if (Found.empty() || !parvane::RecoveryAvailable())
-        return;
-    const std::string Base = fs::ExtractFileName(FileName);
-    try {
-        const parvane::par2::TRecoverySet Set = parvane::par2::ReadRecoverySet(Found);
-        for (const auto& [Id, File] : Set.Files)
-            if (const auto Piece = ParsePieceName(File.Name); Piece && Piece->Base == Base) {
-                RemoveFiles(Found);
-                return;
-            }
-    } catch (const EFileError&) {
-        // Nothing readable: not ours to remove.
-    }
-}
-
 // The output being written. It takes its name only through Commit, when it is whole (and, for
 // a checked join, checked); however the operation ends otherwise, its bytes stay under a visible
 // name that says it is incomplete (File::Keep), which Kept hears, and the file it was to replace
@@ -438,7 +417,7 @@ void TFileSplitter::Split()
         Unfinished->Done();
     } else
         RemoveOldChecksumFile(ChecksumPath, FileName);
-    RemoveOldRecoveryFiles(OutputDir, FileName);
+    RemoveFiles(parvane::StaleRecoveryFiles(OutputDir, FileName));
     if (Recovery) {
         const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
         Recovery->Write(Index.substr(0, Index.size() - 5), [this] { return Cancelled; }, KeptPart);

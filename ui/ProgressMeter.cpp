@@ -15,12 +15,12 @@ void TProgressMeter::Piece(const TFileSplitter& Sender, std::int32_t Number, std
 {
     FNumber = Number;
     FCount = Count;
-    FModel.Update(Sender);
+    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
 }
 
 void TProgressMeter::Progress(const TFileSplitter& Sender)
 {
-    FModel.Update(Sender);
+    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
 }
 
 QString TProgressMeter::ProgressText() const

@@ -19,6 +19,7 @@
 #ifdef PARVANE_HAVE_RECOVERY
 #include "Galois16.h"
 #include "RecoveryWriter.h"
+#include "SliceWriter.h"
 #endif
 
 using namespace parvane::test;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecoveryWriter.h"
+#include "SliceWriter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -278,7 +279,7 @@ std::vector<std::string> TRecoveryStatus::DamagedPieces() const
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
+TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                                  const fs::File& Input)
     : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FZeros(BlockBytes)
@@ -336,7 +337,7 @@ TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<st
         FThreads[Part] = std::thread([this, Part] { Run(Part); });
 }
 
-TRecoveryWriter::~TRecoveryWriter()
+TSliceWriter::~TSliceWriter()
 {
     {
         std::lock_guard Lock(FMutex);
@@ -347,7 +348,7 @@ TRecoveryWriter::~TRecoveryWriter()
         Thread.join();
 }
 
-void TRecoveryWriter::BeginPiece(std::int32_t Index)
+void TSliceWriter::BeginPiece(std::int32_t Index)
 {
     FCurrent = Index;
     FSliceOfFile = 0;
@@ -355,17 +356,17 @@ void TRecoveryWriter::BeginPiece(std::int32_t Index)
     FFilled = 0;
 }
 
-unsigned char* TRecoveryWriter::FillPoint() const
+unsigned char* TSliceWriter::FillPoint() const
 {
     return FRing[FSubmitted % FRing.size()].Buffer->Data() + FFilled;
 }
 
-std::size_t TRecoveryWriter::Room() const
+std::size_t TSliceWriter::Room() const
 {
     return std::min(BlockBytes - FFilled, FSlice - FSliceAt - FFilled);
 }
 
-void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count)
+void TSliceWriter::AddBytes(const void* Data, std::size_t Count)
 {
     const auto* Bytes = static_cast<const unsigned char*>(Data);
     while (Count > 0) {
@@ -379,7 +380,7 @@ void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count)
     }
 }
 
-void TRecoveryWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
+void TSliceWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
 {
     while (Count > 0) {
         const auto Want = static_cast<std::size_t>(
@@ -395,14 +396,14 @@ void TRecoveryWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::
     }
 }
 
-void TRecoveryWriter::EndPiece()
+void TSliceWriter::EndPiece()
 {
     Submit(true);
 }
 
 // Hands the block filled to the two threads and waits for the next one to be free. Blocks
 // are whole, so that each begins on a whole word, except the last of a slice.
-void TRecoveryWriter::Submit(bool EndsFile)
+void TSliceWriter::Submit(bool EndsFile)
 {
     TBlock& Block = FRing[FSubmitted % FRing.size()];
     const std::size_t End = FSliceAt + FFilled;
@@ -432,7 +433,7 @@ void TRecoveryWriter::Submit(bool EndsFile)
     FChanged.wait(Lock, [this] { return FSubmitted - std::min(FTaken[0], FTaken[1]) < FRing.size(); });
 }
 
-void TRecoveryWriter::Drain()
+void TSliceWriter::Drain()
 {
     std::unique_lock Lock(FMutex);
     FChanged.wait(Lock, [this] { return FTaken[0] == FSubmitted && FTaken[1] == FSubmitted; });
@@ -445,7 +446,7 @@ void TRecoveryWriter::Drain()
 // while the other thread adds up its CRC-32; in a file of several slices the first thread
 // hashes the file, the second the slices. Each thread adds its own stripes of the slices to
 // the recovery slices, so that no two threads touch the same bytes.
-void TRecoveryWriter::Run(int Part) noexcept
+void TSliceWriter::Run(int Part) noexcept
 {
     const auto Pad = [this](par2::TMd5* Hash, std::uint32_t* Crc, std::size_t Padding) {
         for (std::size_t Left = Padding; Left > 0;) {
@@ -516,7 +517,7 @@ void TRecoveryWriter::Run(int Part) noexcept
     }
 }
 
-bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
+bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
                             std::string& Kept)
 {
     Drain();
@@ -911,6 +912,42 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
     }
     std::sort(Paths.begin(), Paths.end());
     return Paths;
+}
+
+TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
+                                 const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
+                                 const fs::File& Input)
+    : FSlices(std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input))
+{
+}
+TRecoveryWriter::~TRecoveryWriter() = default;
+void TRecoveryWriter::BeginPiece(std::int32_t Index) { FSlices->BeginPiece(Index); }
+void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count) { FSlices->AddBytes(Data, Count); }
+void TRecoveryWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
+{
+    FSlices->AddRange(Input, Offset, Count);
+}
+void TRecoveryWriter::EndPiece() { FSlices->EndPiece(); }
+bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
+{
+    return FSlices->Write(Name, Stop, Kept);
+}
+
+std::vector<std::string> StaleRecoveryFiles(const std::string& OutputDir, const std::string& FileName)
+{
+    const std::vector<std::string> Found = FindRecoveryFiles(RecoveryFileFor(OutputDir, FileName));
+    if (Found.empty())
+        return {};
+    const std::string Base = fs::ExtractFileName(FileName);
+    try {
+        const par2::TRecoverySet Set = par2::ReadRecoverySet(Found);
+        for (const auto& [Id, File] : Set.Files)
+            if (const auto Piece = ParsePieceName(File.Name); Piece && Piece->Base == Base)
+                return Found;
+    } catch (const EFileError&) {
+        // Nothing readable: not ours to remove.
+    }
+    return {};
 }
 
 } // namespace parvane

@@ -6,7 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "FileSplitter.h"
 
 TProgressModel::TProgressModel(TNow Now) : FNow(std::move(Now)), FStarted(FNow()) {}
 
@@ -21,11 +20,6 @@ void TProgressModel::Update(std::int64_t Done, std::int64_t Total)
 {
     FTotal = std::max<std::int64_t>(Total, 0);
     FDone = std::clamp<std::int64_t>(Done, 0, FTotal);
-}
-
-void TProgressModel::Update(const TFileSplitter& Splitter)
-{
-    Update(Splitter.BytesDone(), Splitter.BytesTotal());
 }
 
 std::chrono::milliseconds TProgressModel::Elapsed() const

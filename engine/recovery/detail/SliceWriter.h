@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Writing and using recovery data: the engine's side of Recovery.h. Internal to the engine.
+// The recovery writer's insides (RecoveryWriter.h): the slices' buffers, the threads that add
+// the split's bytes into them, and the PAR2 packets they end in. Private to the recovery data.
 
 #include <condition_variable>
 #include <cstdint>
@@ -62,17 +63,17 @@ private:
 
 // Accumulates the recovery slices of a split as its pieces are written, the input read once,
 // and writes the .par2 files when the split is whole. The pieces are the set's files.
-class TRecoveryWriter
+class TSliceWriter
 {
 public:
     // Pieces: the pieces' file names (no folder) and lengths, in order, cut from Input at
     // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now.
-    TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
+    TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                     const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                     const fs::File& Input);
-    ~TRecoveryWriter();
-    TRecoveryWriter(const TRecoveryWriter&) = delete;
-    TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+    ~TSliceWriter();
+    TSliceWriter(const TSliceWriter&) = delete;
+    TSliceWriter& operator=(const TSliceWriter&) = delete;
 
     void BeginPiece(std::int32_t Index);
     // The piece's next bytes, from the program's buffer.
@@ -136,21 +137,5 @@ private:
     std::exception_ptr FError;
     std::thread FThreads[2];
 };
-
-// Hears how a check or a repair goes, and may stop it.
-struct TRecoveryEvents
-{
-    std::function<void(std::int32_t Number, std::int32_t Count, const std::string& Path)> OnPiece;
-    std::function<void(std::int64_t Bytes)> OnBytes; // more bytes read or written
-    std::function<bool()> Stop;
-};
-// Checks the pieces of the set SetFile names against its recovery data: by the checksum file
-// where it lists a piece, else by the slice checksums. Raises EFileError when the set has no
-// recovery data. Returns an empty status when stopped.
-TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
-// Rebuilds the damaged and missing pieces in place, each written whole and then given its
-// name; returns their paths. Raises EFileError, having changed nothing, when the recovery
-// slices are too few. Returns nothing rebuilt when stopped; nothing has changed then.
-std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
 
 } // namespace parvane

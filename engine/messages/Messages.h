@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FileLayer.h"
+#include "FileTexts.h"
 #include "Text.h"
 
 namespace parvane {

@@ -35,15 +35,8 @@ bool TRecoveryStatus::Damaged() const { return false; }
 bool TRecoveryStatus::Repairable() const { return false; }
 std::vector<std::string> TRecoveryStatus::DamagedPieces() const { return {}; }
 
-TAlignedBuffer::TAlignedBuffer(std::size_t) {}
-void TAlignedBuffer::TFree::operator()(unsigned char*) const {}
-TTwoWorkers::TTwoWorkers() = default;
-TTwoWorkers::~TTwoWorkers() = default;
-par2::TMd5::TMd5() : FState{} {}
-
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
                                  const std::vector<std::int64_t>&, std::int64_t, const fs::File&)
-    : FSlice(0), FZeros(0)
 {
     Unavailable();
 }
@@ -57,7 +50,7 @@ bool TRecoveryWriter::Write(const std::string&, const std::function<bool()>&, st
     Unavailable();
 }
 
-par2::TRecoverySet par2::ReadRecoverySet(const std::vector<std::string>&) { Unavailable(); }
+std::vector<std::string> StaleRecoveryFiles(const std::string&, const std::string&) { return {}; }
 TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
 std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
 

@@ -12,8 +12,6 @@
 
 #include "SizeTexts.h"
 
-class TFileSplitter;
-
 class TProgressModel
 {
 public:
@@ -30,8 +28,6 @@ public:
     void Start();
     // The bytes done so far and in all; Done is taken as at most Total.
     void Update(std::int64_t Done, std::int64_t Total);
-    // The same, as the splitter counts them.
-    void Update(const TFileSplitter& Splitter);
 
     std::int64_t Done() const { return FDone; }
     std::int64_t Total() const { return FTotal; }
