@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the recovery data's plan, writer and repair share: its layout's constants and the small
+// steps all three take. Private to the recovery data.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FileLayer.h"
+#include "Galois16.h"
+#include "SizeTables.h"
+#include "SliceWriter.h"
+
+namespace parvane {
+
+inline constexpr const char* Creator = "Created by Parvane";
+inline constexpr std::int64_t Alignment = static_cast<std::int64_t>(gf16::RegionAlignment);
+// Where the share holds no whole piece, a piece is cut into at least this many slices, so that
+// bytes damaged here and there in several pieces can still be rebuilt; and into slices of at
+// most MaxSlice bytes, so that the buffers stay moderate.
+inline constexpr std::int64_t MinPieceSlices = 4;
+inline constexpr std::int64_t MaxSlice = 64 << 20;
+// Recovery slice exponents are 16-bit words; 0xFFFF is left out.
+inline constexpr std::int64_t MaxRecoverySlices = 65535;
+
+inline std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
+{
+    return (Value + Step - 1) / Step * Step;
+}
+
+inline std::int32_t SlicesOf(std::int64_t Length, std::int64_t SliceSize)
+{
+    return static_cast<std::int32_t>(CeilDiv(Length, SliceSize));
+}
+
+inline void WriteString(fs::File& Output, const std::string& Bytes)
+{
+    Output.Write(Bytes.data(), Bytes.size());
+}
+
+// The bytes of a region the field's code takes at once: the source's chunk stays in the
+// first-level cache while it goes into every destination.
+inline constexpr std::size_t RegionChunk = 16 << 10;
+// The split hands its bytes to the threads that hash them and add them to the recovery slices
+// in blocks of a ring; each thread adds every other stripe of a slice.
+inline constexpr std::size_t BlockBytes = 1 << 20;
+inline constexpr std::uint64_t RingBlocks = 8;
+// Where every file is one slice, the ring also holds up to a slice more, at most this many
+// blocks, so that one thread can hash a piece while the other still hashes the one before.
+inline constexpr std::uint64_t MaxLagBlocks = 256;
+inline constexpr std::size_t StripeBytes = 64 << 10;
+
+// Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
+inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At, const unsigned char* Source,
+                     std::size_t Bytes, const std::vector<std::uint16_t>& Factors)
+{
+    for (std::size_t Done = 0; Done < Bytes; Done += RegionChunk) {
+        const std::size_t Step = std::min(RegionChunk, Bytes - Done);
+        for (std::size_t R = 0; R < Dests.size(); ++R)
+            gf16::MultiplyAdd(Dests[R].Data() + At + Done, Source + Done, Factors[R], Step);
+    }
+}
+
+// NAME (a path without ".par2") of the set SetFile names.
+std::string SetNameFor(const std::string& SetFile);
+
+} // namespace parvane
