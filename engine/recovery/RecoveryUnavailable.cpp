@@ -15,6 +15,11 @@ namespace {
 }
 } // namespace
 
+// Nothing to hold: no writer is ever made.
+class TSliceWriter
+{
+};
+
 bool RecoveryAvailable() { return false; }
 
 TRecoveryPlan PlanRecovery(std::int64_t, std::int64_t, int Percent)
