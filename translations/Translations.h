@@ -4,7 +4,7 @@
 // The user's language for the window and the command line alike. Texts reach the translators
 // in these contexts: each class of the window by its name (tr()), the window's layout as
 // "TfrmMain", the command line as "CommandLine", the message boxes as "Utils", the help viewer
-// as "THelpWindow", the engine's messages (engine/Messages.h) as "Engine" and the texts of sizes
+// as "THelpWindow", the engine's messages (engine/messages/Messages.h) as "Engine" and the texts of sizes
 // and times (sizes/SizeTexts.cpp) as "Sizes". Qt Core only.
 
 #include <exception>
