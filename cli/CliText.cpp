@@ -10,9 +10,19 @@ std::string Tr(const char* Text, std::initializer_list<std::string_view> Args)
     return parvane::FormatText(QCoreApplication::translate("CommandLine", Text).toStdString(), Args);
 }
 
-std::string EngineTr(const std::string& Message)
+std::string EngineTr(const parvane::TMessage& Message)
 {
     return EngineText(Message).toStdString();
+}
+
+std::string EngineTr(const parvane::TMessageArg& Argument)
+{
+    return EngineText(Argument).toStdString();
+}
+
+std::string EngineTr(const std::exception& Error)
+{
+    return EngineText(Error).toStdString();
 }
 
 const TNumberStyle& CliNumberStyle()

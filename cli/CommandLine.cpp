@@ -350,7 +350,7 @@ class EOutputError : public std::runtime_error
 
 [[noreturn]] void RaiseOutputError(int Error)
 {
-    throw EOutputError(parvane::StandardOutputErrorMessage(std::strerror(Error)));
+    throw EOutputError(EngineTr(parvane::StandardOutputErrorMessage(std::strerror(Error))));
 }
 
 // Standard output that cannot take the text raises at once, with the system's reason; a
@@ -383,8 +383,10 @@ void CloseStandardOutput()
 // A message on standard error, as the window shows it in a message box.
 void Report(const std::string& Message)
 {
-    Print(stderr, std::string(ProgramName) + ": " + EngineTr(Message) + "\n");
+    Print(stderr, std::string(ProgramName) + ": " + Message + "\n");
 }
+void Report(const parvane::TMessage& Message) { Report(EngineTr(Message)); }
+void Report(const std::exception& Error) { Report(EngineTr(Error)); }
 
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most)
 {
@@ -507,7 +509,7 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
     if (Result.Cancelled)
         throw TInterrupted();
     if (Expected >= 0 && Result.Bytes != Expected)
-        throw EFileError(parvane::ChangedInputMessage(Input.Name(), "split"));
+        throw EFileError(parvane::ChangedInputMessage(Input.NameArgument(), "split"));
     RemoveStalePieces(PiecesBeyond(Dir, Name, Result.Count));
     return ExitSuccess;
 }
@@ -543,7 +545,7 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
         if (Size < 0)
             throw EFileError(Tr(PARVANE_TEXT("CommandLine", "The size of %1 is not known before its end, so it "
                                                             "cannot be cut into a number of pieces; give a --size instead."),
-                                {EngineTr(Input.Name())}));
+                                {EngineTr(Input.NameArgument())}));
         PieceSize = PieceSizeForCount(Input.Name(), Size, PieceCount);
     }
     if (Size >= 0)
@@ -561,7 +563,7 @@ int ParseRecoveryShare(const std::string& Text)
     if (Digits.empty() || Digits.size() > 3 ||
         !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }) ||
         std::stoi(Digits) > 100)
-        throw EUsageError(parvane::RecoveryShareMessage(Text));
+        throw EUsageError(EngineTr(parvane::RecoveryShareMessage(Text)));
     return std::stoi(Digits);
 }
 
@@ -661,7 +663,7 @@ int Repair(const TArguments& Arguments)
     if (parvane::FindRecoveryFiles(File).empty())
         throw EFileError(parvane::NoRecoveryDataMessage(File));
     if (!RepairFromRecovery(File))
-        Print(stdout, EngineTr(parvane::NothingToRepairText) + "\n");
+        Print(stdout, EngineTr(parvane::TMessage(parvane::NothingToRepairText)) + "\n");
     return ExitSuccess;
 }
 
@@ -711,7 +713,7 @@ int Join(const TArguments& Arguments)
             Rebuilt = RepairFromRecovery(Arguments.Files.front());
         } catch (const EFileError& RepairError) {
             // Too little recovery data: why the join failed, and then why it stays so.
-            Report(RepairError.what());
+            Report(RepairError);
             GKeptPart = Kept;
             std::rethrow_exception(JoinError);
         }
@@ -942,14 +944,14 @@ int RunCommand(const std::vector<std::string>& Arguments)
         CloseStandardOutput();
         return Status;
     } catch (const EUsageError& Error) {
-        Report(Error.what());
+        Report(Error);
         Print(stderr, Tr(PARVANE_TEXT("CommandLine", "Try 'parvane --help' for more information.")) + "\n");
         return ExitUsage;
     } catch (const TInterrupted&) {
         TellKept();
         return ExitInterrupted;
     } catch (const std::exception& Error) {
-        Report(Error.what());
+        Report(Error);
         TellKept();
         return ExitFailure;
     }

@@ -82,7 +82,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
 
     const auto BeginPiece = [&] {
         if (Result.Count == std::numeric_limits<std::int32_t>::max())
-            throw EFileError(parvane::StreamTooManyPiecesMessage(Input.Name(), Result.Count));
+            throw EFileError(parvane::StreamTooManyPiecesMessage(Input.NameArgument(), Result.Count));
         const std::int32_t Number = Result.Count + 1;
         if (Options.OnPiece) {
             try {
@@ -97,7 +97,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         }
         const std::string Name = Options.OutputDir + Options.Name + PieceExtension(Number, 0);
         if (Input.IsFile(Name))
-            throw EFileError(parvane::SameFileMessage(Name, Input.Name()));
+            throw EFileError(parvane::SameFileMessage(Name, Input.NameArgument()));
         Piece = fs::File::Create(Name);
         if (Hasher)
             Hasher->Start(Piece);
@@ -157,7 +157,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     if (Piece.IsOpen())
         EndPiece();
     if (Result.Count == 0)
-        throw EFileError(parvane::NothingToSplitMessage(Input.Name()));
+        throw EFileError(parvane::NothingToSplitMessage(Input.NameArgument()));
 
     // Every piece takes the width of the count, as a split of a file names them.
     const auto Width = static_cast<std::uint8_t>(PieceExtension(Result.Count, 0).size() - 1);
@@ -184,7 +184,7 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
 {
     for (const std::string& Name : Files)
         if (Output.IsFile(Name))
-            throw EFileError(parvane::SameFileMessage(Output.Name(), Name));
+            throw EFileError(parvane::SameFileMessage(Output.NameArgument(), Name));
     const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())

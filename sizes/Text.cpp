@@ -5,7 +5,7 @@
 
 namespace parvane {
 
-std::string FormatText(std::string_view Template, std::initializer_list<std::string_view> Args)
+std::string FillPlaces(std::string_view Template, std::span<const std::string_view> Args)
 {
     std::string Result;
     Result.reserve(Template.size());
@@ -14,7 +14,7 @@ std::string FormatText(std::string_view Template, std::initializer_list<std::str
         if (C == '%' && I + 1 < Template.size() && Template[I + 1] >= '1' && Template[I + 1] <= '9') {
             const auto Place = static_cast<std::size_t>(Template[I + 1] - '1');
             if (Place < Args.size()) {
-                Result += Args.begin()[Place];
+                Result += Args[Place];
                 ++I;
                 continue;
             }
@@ -22,6 +22,11 @@ std::string FormatText(std::string_view Template, std::initializer_list<std::str
         Result += C;
     }
     return Result;
+}
+
+std::string FormatText(std::string_view Template, std::initializer_list<std::string_view> Args)
+{
+    return FillPlaces(Template, std::span<const std::string_view>(Args.begin(), Args.size()));
 }
 
 } // namespace parvane

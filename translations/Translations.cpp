@@ -2,17 +2,17 @@
 #include "Translations.h"
 
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTranslator>
 
-#include "Messages.h"
+#include "Text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,58 +41,6 @@ QString ChosenLanguage()
             return Name;
     }
     return {};
-}
-
-struct TTemplate
-{
-    const char* Text;
-    QRegularExpression Pattern;
-    QList<int> Places; // the place number of each captured group, in order
-};
-
-const std::vector<TTemplate>& EngineTemplates()
-{
-    static const std::vector<TTemplate> All = [] {
-        static const QRegularExpression Place(u"%([1-9])"_s);
-        std::vector<TTemplate> Result;
-        for (const char* Text : parvane::EngineTexts) {
-            const QString Source = QString::fromUtf8(Text);
-            QString Pattern;
-            QList<int> Places;
-            qsizetype From = 0;
-            for (const QRegularExpressionMatch& Match : Place.globalMatch(Source)) {
-                Pattern += QRegularExpression::escape(Source.mid(From, Match.capturedStart() - From)) + u"(.*)"_s;
-                Places.append(Match.captured(1).toInt());
-                From = Match.capturedEnd();
-            }
-            Pattern += QRegularExpression::escape(Source.mid(From));
-            Result.push_back({Text,
-                              QRegularExpression(QRegularExpression::anchoredPattern(Pattern),
-                                                 QRegularExpression::DotMatchesEverythingOption),
-                              Places});
-        }
-        return Result;
-    }();
-    return All;
-}
-
-std::optional<QString> TranslatedEngineText(const QString& English)
-{
-    for (const TTemplate& Template : EngineTemplates()) {
-        const QRegularExpressionMatch Match = Template.Pattern.match(English);
-        if (!Match.hasMatch())
-            continue;
-        QStringList Args;
-        for (int Group = 1; Group <= Match.lastCapturedIndex(); ++Group) {
-            const auto Place = static_cast<qsizetype>(Template.Places[Group - 1]);
-            while (Args.size() < Place)
-                Args.append(QString());
-            const QString Arg = Match.captured(Group);
-            Args[Place - 1] = TranslatedEngineText(Arg).value_or(Isolated(Arg));
-        }
-        return FillText(QCoreApplication::translate("Engine", Template.Text), Args);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -126,29 +74,34 @@ QString Isolated(const QString& Text)
     return ShownTranslated ? QChar(0x2068) + Text + QChar(0x2069) : Text;
 }
 
-QString EngineText(const std::string& English)
+QString EngineText(const parvane::TMessage& Message)
 {
-    const QString Text = QString::fromStdString(English);
     if (!ShownTranslated)
-        return Text;
-    return TranslatedEngineText(Text).value_or(Text);
+        return QString::fromStdString(Message.English());
+    QStringList Args;
+    for (const parvane::TMessageArg& Arg : Message.Args())
+        Args.append(EngineText(Arg));
+    return FillText(QCoreApplication::translate("Engine", Message.Template()), Args);
+}
+
+QString EngineText(const parvane::TMessageArg& Argument)
+{
+    return Argument.IsMessage() ? EngineText(Argument.Message()) : Isolated(QString::fromStdString(Argument.Text()));
+}
+
+QString EngineText(const std::exception& Error)
+{
+    if (const parvane::TMessage* Message = parvane::MessageOf(Error))
+        return EngineText(*Message);
+    return QString::fromStdString(Error.what());
 }
 
 QString FillText(const QString& Template, const QStringList& Args)
 {
-    QString Result;
-    Result.reserve(Template.size());
-    for (qsizetype I = 0; I < Template.size(); ++I) {
-        const QChar C = Template[I];
-        if (C == u'%' && I + 1 < Template.size() && Template[I + 1] >= u'1' && Template[I + 1] <= u'9') {
-            const qsizetype Place = Template[I + 1].unicode() - u'1';
-            if (Place < Args.size()) {
-                Result += Args[Place];
-                ++I;
-                continue;
-            }
-        }
-        Result += C;
-    }
-    return Result;
+    std::vector<std::string> Texts;
+    Texts.reserve(static_cast<std::size_t>(Args.size()));
+    for (const QString& Arg : Args)
+        Texts.push_back(Arg.toStdString());
+    const std::vector<std::string_view> Views(Texts.begin(), Texts.end());
+    return QString::fromStdString(parvane::FillPlaces(Template.toStdString(), Views));
 }

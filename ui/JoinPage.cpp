@@ -86,7 +86,7 @@ QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
             return Pieces;
         }
         // Files can be added while a join runs, which must not wait for this box.
-        OpenCenteredMessageDlg(EngineText(Error.what()), QMessageBox::Warning,
+        OpenCenteredMessageDlg(EngineText(Error), QMessageBox::Warning,
                                QMessageBox::Ok);
         return {};
     }
@@ -433,7 +433,7 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
             RebuildFirst = true;
             return true;
         }
-        CenteredMessageDlg(tr("Error: %1").arg(EngineText(Error.what())), QMessageBox::Critical,
+        CenteredMessageDlg(tr("Error: %1").arg(EngineText(Error)), QMessageBox::Critical,
                            QMessageBox::Ok);
         return false;
     }

@@ -68,7 +68,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
         return;
     if (!QFileInfo(OutputDir).isDir()) {
         const QString Missing =
-            QString::fromStdString(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
+            EngineText(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
         CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
                            QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -115,7 +115,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     } catch (const std::exception& Error) {
         UserAway = !FWindow.isActiveWindow();
         Outcome = TOutcome::Failed;
-        Failure = WithSentences(EngineText(Error.what()), FNotes);
+        Failure = WithSentences(EngineText(Error), FNotes);
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
         // The task bar stops showing progress before the box waits for the user.

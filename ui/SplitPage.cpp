@@ -205,13 +205,13 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
         const TFileSplitter* Running = FRunner.Splitter();
         if (Running && !Running->FileName.empty()
             && parvane::fs::SameFile(Running->FileName, NativePath(Path)))
-            parvane::fs::RaiseOpenError(NativePath(Path), parvane::fs::InUseReason);
+            parvane::fs::RaiseOpenError(NativePath(Path), parvane::TMessage(parvane::fs::InUseReason));
         const std::int64_t Length = Info.size();
         FUi.lblFileSize->setText(FormatByteSize(Length));
         const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
         FUi.lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
     } catch (const std::exception& Error) {
-        FUi.lblFileSize->setText(EngineText(Error.what()));
+        FUi.lblFileSize->setText(EngineText(Error));
     }
 }
 

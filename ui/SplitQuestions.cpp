@@ -19,14 +19,14 @@ std::optional<std::int64_t> AskBeforeSplit(const std::string& FileName, const st
         return PieceSize;
     const TNumberStyle Numbers = LocaleNumberStyle();
     if (const std::optional<std::int64_t> Limit = parvane::PieceSizeLimit(Dir, Length, PieceSize)) {
-        const std::string Question = parvane::UseFittingPiecesQuestion(
+        const parvane::TMessage Question = parvane::UseFittingPiecesQuestion(
             FormatByteSize(PieceSize).toStdString(), *Limit, Numbers.Whole(*Limit, true));
         if (!ConfirmDlg(EngineText(Question), QMessageBox::Yes))
             return std::nullopt;
         PieceSize = *Limit;
     }
     if (const std::int64_t Count = CeilDiv(Length, PieceSize); Count > parvane::ManyPieces) {
-        const std::string Question = parvane::ManyPiecesQuestion(Numbers.Whole(Count, true));
+        const parvane::TMessage Question = parvane::ManyPiecesQuestion(Numbers.Whole(Count, true));
         if (!ConfirmDlg(EngineText(Question), QMessageBox::No))
             return std::nullopt;
     }

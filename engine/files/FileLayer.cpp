@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileLayer.h"
+#include "Streams.h"
 
 #if defined(QT_CORE_LIB) || defined(QT_VERSION)
 #error "The engine's file layer is plain C++ and must not see Qt"
@@ -40,29 +41,29 @@ bool AllDigits(std::string_view Text)
 }
 
 // "What file "PATH". REASON", the form every failure of the file layer takes.
-std::string Failure(const char* What, const std::string& Path, const std::string& Reason)
+parvane::TMessage Failure(const char* What, const std::string& Path, const parvane::TMessageArg& Reason)
 {
-    return parvane::FormatText(What, {Path, Reason});
+    return parvane::TMessage(What, {Path, Reason});
 }
 
 } // namespace
 
-void RaiseOpenError(const std::string& Path, const std::string& Reason)
+void RaiseOpenError(const std::string& Path, const parvane::TMessageArg& Reason)
 {
     throw EFOpenError(Failure(CannotOpenText, Path, Reason));
 }
 
-void RaiseCreateError(const std::string& Path, const std::string& Reason)
+void RaiseCreateError(const std::string& Path, const parvane::TMessageArg& Reason)
 {
     throw EFCreateError(Failure(CannotCreateText, Path, Reason));
 }
 
-void RaiseReadError(const std::string& Path, const std::string& Reason)
+void RaiseReadError(const std::string& Path, const parvane::TMessageArg& Reason)
 {
     throw EReadError(Failure(CannotReadText, Path, Reason));
 }
 
-void RaiseWriteError(const std::string& Path, const std::string& Reason)
+void RaiseWriteError(const std::string& Path, const parvane::TMessageArg& Reason)
 {
     throw EWriteError(Failure(CannotWriteText, Path, Reason));
 }
@@ -227,6 +228,13 @@ std::int64_t LargestFileSize(const std::string& Dir)
 void SetLargestFileCheck(std::function<std::int64_t(const std::string& Dir)> Check)
 {
     LargestFileCheck() = std::move(Check);
+}
+
+parvane::TMessageArg Stream::NameArgument() const
+{
+    if (!FStandard)
+        return FName;
+    return parvane::TMessage(FName == StandardInputName ? StandardInputName : StandardOutputName);
 }
 
 void SetFlushObserver(std::function<int(const std::string& Path)> Observer)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileTexts.h"
+#include "Message.h"
 
 namespace parvane::fs {
 
@@ -20,9 +21,10 @@ namespace parvane::fs {
 //   Cannot create file "PATH". REASON    (EFCreateError)
 //   Cannot read file "PATH". REASON      (EReadError)
 //   Cannot write to file "PATH". REASON  (EWriteError)
-class EStreamError : public std::runtime_error
+// Each carries its message (Message.h) beside the English text, for the front ends to translate.
+class EStreamError : public parvane::EMessageError
 {
-    using std::runtime_error::runtime_error;
+    using parvane::EMessageError::EMessageError;
 };
 class EFOpenError : public EStreamError
 {
@@ -41,11 +43,12 @@ class EWriteError : public EStreamError
     using EStreamError::EStreamError;
 };
 
-// Raise each failure with its text, the file's name and the system's Reason.
-[[noreturn]] void RaiseOpenError(const std::string& Path, const std::string& Reason);
-[[noreturn]] void RaiseCreateError(const std::string& Path, const std::string& Reason);
-[[noreturn]] void RaiseReadError(const std::string& Path, const std::string& Reason);
-[[noreturn]] void RaiseWriteError(const std::string& Path, const std::string& Reason);
+// Raise each failure with its text, the file's name and the Reason: the system's text, or a
+// message of the file layer's own (TMessage(InUseReason)).
+[[noreturn]] void RaiseOpenError(const std::string& Path, const parvane::TMessageArg& Reason);
+[[noreturn]] void RaiseCreateError(const std::string& Path, const parvane::TMessageArg& Reason);
+[[noreturn]] void RaiseReadError(const std::string& Path, const parvane::TMessageArg& Reason);
+[[noreturn]] void RaiseWriteError(const std::string& Path, const parvane::TMessageArg& Reason);
 
 // An open file, held "without sharing": while it is open no other open by Parvane, in this
 // process or another, gets the same file. Closed by its destructor however its owner ends.

@@ -178,7 +178,7 @@ File File::OpenRead(const std::string& Path)
         RaiseOpenError(Path, Reason(EISDIR));
     if (S_ISREG(St.st_mode)) {
         if (!TryLock(Fd))
-            RaiseOpenError(Path, InUseReason);
+            RaiseOpenError(Path, parvane::TMessage(InUseReason));
         // Inputs are read once from start to end: let the kernel read ahead generously.
         ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     } else {
@@ -203,7 +203,7 @@ File File::Create(const std::string& Path)
                 RaiseCreateError(Path, Reason(errno));
             Old = File(OldFd, Path, false);
             if (!TryLock(OldFd))
-                RaiseCreateError(Path, InUseReason);
+                RaiseCreateError(Path, parvane::TMessage(InUseReason));
             // Replacing must not succeed where rewriting the file would be refused.
             if (::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) != 0)
                 RaiseCreateError(Path, Reason(errno));
@@ -245,7 +245,7 @@ File File::Create(const std::string& Path)
         ::close(Fd);
         if (!Staged.empty())
             ::unlink(Staged.c_str());
-        RaiseCreateError(Path, InUseReason);
+        RaiseCreateError(Path, parvane::TMessage(InUseReason));
     }
     File Result(Fd, Path, true);
     Result.FPending = true;
@@ -404,7 +404,7 @@ void File::TakeName()
     TIdentity Now;
     if (::lstat(FPath.c_str(), &St) == 0)
         Now = {true, static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino)};
-    const char* Refusal = FFoundAtName.Exists ? NameChangedReason : NameTakenReason;
+    const parvane::TMessage Refusal(FFoundAtName.Exists ? NameChangedReason : NameTakenReason);
     if (Now.Exists && Now != FFoundAtName)
         RaiseCreateError(FPath, Refusal);
     const bool Unnamed = FStagedPath.empty();
@@ -639,7 +639,7 @@ void RemoveAbandonedTemporaries(const std::string& Dir)
 void RemoveFile(const std::string& Path)
 {
     if (::unlink(Path.c_str()) != 0)
-        throw EFCreateError(parvane::FormatText(CannotDeleteText, {Path, Reason(errno)}));
+        throw EFCreateError(parvane::TMessage(CannotDeleteText, {Path, Reason(errno)}));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

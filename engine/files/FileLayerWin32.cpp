@@ -72,10 +72,10 @@ std::string ToUtf8(const wchar_t* Text, std::size_t Length)
 }
 
 // The system's text for an error code, without the line break FormatMessage ends it with.
-std::string SystemReason(DWORD Code)
+parvane::TMessageArg SystemReason(DWORD Code)
 {
     if (Code == ERROR_SHARING_VIOLATION)
-        return InUseReason;
+        return parvane::TMessage(InUseReason);
     wchar_t* Text = nullptr;
     const DWORD Length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -88,7 +88,7 @@ std::string SystemReason(DWORD Code)
                                Reason.back() == ' ' || Reason.back() == '\t'))
         Reason.pop_back();
     if (Reason.empty())
-        Reason = parvane::FormatText(SystemErrorText, {std::to_string(Code)});
+        return parvane::TMessage(SystemErrorText, {std::to_string(Code)});
     return Reason;
 }
 
@@ -420,7 +420,7 @@ void File::TakeName()
                       FileIdentity{static_cast<DWORD>(FFoundAtName.Device),
                                    static_cast<DWORD>(FFoundAtName.Index >> 32),
                                    static_cast<DWORD>(FFoundAtName.Index)} == *Now;
-    const char* Refusal = FFoundAtName.Exists ? NameChangedReason : NameTakenReason;
+    const parvane::TMessage Refusal(FFoundAtName.Exists ? NameChangedReason : NameTakenReason);
     if (Exists && !Same)
         parvane::fs::RaiseCreateError(FPath, Refusal);
     // The replaced file is let go first: a name held open cannot be replaced.
@@ -574,7 +574,7 @@ void RemoveFile(const std::string& Path)
 {
     const std::optional<std::wstring> Wide = ToWide(Path);
     if (!Wide || !DeleteFileW(Wide->c_str()))
-        throw EFCreateError(parvane::FormatText(CannotDeleteText, {Path, SystemReason(GetLastError())}));
+        throw EFCreateError(parvane::TMessage(CannotDeleteText, {Path, SystemReason(GetLastError())}));
 }
 
 bool SameFile(const std::string& A, const std::string& B)

@@ -47,6 +47,9 @@ public:
     bool IsFile(const std::string& Path) const;
 
     const std::string& Name() const { return FName; }
+    // The name as a message's argument: a standard stream's is a message of its own, which the
+    // front ends translate; a file's path is shown as it is.
+    parvane::TMessageArg NameArgument() const;
 
 private:
     Stream(File::Handle H, std::string Name, bool Standard);

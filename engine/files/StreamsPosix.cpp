@@ -62,15 +62,15 @@ Stream Stream::Of(const File& Source)
 void Stream::RaiseRead(int Error) const
 {
     if (FStandard)
-        throw EReadError(parvane::FormatText(CannotReadStreamText, {FName, std::strerror(Error)}));
-    RaiseReadError(FName, std::strerror(Error));
+        throw EReadError(parvane::TMessage(CannotReadStreamText, {NameArgument(), std::string(std::strerror(Error))}));
+    RaiseReadError(FName, std::string(std::strerror(Error)));
 }
 
 void Stream::RaiseWrite(int Error) const
 {
     if (FStandard)
         throw EWriteError(StandardOutputErrorMessage(std::strerror(Error)));
-    RaiseWriteError(FName, std::strerror(Error));
+    RaiseWriteError(FName, std::string(std::strerror(Error)));
 }
 
 std::size_t Stream::Read(void* Buffer, std::size_t Count)
@@ -170,7 +170,7 @@ bool Stream::IsFile(const std::string& Path) const
 void RenameFile(const std::string& From, const std::string& To)
 {
     if (::rename(From.c_str(), To.c_str()) != 0)
-        RaiseCreateError(To, std::strerror(errno));
+        RaiseCreateError(To, std::string(std::strerror(errno)));
 }
 
 } // namespace parvane::fs

@@ -66,7 +66,7 @@ void Stream::RaiseRead(int Error) const
 {
     const std::string Reason = SystemReason(static_cast<DWORD>(Error));
     if (FStandard)
-        throw EReadError(parvane::FormatText(CannotReadStreamText, {FName, Reason}));
+        throw EReadError(parvane::TMessage(CannotReadStreamText, {NameArgument(), Reason}));
     RaiseReadError(FName, Reason);
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 // The texts of the file layer's failures and of the standard streams' names, which the file
-// layer raises and Messages.h lists with the engine's own; and the one fact of file systems
-// that a message speaks of.
+// layer raises as messages (Message.h) as the engine raises its own (Messages.h); and the one
+// fact of file systems that a message speaks of.
 
 #include <cstdint>
 

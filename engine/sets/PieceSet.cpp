@@ -355,7 +355,7 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
         ExpectedSet(Files, ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile);
     if (!Set)
         return std::nullopt;
-    const auto Problem = [](const std::string& File, std::string Message) {
+    const auto Problem = [](const std::string& File, TMessage Message) {
         return TSetProblem{File, std::move(Message)};
     };
     const auto Position = [&](const std::string& Name, std::size_t From) {

@@ -99,7 +99,7 @@ TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::str
 struct TSetProblem
 {
     std::string File;    // the path of the file at fault, as listed or as the set names it
-    std::string Message; // a sentence that names it
+    parvane::TMessage Message; // a sentence that names it
 };
 
 // The rule of a set for a join. A list that holds numbered pieces must be exactly their set, in

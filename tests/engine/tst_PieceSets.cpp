@@ -157,7 +157,7 @@ TEST(PieceSetsListTest, AListThatDoesNotMatchTheSetIsRefusedBeforeAnythingIsCrea
     WriteFile(Set.Dir / "notes.txt", "notes");
     for (const auto& Case : Cases) {
         EXPECT_EQ(Set.Join(Case.Files), Case.Message);
-        EXPECT_EQ(FindSetProblem(Case.Files, "").value_or(TSetProblem{}).Message, Case.Message);
+        EXPECT_EQ(FindSetProblem(Case.Files, "").value_or(TSetProblem{}).Message.English(), Case.Message);
         EXPECT_FALSE(Exists(Set.Output()));
     }
     EXPECT_EQ(Set.Join(Cases[3].Files, true), "");
@@ -220,9 +220,9 @@ TEST(PieceSetsListTest, WithoutAChecksumFileTheFolderHoldsTheSet)
         ASSERT_EQ(Problem.has_value(), !Case.Fault.empty());
         if (Problem) {
             EXPECT_EQ(Problem->File, Set.Dir / Case.Fault);
-            EXPECT_EQ(Problem->Message,
+            EXPECT_EQ(Problem->Message.English(),
                       Fill(Case.Message, {{"{dir}", Set.Dir.Path() + parvane::fs::PathDelim}}));
-            EXPECT_EQ(Set.Join(Files), Problem->Message);
+            EXPECT_EQ(Set.Join(Files), Problem->Message.English());
             EXPECT_FALSE(Exists(Set.Output()));
         }
         EXPECT_EQ(Set.Join(Files, true), "");

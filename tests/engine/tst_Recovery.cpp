@@ -206,7 +206,7 @@ TEST_P(RecoveryTest, SplitWritesTheIndexAndVolumes)
     EXPECT_EQ(0, Plan.SliceSize % 4);
     EXPECT_EQ(2, Plan.RecoverySlices);
     EXPECT_EQ("Recovery data: 30 % (any 2 pieces can be rebuilt)",
-              parvane::RecoverySummaryText(30, Plan.WholePieces));
+              parvane::RecoverySummaryText(30, Plan.WholePieces).English());
     // 10 % holds no whole piece: the pieces are cut into slices, 30 % of 4 in each of 5 and 2
     // in the last.
     const parvane::TRecoveryPlan Small = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 10);
@@ -251,11 +251,11 @@ TEST_P(RecoveryTest, TooLittleRecoveryDataChangesNothing)
     const std::string Third = ReadFile(Set.Pieces[2]);
     TFileSplitter Splitter;
     EXPECT_FALSE(Splitter.CheckRecovery(Set.Pieces[1]).Repairable());
-    EXPECT_EQ(parvane::NotEnoughRecoveryMessage(5, 3),
+    EXPECT_EQ(parvane::NotEnoughRecoveryMessage(5, 3).English(),
               MessageOf([&] { Splitter.Repair(Set.Pieces[1]); }));
     EXPECT_EQ("Not enough recovery data to repair the set: 5 damaged or missing slices, "
               "3 recovery slices. Nothing was changed.",
-              parvane::NotEnoughRecoveryMessage(5, 3));
+              parvane::NotEnoughRecoveryMessage(5, 3).English());
     EXPECT_EQ(Before, ListDir(Dir.Path()));
     EXPECT_EQ(Third, ReadFile(Set.Pieces[2]));
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the command line in another language. Run once per language (see
 // CMakeLists.txt): under the pseudo-translation every text shown must carry its markers; under
-// German and Persian every text must fit its place, and Persian must be right to left.
+// German and Persian every text must fit its place, and Persian must be right to left, and the
+// engine's messages are translated by what they are, not by what their arguments read like.
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +25,10 @@
 #include <QXmlStreamReader>
 
 #include "ElidedLabel.h"
+#include "FileError.h"
+#include "FileLayer.h"
+#include "Messages.h"
+#include "Streams.h"
 #include "Translations.h"
 #include "WindowTest.h"
 
@@ -140,6 +146,24 @@ QList<TEntry> ReadTs(const QString& Path)
     return Entries;
 }
 
+QString EngineTr(const char* Text)
+{
+    return QCoreApplication::translate("Engine", Text);
+}
+
+// Runs the program in Dir with Input on its standard input; its standard error.
+QString ProgramErrors(const QStringList& Arguments, const QString& Dir, const QByteArray& Input = {})
+{
+    QProcess Program;
+    Program.setWorkingDirectory(Dir);
+    Program.start(QStringLiteral(PARVANE_PROGRAM), Arguments);
+    Program.write(Input);
+    Program.closeWriteChannel();
+    if (!Program.waitForFinished(60'000))
+        qFatal("parvane did not finish");
+    return QString::fromUtf8(Program.readAllStandardError());
+}
+
 QStringList Places(const QString& Text)
 {
     static const QRegularExpression Place(u"%[1-9n]"_s);
@@ -219,6 +243,60 @@ private Q_SLOTS:
                 QVERIFY2(Entry.Source.count(u'&') == Entry.Translation.count(u'&'), qPrintable(Where));
             }
         }
+    }
+
+    // A message's arguments: a name is shown as it is, whatever it reads like (the name of a
+    // stream, a whole message), and only an argument that is itself a message is translated, in
+    // nested messages and in the errors of the file layer alike.
+    void EngineMessages()
+    {
+        QVERIFY(Translated());
+        const QString StandardInput = EngineTr(parvane::fs::StandardInputName);
+        QVERIFY(StandardInput != QString::fromUtf8(parvane::fs::StandardInputName));
+        for (const char* Name : {parvane::fs::StandardInputName, "Input file 'x' does not exist.", "%2 %1"})
+            QCOMPARE(EngineText(parvane::MissingInputMessage(Name)),
+                     FillText(EngineTr(parvane::MissingInputText), {Isolated(QString::fromUtf8(Name))}));
+        QCOMPARE(EngineText(parvane::NothingToSplitMessage(parvane::fs::Stream::StandardInput().NameArgument())),
+                 FillText(EngineTr(parvane::NothingToSplitText), {StandardInput}));
+        QCOMPARE(EngineText(parvane::UseFittingPiecesQuestion("5 GB", parvane::fs::FatLargestFile, "4294967295")),
+                 FillText(EngineTr(parvane::UseFittingPiecesText),
+                          {FillText(EngineTr(parvane::PiecesDoNotFitFatText), {Isolated(u"5 GB"_s)}),
+                           Isolated(u"4294967295"_s)}));
+
+        // A file held by another open: the path isolated, the file layer's reason translated.
+        const QString Held = MakeFile(u"The file is in use by another process."_s, 10);
+        const parvane::fs::File First = parvane::fs::File::OpenRead(Held.toStdString());
+        try {
+            parvane::fs::File::OpenRead(Held.toStdString());
+            QFAIL("a held file opened");
+        } catch (const parvane::fs::EFOpenError& Error) {
+            QCOMPARE(QString::fromUtf8(Error.what()), u"Cannot open file \""_s + Held + u"\". "_s
+                                                          + QString::fromUtf8(parvane::fs::InUseReason));
+            QCOMPARE(EngineText(Error), FillText(EngineTr(parvane::fs::CannotOpenText),
+                                                 {Isolated(Held), EngineTr(parvane::fs::InUseReason)}));
+        }
+        // An error made from a finished text is shown as it is, even one that reads as a message.
+        QCOMPARE(EngineText(std::runtime_error(parvane::fs::InUseReason)), QString::fromUtf8(parvane::fs::InUseReason));
+        QCOMPARE(EngineText(EFileError(std::string(parvane::fs::StandardInputName))),
+                 QString::fromUtf8(parvane::fs::StandardInputName));
+    }
+
+    // The same through the window and the command line: a file named "standard input" that
+    // does not exist is named as it is, and standard input itself in the user's language.
+    void EngineMessagesShown()
+    {
+        auto* File = Find<QLineEdit>("edtSplitFile");
+        for (const QString& Name : {u"standard input"_s, u"Input file 'x' does not exist."_s}) {
+            File->setText(ScratchPath(Name));
+            QCOMPARE(Find<QLabel>("lblFileSize")->text(),
+                     FillText(EngineTr(parvane::MissingInputText), {Isolated(ScratchPath(Name))}));
+            QCOMPARE(ProgramErrors({u"split"_s, Name, u"-b"_s, u"1K"_s}, ScratchDir()),
+                     u"parvane: "_s + FillText(EngineTr(parvane::MissingInputText), {Isolated(Name)}) + u'\n');
+        }
+        QCOMPARE(ProgramErrors({u"split"_s, u"-"_s, u"--name"_s, u"e"_s, u"-b"_s, u"1K"_s}, ScratchDir()),
+                 u"parvane: "_s + FillText(EngineTr(parvane::NothingToSplitText), {EngineTr(parvane::fs::StandardInputName)})
+                     + u'\n');
+        QVERIFY(QDir(ScratchDir()).entryList(QDir::Files).isEmpty());
     }
 
     // Every label, button, check box and drop-down of every page shows its whole text.
