@@ -5,7 +5,7 @@
 #                                  pieces with the same slice size and count;
 #   split_recovery / split_plain   the same split against one without recovery data;
 #   repair / par2_repair           one missing 100 MiB piece rebuilt, against `par2 repair`.
-# bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build-dev/parvane works too)
+# bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build/parvane works too)
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
 # PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
 set -euo pipefail

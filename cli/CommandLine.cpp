@@ -778,7 +778,8 @@ const char* CheckWord(TPieceCheck Check)
 
 bool IsRecoveryFileName(const std::string& Path)
 {
-    return Path.size() > 5 && Path.compare(Path.size() - 5, 5, ".par2") == 0;
+    return Path.size() > std::strlen(parvane::RecoveryExtension) &&
+           Path.ends_with(parvane::RecoveryExtension);
 }
 
 // The checksum file that Path names: Path itself, or for a piece or a .par2 file its set's

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -420,7 +421,8 @@ void TFileSplitter::Split()
     RemoveFiles(parvane::StaleRecoveryFiles(OutputDir, FileName));
     if (Recovery) {
         const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
-        Recovery->Write(Index.substr(0, Index.size() - 5), [this] { return Cancelled; }, KeptPart);
+        Recovery->Write(Index.substr(0, Index.size() - std::strlen(parvane::RecoveryExtension)),
+                        [this] { return Cancelled; }, KeptPart);
     }
 }
 

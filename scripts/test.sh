@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds Parvane with its tests and the benchmarks (so that they keep
-# building; the "tests" preset of CMakePresets.json, under build-tests/, warnings as errors) and
-# runs the whole suite first. Then the slower passes, each to its end whatever the others did:
+# Installs what is missing, builds Parvane with its tests (the "tests" preset of
+# CMakePresets.json, under build-tests/, warnings as errors; the benchmarks are bench/run.sh's)
+# and runs the whole suite first. Then the slower passes, each to its end whatever the others did:
 # the engine cross-built for Windows under wine, everything under AddressSanitizer and UBSan,
 # the engine under ThreadSanitizer, and the Debian package. Last it shows the whole suite's
 # CTest summary again and which passes failed; the status is 0 only when everything passed.

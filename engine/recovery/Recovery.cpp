@@ -11,6 +11,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "FileError.h"
@@ -24,6 +25,9 @@ namespace parvane {
 
 namespace gf = gf16;
 using par2::TId;
+
+static_assert(std::string_view(RecoveryExtension) == par2::Par2Extension,
+              "the recovery files' extension is the format's");
 
 bool RecoveryAvailable()
 {

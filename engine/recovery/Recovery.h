@@ -30,6 +30,10 @@ struct TRecoveryPlan
 // EFileError when a set of that many pieces cannot have recovery data. Percent 0: no slices.
 TRecoveryPlan PlanRecovery(std::int64_t FileSize, std::int64_t PieceSize, int Percent);
 
+// The extension of every file of a set's recovery data: the index NAME.par2 and its volumes
+// NAME.volA+B.par2.
+inline constexpr const char* RecoveryExtension = ".par2";
+
 // The index file of a split of FileName into OutputDir: OutputDir + name part + ".par2". Its
 // volumes NAME.volA+B.par2 lie beside it.
 std::string RecoveryFileFor(const std::string& OutputDir, const std::string& FileName);

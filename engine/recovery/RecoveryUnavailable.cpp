@@ -31,7 +31,7 @@ TRecoveryPlan PlanRecovery(std::int64_t, std::int64_t, int Percent)
 
 std::string RecoveryFileFor(const std::string& OutputDir, const std::string& FileName)
 {
-    return OutputDir + fs::ExtractFileName(FileName) + ".par2";
+    return OutputDir + fs::ExtractFileName(FileName) + RecoveryExtension;
 }
 
 std::vector<std::string> FindRecoveryFiles(const std::string&) { return {}; }

@@ -27,11 +27,6 @@ namespace {
 // A checksum file is read whole; one this large is not a list of pieces anyone would join.
 constexpr std::int64_t MaxChecksumFileBytes = std::int64_t{1} << 28;
 
-bool EndsWith(const std::string& Text, const std::string& End)
-{
-    return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
-}
-
 // A name the checksum file may list: a plain name in its own folder, never a way out of it.
 bool IsPlainName(const std::string& Name)
 {
@@ -291,7 +286,7 @@ bool IsChecksumFileName(const std::string& Path)
 {
     const std::string Name = fs::ExtractFileName(Path);
     return Name.size() > std::char_traits<char>::length(ChecksumKind.Extension) &&
-           EndsWith(Name, ChecksumKind.Extension);
+           Name.ends_with(ChecksumKind.Extension);
 }
 
 TPieceSet GatherPieceSet(const std::string& Path)

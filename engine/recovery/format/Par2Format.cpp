@@ -17,7 +17,6 @@ namespace parvane::par2 {
 namespace {
 
 constexpr char Magic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
-constexpr const char* Par2Extension = ".par2";
 
 const char* TypeText(TPacketType Type)
 {
@@ -78,11 +77,6 @@ std::string DecimalWidth(std::uint32_t Value, std::size_t Width)
 {
     std::string Text = std::to_string(Value);
     return std::string(Width > Text.size() ? Width - Text.size() : 0, '0') + Text;
-}
-
-bool EndsWith(const std::string& Text, const std::string& Tail)
-{
-    return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
 }
 
 // "volA+B" with A and B decimal numbers.
@@ -321,7 +315,7 @@ std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t Recover
 
 std::optional<std::string> SetNameOfPar2File(const std::string& Path)
 {
-    if (!EndsWith(Path, Par2Extension))
+    if (!Path.ends_with(Par2Extension))
         return std::nullopt;
     std::string Name = Path.substr(0, Path.size() - std::strlen(Par2Extension));
     const std::size_t Dot = Name.rfind('.');
@@ -342,7 +336,7 @@ std::vector<std::string> FindPar2Files(const std::string& Name)
     const std::string Prefix = fs::ExtractFileName(Name) + ".";
     std::vector<std::string> Volumes;
     for (const std::string& Entry : fs::ListFolder(Dir.empty() ? std::string(".") : Dir)) {
-        if (Entry.rfind(Prefix, 0) != 0 || !EndsWith(Entry, Par2Extension))
+        if (Entry.rfind(Prefix, 0) != 0 || !Entry.ends_with(Par2Extension))
             continue;
         const std::string Tag = Entry.substr(Prefix.size(), Entry.size() - Prefix.size() -
                                                                 std::strlen(Par2Extension));

@@ -69,6 +69,9 @@ std::string RecoverySliceHeader(const TId& SetId, std::uint32_t Exponent, std::i
 // The start of what a packet's MD5 covers for a recovery slice: set ID, type and exponent.
 std::string RecoverySliceHashedHead(const TId& SetId, std::uint32_t Exponent);
 
+// The extension of a set's .par2 files (the engine's other components know it as
+// RecoveryExtension, which is held to this one).
+inline constexpr const char* Par2Extension = ".par2";
 // The .par2 files of a set named NAME (a path without ".par2"): the index NAME.par2 and the
 // volumes NAME.volA+B.par2 holding slices A to A+B-1, sized 1, 2, 4, ... with the rest last.
 std::string IndexFileName(const std::string& Name);
