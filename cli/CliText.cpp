@@ -15,6 +15,11 @@ std::string EngineTr(const std::string& Message)
     return EngineText(Message).toStdString();
 }
 
+std::string Quoted(std::string_view Text)
+{
+    return "'" + std::string(Text) + "'";
+}
+
 const TNumberStyle& CliNumberStyle()
 {
     static const TNumberStyle Style{PlainNumberStyle().Whole, PlainNumberStyle().DecimalPoint,

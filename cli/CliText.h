@@ -14,5 +14,7 @@
 std::string Tr(const char* Text, std::initializer_list<std::string_view> Args = {});
 // An engine message (Messages.h) translated by its English text.
 std::string EngineTr(const std::string& Message);
+// Text in single quotes, as the messages name an argument: 'splt'.
+std::string Quoted(std::string_view Text);
 // Numbers as the C locale writes them (PlainNumberStyle), the words around them translated.
 const TNumberStyle& CliNumberStyle();

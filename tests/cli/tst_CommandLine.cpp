@@ -760,8 +760,8 @@ void tst_CommandLine::windowWithoutADisplay()
     QFETCH(QString, Platform);
 
     const TRun Result = Run(Arguments, false, {}, Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
-    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join and verify "
-                                    "work without one (parvane --help)\n"));
+    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join, verify "
+                                    "and repair work without one (parvane --help)\n"));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, QByteArray());
 }
