@@ -16,8 +16,8 @@ bool IsCommand(int argc, char* argv[]);
 bool HasDisplay(int argc, char* argv[]);
 // What the program says, and how it ends, when the window is asked for without a display.
 inline constexpr const char* NoDisplayMessage =
-    "no display to show the window on; the commands split, join and verify work without one "
-    "(parvane --help)";
+    "no display to show the window on; the commands split, join, verify and repair work "
+    "without one (parvane --help)";
 // True when an option of one or two dashes comes before any "--": once the toolkit has taken
 // its own options out of argv, what is left is the command line's to refuse.
 bool HasOption(int argc, char* argv[]);

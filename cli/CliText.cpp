@@ -25,6 +25,11 @@ std::string EngineTr(const std::exception& Error)
     return EngineText(Error).toStdString();
 }
 
+std::string Quoted(std::string_view Text)
+{
+    return "'" + std::string(Text) + "'";
+}
+
 const TNumberStyle& CliNumberStyle()
 {
     static const TNumberStyle Style{PlainNumberStyle().Whole, PlainNumberStyle().DecimalPoint,

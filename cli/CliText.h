@@ -20,5 +20,7 @@ std::string EngineTr(const parvane::TMessage& Message);
 std::string EngineTr(const parvane::TMessageArg& Argument);
 // An error translated by the message it carries, else its what() as it is.
 std::string EngineTr(const std::exception& Error);
+// Text in single quotes, as the messages name an argument: 'splt'.
+std::string Quoted(std::string_view Text);
 // Numbers as the C locale writes them (PlainNumberStyle), the words around them translated.
 const TNumberStyle& CliNumberStyle();

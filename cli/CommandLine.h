@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Parvane's command line: `parvane split`, `join` and `verify` run the engine without a window;
-// app/ routes every other start to the window.
+// Parvane's command line: `parvane split`, `join`, `verify` and `repair` run the engine without
+// a window; app/ routes every other start to the window. The parser (Arguments.h), one file per
+// command (Commands.h), the output (Output.h), the signals (Interrupts.h) and the help
+// (HelpText.h) are the command line's own.
 
 #include <string>
 #include <string_view>
@@ -12,9 +14,9 @@
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;     // the operation or a check failed
 inline constexpr int ExitUsage = 2;       // the command line was wrong
-inline constexpr int ExitInterrupted = 130; // SIGINT or SIGTERM cancelled the operation
+inline constexpr int ExitInterrupted = 130; // SIGINT, SIGTERM or SIGHUP cancelled the operation
 
-// True when Argument names one of the commands: split, join or verify.
+// True when Argument names one of the commands: split, join, verify or repair.
 bool IsCommandName(std::string_view Argument);
 // True when Argument, first after the program's name, is taken for a misspelt command rather
 // than a file for the window: a word (a letter, then letters, digits, '-' or '_') that is no

@@ -12,6 +12,7 @@
 
 #include "CliText.h"
 #include "FileSplitter.h"
+#include "Text.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ bool StandardErrorIsTerminal()
 #else
     return ::isatty(STDERR_FILENO) != 0;
 #endif
-}
-
-std::string Replace(std::string Text, const std::string& Mark, const std::string& By)
-{
-    const std::size_t At = Text.find(Mark);
-    return At == std::string::npos ? Text : Text.replace(At, Mark.size(), By);
 }
 
 } // namespace
@@ -49,21 +44,19 @@ TProgressLine::~TProgressLine()
 
 void TProgressLine::Piece(const TFileSplitter& Sender, std::int32_t Number, std::int32_t Count)
 {
-    FNumber = Number;
-    FCount = Count;
-    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
+    FMeter.Piece(Number, Count, Sender.BytesDone(), Sender.BytesTotal());
     Draw(false);
 }
 
 void TProgressLine::Progress(const TFileSplitter& Sender)
 {
-    FModel.Update(Sender.BytesDone(), Sender.BytesTotal());
+    FMeter.Progress(Sender.BytesDone(), Sender.BytesTotal());
     Draw(false);
 }
 
 void TProgressLine::Draw(bool Now)
 {
-    if (!FShown || FCount <= 0)
+    if (!FShown || FMeter.PieceCount() <= 0)
         return;
     const TClock::time_point Time = TClock::now();
     if (!Now && FDrawnOnce && Time - FDrawn < RedrawInterval)
@@ -71,9 +64,9 @@ void TProgressLine::Draw(bool Now)
     FDrawn = Time;
     FDrawnOnce = true;
 
-    std::string Line = Replace(Replace(FCountText, "%1", std::to_string(FNumber)), "%2",
-                               std::to_string(FCount)) +
-                       ": " + ProgressText(FModel, CliNumberStyle());
+    std::string Line = parvane::FormatText(FCountText, {std::to_string(FMeter.PieceNumber()),
+                                                         std::to_string(FMeter.PieceCount())}) +
+                       ": " + ProgressText(FMeter.Model(), CliNumberStyle());
     // Back to the start of the line, with what an older, longer line showed beyond it blanked.
     const std::size_t Length = Line.size();
     if (Line.size() < FLength)

@@ -33,10 +33,8 @@ private:
 
     bool FShown;
     std::string FCountText;
-    TProgressModel FModel;
+    TProgressMeter FMeter;
     TClock::time_point FDrawn;
     bool FDrawnOnce = false;
-    std::int32_t FNumber = 0;
-    std::int32_t FCount = 0;
     std::size_t FLength = 0; // of the line drawn last
 };

@@ -532,7 +532,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         const THeld Oldest = std::move(Held.front());
         Held.pop_front();
         if (!Oldest.Expected.empty() && Hasher->TakeDigest() != Oldest.Expected)
-            throw EFileError(parvane::DamagedPieceMessage(
+            throw EPieceError(parvane::DamagedPieceMessage(
                 fs::ExtractFileName(Oldest.Name), fs::ExtractFileName(Checks.ChecksumFile)));
         if (Hasher)
             Output.KeepUpTo(Oldest.End);
@@ -545,7 +545,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
         if (!fs::FileExists(Name))
-            throw EFileError(MissingInputMessage(Name));
+            throw EPieceError(MissingInputMessage(Name));
 
         fs::File Input = fs::File::OpenRead(Name);
         const std::string Expected =

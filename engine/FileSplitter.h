@@ -56,6 +56,8 @@ public:
 
     void SetOutputDir(const std::string& Dir);
     void Split();
+    // Raises EPieceError (FileError.h) at an input that is missing or, with VerifyChecksums,
+    // does not match its digest; EFileError for its refusals.
     void Join(const std::string& OutputFile, const std::vector<std::string>& Files);
     // Checks the set that SetFile names (a piece, the checksum file or a .par2 file) against
     // its recovery data: which pieces are damaged or missing, and whether the set can be

@@ -19,6 +19,7 @@
 #include "FileDrops.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "JoinWithRepair.h"
 #include "PieceNames.h"
 #include "Messages.h"
 #include "PageDialogs.h"
@@ -318,50 +319,31 @@ void TJoinPage::btnJoinClick()
             FRunner.SetResultFile(QString::fromStdString(OutputPath));
             FRunner.StartClock();
             const std::string SetFile = ChecksumFile.empty() ? Files.front() : ChecksumFile;
-            if (RebuildFirst) {
-                // The check before the join failed on an input: the set is mended first, and
-                // then checked and asked about as any join.
-                try {
-                    (void)CheckJoin(OutputPath, Files, ChecksumFile);
-                } catch (const EFileError&) {
-                    if (!OfferRebuild(Splitter, SetFile))
-                        throw;
-                }
-                if (Splitter.Cancelled)
-                    return;
-                const TJoinCheck Check = CheckJoin(OutputPath, Files, ChecksumFile);
-                AsListed = Check.SetProblem.has_value();
-                if (!AskBeforeJoin(Check, Output)) {
-                    Splitter.Cancelled = true;
-                    return;
-                }
-            }
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            try {
-                Splitter.Join(OutputPath, Files);
-            } catch (const EFileError&) {
-                // What the failed join kept stays the result unless the set is mended.
-                const std::string Kept = Splitter.KeptPart;
-                const bool Rebuilt = !RebuildFirst && !AsListed && OfferRebuild(Splitter, SetFile);
-                Splitter.KeptPart = Kept;
-                if (!Rebuilt)
-                    throw;
-                if (Splitter.Cancelled)
-                    return;
-                // Of no use once the set is whole again.
-                if (!Kept.empty() && parvane::fs::FileExists(Kept))
-                    parvane::fs::RemoveFile(Kept);
-                Splitter.Join(OutputPath, Files);
-            }
+            parvane::JoinWithRepair(
+                Splitter, SetFile,
+                {[&] {
+                     if (RebuildFirst) {
+                         // The check before the join met a missing piece: once the set is
+                         // mended, it is checked and asked about as any join.
+                         const TJoinCheck Check = CheckJoin(OutputPath, Files, ChecksumFile);
+                         AsListed = Check.SetProblem.has_value();
+                         Splitter.JoinAsListed = AsListed;
+                         if (!AskBeforeJoin(Check, Output)) {
+                             Splitter.Cancelled = true;
+                             return;
+                         }
+                     }
+                     Splitter.Join(OutputPath, Files);
+                 },
+                 [&] { return OfferRebuild(Splitter, SetFile); }});
         });
 }
 
 bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile)
 {
-    if (parvane::FindRecoveryFiles(SetFile).empty())
-        return false;
     // The pages' texts stand for the rebuild's steps until the join goes on.
     struct TViewGuard
     {
@@ -424,11 +406,7 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
         Check = CheckJoin(OutputPath, Files, ChecksumFile);
     } catch (const std::exception& Error) {
         // A missing piece that recovery data may rebuild: the join checks and asks then.
-        const bool PieceMissing =
-            Files.size() == std::size_t(Captions.size()) &&
-            std::any_of(Files.begin(), Files.end(),
-                        [](const std::string& File) { return !parvane::fs::FileExists(File); });
-        if (PieceMissing &&
+        if (dynamic_cast<const EPieceError*>(&Error) &&
             !parvane::FindRecoveryFiles(ChecksumFile.empty() ? Files.front() : ChecksumFile).empty()) {
             RebuildFirst = true;
             return true;

@@ -159,7 +159,8 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
         Headline = tr("%1 done").arg(View.Name);
         Details = View.DoneText.arg(Locale.toString(FMeter.PieceCount()),
                                     ShortByteSize(FMeter.Model().Total()),
-                                    DurationText(FMeter.Model().Elapsed().count()));
+                                    QString::fromStdString(DurationText(FMeter.Model().Elapsed().count(),
+                                                                        true, LocaleNumberStyle())));
         break;
     case TOutcome::Cancelled:
         Headline = tr("%1 cancelled").arg(View.Name);
@@ -186,7 +187,7 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
                                  const std::string& FileName)
 {
     const TOperationView& View = *FRunningView;
-    FMeter.Piece(*FSplitter, PieceNumber, PieceCount);
+    FMeter.Piece(PieceNumber, PieceCount, FSplitter->BytesDone(), FSplitter->BytesTotal());
     PaceDrawing(View);
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
@@ -199,7 +200,7 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
 void TOperationRunner::ShowProgress(std::uint16_t Percent)
 {
     const TOperationView& View = *FRunningView;
-    FMeter.Progress(*FSplitter);
+    FMeter.Progress(FSplitter->BytesDone(), FSplitter->BytesTotal());
     PaceDrawing(View);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();
@@ -223,7 +224,8 @@ void TOperationRunner::PaceDrawing(const TOperationView& View)
 // The title shows the progress where the window itself cannot be seen, as in the task bar.
 void TOperationRunner::ShowTitleProgress()
 {
-    FWindow.setWindowTitle(FMeter.ProgressText() + u" — "_s + FTitle);
+    FWindow.setWindowTitle(QString::fromStdString(ProgressText(FMeter.Model(), LocaleNumberStyle())) +
+                           u" — "_s + FTitle);
 }
 
 void TOperationRunner::SetProgressUpdates(const TOperationView& View, bool Enabled)

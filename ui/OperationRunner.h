@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include "LauncherEntry.h"
-#include "ProgressMeter.h"
+#include "ProgressModel.h"
 
 class QLabel;
 class QProgressBar;

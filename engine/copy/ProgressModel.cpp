@@ -84,3 +84,24 @@ std::string ProgressText(const TProgressModel& Model, const TNumberStyle& Style)
                   {Text, ShortSizeText(static_cast<std::int64_t>(std::min(*Speed, Largest)), 1, Style),
                    DurationText(*Left * 1000, false, Style)});
 }
+
+TProgressMeter::TProgressMeter(TProgressModel::TNow Now) : FModel(std::move(Now)) {}
+
+void TProgressMeter::Start()
+{
+    FModel.Start();
+    FNumber = 0;
+    FCount = 0;
+}
+
+void TProgressMeter::Piece(std::int32_t Number, std::int32_t Count, std::int64_t Done, std::int64_t Total)
+{
+    FNumber = Number;
+    FCount = Count;
+    FModel.Update(Done, Total);
+}
+
+void TProgressMeter::Progress(std::int64_t Done, std::int64_t Total)
+{
+    FModel.Update(Done, Total);
+}

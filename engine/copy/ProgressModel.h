@@ -2,7 +2,8 @@
 #pragma once
 
 // How far a split or a join has got, in bytes over time: the share done, the speed and the time
-// left, and the one text the window's title and the command line's progress line make of them.
+// left, and the one text the window's title and the command line's progress line make of them;
+// and the meter both front ends keep of a running operation.
 
 #include <chrono>
 #include <cstdint>
@@ -49,3 +50,28 @@ private:
 
 // "42% · 1.3 GB/s · 3 s left"; only the share ("42%") while the speed is not known yet.
 std::string ProgressText(const TProgressModel& Model, const TNumberStyle& Style);
+
+// What the window and the command line follow of a running operation: its bytes over time (the
+// model) and the piece (split) or input (join) it is at, from the engine's two events.
+class TProgressMeter
+{
+public:
+    explicit TProgressMeter(TProgressModel::TNow Now = TProgressModel::TClock::now);
+
+    // Starts the clock, with nothing done and no piece yet.
+    void Start();
+    // OnPiece and OnProgress, with the operation's byte counts at the time (TFileSplitter's
+    // BytesDone and BytesTotal).
+    void Piece(std::int32_t Number, std::int32_t Count, std::int64_t Done, std::int64_t Total);
+    void Progress(std::int64_t Done, std::int64_t Total);
+
+    const TProgressModel& Model() const { return FModel; }
+    // The piece being worked on, 1-based, of how many; 0 of 0 before the first.
+    std::int32_t PieceNumber() const { return FNumber; }
+    std::int32_t PieceCount() const { return FCount; }
+
+private:
+    TProgressModel FModel;
+    std::int32_t FNumber = 0;
+    std::int32_t FCount = 0;
+};

@@ -308,7 +308,7 @@ TPieceSet GatherPieceSet(const std::string& Path)
     const std::optional<TExpectedSet> Expected = ExpectedSet({Path}, Set.ChecksumFile);
     for (const std::string& Member : Expected->Names) {
         if (!fs::FileExists(Dir + Member))
-            throw EFileError(MissingPieceMessage(Member));
+            throw EPieceError(MissingPieceMessage(Member));
         Set.Pieces.push_back(Dir + Member);
     }
     if (!Expected->Incomplete.empty())
@@ -409,7 +409,7 @@ TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::strin
 {
     for (const std::string& Name : Files) {
         if (!fs::FileExists(Name))
-            throw EFileError(MissingInputMessage(Name));
+            throw EPieceError(MissingInputMessage(Name));
         if (!fs::IsRegularFile(Name))
             throw EFileError(NotRegularInputMessage(Name));
         // Opening it is what the join will do; a file that cannot be read says so now.

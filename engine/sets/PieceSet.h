@@ -77,8 +77,9 @@ struct TPieceSet
 // Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
 // the set's checksum file. When the checksum file NAME.xxh128 is there the set is exactly the
 // pieces it lists; without one it is NAME.000 (or NAME.001 when there is no NAME.000) up to the
-// highest number of the same width beside Path. Raises EFileError naming the first missing piece when the set has a gap or a listed piece
-// is absent ("Piece 'holiday.mkv.003' is missing."), and when Path is neither kind of file.
+// highest number of the same width beside Path. Raises EPieceError naming the first missing
+// piece when the set has a gap or a listed piece is absent ("Piece 'holiday.mkv.003' is
+// missing."), and EFileError when Path is neither kind of file.
 TPieceSet GatherPieceSet(const std::string& Path);
 
 // The checksum file that belongs to a join of Files: the default output name of the list's
@@ -124,10 +125,10 @@ struct TJoinCheck
     // --concat.
     std::optional<TSetProblem> SetProblem;
 };
-// Raises, before anything is created, EFileError for an input that is missing ("Input file '…'
-// does not exist.") or is no regular file, and for an output that is one of the inputs (by
-// name or as the same file through another name); the platform's open error for an input that
-// cannot be read.
+// Raises, before anything is created, EPieceError for an input that is missing ("Input file
+// '…' does not exist."); EFileError for one that is no regular file, and for an output that is
+// one of the inputs (by name or as the same file through another name); the platform's open
+// error for an input that cannot be read.
 TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
                      const std::string& ChecksumFile = {});
 

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void piecesTooLargeForTheDrive();
     void recoveryData_data();
     void recoveryData();
+    void joinRefusalsLeaveADamagedSetAlone_data();
+    void joinRefusalsLeaveADamagedSetAlone();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -760,8 +762,8 @@ void tst_CommandLine::windowWithoutADisplay()
     QFETCH(QString, Platform);
 
     const TRun Result = Run(Arguments, false, {}, Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
-    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join and verify "
-                                    "work without one (parvane --help)\n"));
+    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join, verify "
+                                    "and repair work without one (parvane --help)\n"));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, QByteArray());
 }
@@ -1338,6 +1340,62 @@ void tst_CommandLine::recoveryData()
         QCOMPARE(Joined, Pattern(FileSize, 0));
     if (Command.front() == u"join"_s)
         QCOMPARE(Read(u"out/f.bin"_s), Pattern(FileSize, 0));
+}
+
+void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone_data()
+{
+    QTest::addColumn<QStringList>("Command");
+    QTest::addColumn<bool>("OutputThere"); // an older out/f.bin
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QByteArray>("Out");
+    QTest::addColumn<QByteArray>("Err");
+
+    QTest::newRow("the output exists")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s} << true << 1 << QByteArray()
+        << QByteArray("parvane: Output file 'out/f.bin' already exists; add --force to replace it.\n");
+    QTest::newRow("a piece left out")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.003"_s, u"out/f.bin.004"_s, u"out/f.bin.005"_s}
+        << false << 1 << QByteArray()
+        << QByteArray("parvane: Piece 'f.bin.002' of 'f.bin.xxh128' is not in the list of files to join. "
+                      "Add --concat to join the files as listed.\n");
+    QTest::newRow("joined as listed")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s, u"--concat"_s, u"--output=out/j.bin"_s}
+        << false << 1 << QByteArray()
+        << QByteArray("parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n"
+                      "parvane: The incomplete file was kept as 'out/j.bin.part'.\n");
+    // What went out before the damaged piece cannot be taken back: the join ends there, and
+    // its bytes are not sent again after a rebuild.
+    QTest::newRow("to standard output")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s} << false << 1
+        << Pattern(FileSize, 0).left(2000)
+        << QByteArray("parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n");
+}
+
+// A join that a set with recovery data refuses for what it was asked (or that is joined as
+// listed, or to standard output) answers without repairing: the damaged piece stays as it is.
+void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone()
+{
+    QFETCH(QStringList, Command);
+    QFETCH(bool, OutputThere);
+    QFETCH(int, Status);
+    QFETCH(QByteArray, Out);
+    QFETCH(QByteArray, Err);
+
+    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
+    QCOMPARE(Split.Status, 0);
+    QByteArray Damaged = Read(u"out/f.bin.002"_s);
+    Damaged[10] = static_cast<char>(~Damaged[10]);
+    Write(u"out/f.bin.002"_s, Damaged);
+    if (OutputThere)
+        Write(u"out/f.bin"_s, "older");
+
+    const TRun Result = Run(Command);
+    QCOMPARE(Result.Err, Err);
+    QCOMPARE(Result.Status, Status);
+    QCOMPARE(Result.Out, Out);
+    QCOMPARE(Read(u"out/f.bin.002"_s), Damaged);
+    if (OutputThere)
+        QCOMPARE(Read(u"out/f.bin"_s), QByteArray("older"));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The command line's one parser: the command, its options and its files, and which options go
+// with which command. Every command reads what it needs from the TArguments it makes.
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// A command line that asks for nothing this program does; the message says what is wrong.
+class EUsageError : public std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+enum class TCommand { None, Split, Join, Verify, Repair };
+
+struct TArguments
+{
+    TCommand Command = TCommand::None;
+    std::string CommandName;
+    std::vector<std::string> Files;
+    std::optional<std::string> Size;
+    std::optional<std::string> Pieces;
+    std::optional<std::string> Name;
+    std::optional<std::string> Output;
+    bool NoChecksum = false;
+    std::optional<std::string> Recovery;
+    bool Force = false;
+    bool Concat = false;
+    bool Help = false;
+    bool Version = false;
+};
+
+// The name standard input and standard output go by in place of a file.
+inline constexpr std::string_view StandardStream = "-";
+
+// Reads the command, its options and its files, in GNU style: options anywhere after the
+// command, as --name=value or --name value (a short one as -b value or -bvalue), and everything
+// after "--" a file. A later option of the same name wins. Raises EUsageError for an unknown
+// command or option, an option that does not go with the command, or a value missing or given
+// where none goes.
+TArguments Parse(const std::vector<std::string>& Arguments);
+
+// Raises EUsageError when the command has fewer than Least or more than Most files.
+void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most);
+
+} // namespace cli

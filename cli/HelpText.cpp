@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HelpText.h"
+
+#include "CliText.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
+  or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--recovery=PERCENT] [--force]
+  or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
+                          [--no-checksum] [--force]
+  or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+  or:  parvane verify CHECKSUMFILE|PIECE
+  or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
+Cut a file into numbered pieces of a chosen size, and join the pieces back into
+one file.
+
+With no command, open Parvane's window. A FILE that is a piece of a set
+(NAME.001, NAME.002, ...) or its checksum file (NAME.xxh128) opens the Join page
+with the set gathered; any other single FILE is chosen on the Split page;
+several FILEs are listed on the Join page in the order given. Put -- before a
+FILE whose name starts with '-' or is a command's. Options of Qt, such as
+-style, are taken by the window.
+
+Commands:
+  split FILE           cut FILE into pieces FILE.001, FILE.002, ... beside it,
+                       and write their checksum file FILE.xxh128 with them
+  split - --name=NAME  cut standard input, read to its end, into pieces
+                       NAME.001, NAME.002, ... and NAME.xxh128
+  join FILE...         join the set that a piece or a checksum file names, or
+                       several FILEs in the order given, into one file named
+                       like the first piece without its number
+  verify CHECKSUMFILE  check every piece that CHECKSUMFILE lists and print
+                       "NAME: OK", "NAME: FAILED" or "NAME: MISSING" for each
+                       (a piece that is not a regular file is not read:
+                       "NAME: FAILED open or read")
+  verify PIECE         the same with the checksum file of PIECE's set beside it;
+                       with recovery data beside the set, also whether a damaged
+                       set can be repaired
+  repair FILE          rebuild the damaged and missing pieces of the set that a
+                       piece, its checksum file or its NAME.par2 names, from the
+                       set's recovery data, and name each piece rebuilt
+
+Options:
+  -b, --size=SIZE      (split) the size of every piece but the last
+  -n, --pieces=N       (split) N pieces of one size, the last shorter
+      --name=NAME      (split -) the name of the pieces of standard input
+      --output=DIR     (split) write the pieces into the folder DIR
+      --output=PATH    (join) write the joined file to PATH, or into PATH when
+                       it is a folder; - writes it to standard output
+      --no-checksum    (split) write no checksum file
+      --recovery=PERCENT  (split) also write recovery data of PERCENT of the
+                       set's size (0 to 100, such as 10%) beside the pieces
+      --force          (split) make more than 10,000 pieces;
+                       (join) replace an output file that already exists
+      --concat         (join) join the FILEs exactly as listed, whatever they
+                       are, even when they are not one whole set of pieces
+  -h, --help           display this help and exit
+      --version        output version information and exit
+
+SIZE is a whole number of bytes, or a number, with a fraction after '.' if
+wanted, and a unit in any case: B (bytes); K, KiB or KB (1024 bytes); M, MiB or
+MB (1024^2); G, GiB or GB (1024^3); T or TiB (1024^4). KB, MB and GB are factors
+of 1024 here too, as on the window's Split page. A space may go before the unit
+when the SIZE is quoted. A fraction of a byte is refused; of a larger unit,
+whole bytes are taken. --size=100MB, -b 100M and --size '100 MiB' are all
+104,857,600 bytes; --size=1.5K is 1,536 bytes.
+
+--pieces=N makes N pieces of one size, the last shorter by the remainder and
+never empty: 10,000 bytes in 3 pieces are 3,334, 3,334 and 3,332 bytes. N may
+be 1 (one piece, the whole file), not more than the bytes there are. Standard
+input can be cut into N pieces when it is a regular file (< FILE), not a pipe.
+
+A split of more than 10,000 pieces, such as 1-byte pieces of a large file, is
+refused unless --force is given; from a pipe, when its 10,001st piece would
+begin, and the pieces made of it are removed. Standard input is numbered with
+three digits as it comes; a set that passes 999 pieces is renamed at the end to
+four digits (NAME.0001, ...), or as many as its count has.
+
+A split removes the pieces that an earlier split under the same name left beyond
+the new count, and names each of them. A join checks every piece against the
+set's checksum file when there is one (any FILE.xxh128 given alone names the
+set), and stops at a damaged or missing piece. Numbered pieces must be their
+whole set in order: a gap, a piece left out, another file among them or,
+without a checksum file, a piece shorter than the first before the last is
+refused unless --concat is given. The checksum file also works with
+'xxhsum -c'. A join to standard output checks each piece whole before any of
+its bytes goes out: a damaged piece ends it, with nothing of that piece or
+after it written.
+
+Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
+NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces. It costs PERCENT of
+the set's size in space; with enough of it any one whole piece (or more) can be
+lost or damaged and rebuilt, which the split says. A join of a set with a
+damaged or missing piece rebuilds it from the recovery data first, when there is
+enough, and says so. A recipient without Parvane repairs the set with any PAR2
+tool: 'par2 repair NAME.par2'.
+
+Examples:
+  parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
+  parvane split holiday.mkv -n 4          4 pieces of one size
+  tar c photos | parvane split - -b 100M --name photos.tar --output /media/stick
+                                          a folder backed up through a pipe
+  parvane join /media/stick/photos.tar.001 --output - | tar x
+                                          checked and unpacked through a pipe
+  parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane split holiday.mkv -b 700M --recovery 10%
+                                          with recovery data for a lost piece
+  parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
+  parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
+
+While a split or a join runs on a terminal, its progress is shown on standard
+error. Ctrl+C cancels it like the window's Cancel button. An output takes its
+name only when it is whole (and, for a join, when every piece in it has
+checked): a split or join that fails or is interrupted keeps what it wrote as
+NAME.part, says so, and leaves a file it was to replace as it was.
+
+Exit status:
+ 0    if all went well,
+ 1    if the operation failed, a piece did not check, or standard output could
+      not be written,
+ 2    if the command line was wrong,
+ 130  if the operation was cancelled by an interrupt (SIGINT, SIGTERM or SIGHUP).
+)");
+
+} // namespace
+
+std::string HelpText()
+{
+    return Tr(Help);
+}
+
+} // namespace cli

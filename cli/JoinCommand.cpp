@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `parvane join`: a set of pieces, or files as listed, joined into one file or onto standard
+// output; a set with a damaged or missing piece mended from its recovery data first.
+
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "CliText.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "FileLayer.h"
+#include "FileSplitter.h"
+#include "Interrupts.h"
+#include "JoinWithRepair.h"
+#include "Messages.h"
+#include "Operation.h"
+#include "Output.h"
+#include "PieceNames.h"
+#include "PieceSet.h"
+#include "ProgressLine.h"
+#include "StreamSplitter.h"
+#include "Streams.h"
+
+namespace fs = parvane::fs;
+
+namespace cli {
+
+namespace {
+
+// The joined file's name when --output gives none, or gives a folder.
+std::string OutputName(const std::string& First)
+{
+    std::string Name = DefaultOutputName(First);
+    if (Name.empty())
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "No name for the joined file follows from '%1'; give one with --output."),
+                            {fs::ExtractFileName(First)}));
+    return Name;
+}
+
+// `join SET --output -`: the joined bytes to standard output, each checked piece checked
+// before it goes out.
+int JoinToStandardOutput(const std::vector<std::string>& Files, const std::string& ChecksumFile,
+                         const TArguments& Arguments)
+{
+    const TJoinCheck Check = CheckJoin({}, Files, ChecksumFile);
+    if (Check.SetProblem && !Arguments.Concat)
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
+                            {EngineTr(Check.SetProblem->Message)}));
+    fs::Stream Output = fs::Stream::StandardOutput();
+    TStreamJoin Join;
+    Join.Cancelled = Interrupted;
+    if (!JoinToStream(Files, PlanJoinChecks(Files, ChecksumFile), Output, Join))
+        throw TInterrupted();
+    return ExitSuccess;
+}
+
+// One join of the files that Arguments name, with Splitter when it goes to a file.
+int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments)
+{
+    // One file stands for its whole set, unless the files are to be joined as listed.
+    const TPieceSet Set = Arguments.Files.size() == 1 && !Arguments.Concat
+                              ? GatherPieceSet(Arguments.Files.front())
+                              : TPieceSet{Arguments.Files, {}};
+    const std::vector<std::string>& Files = Set.Pieces;
+    if (Arguments.Output && *Arguments.Output == StandardStream)
+        return JoinToStandardOutput(Files, Set.ChecksumFile, Arguments);
+
+    std::string Output;
+    if (!Arguments.Output)
+        Output = fs::ExtractFilePath(Files.front()) + OutputName(Files.front());
+    else if (fs::DirectoryExists(*Arguments.Output))
+        Output = fs::IncludeTrailingPathDelimiter(*Arguments.Output) + OutputName(Files.front());
+    else
+        Output = *Arguments.Output;
+    const std::string Dir = fs::ExtractFilePath(Output);
+    if (!Dir.empty() && !fs::DirectoryExists(Dir))
+        throw EFileError(parvane::MissingDirectoryMessage(Dir));
+    const TJoinCheck Check = CheckJoin(Output, Files, Set.ChecksumFile);
+    if (Check.SetProblem && !Arguments.Concat)
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
+                            {EngineTr(Check.SetProblem->Message)}));
+    if (Check.OutputExists && !Arguments.Force)
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "Output file '%1' already exists; add --force to replace it."),
+                            {Output}));
+
+    TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
+    Splitter.VerifyChecksums = true;
+    Splitter.ChecksumFile = Set.ChecksumFile;
+    Run(Splitter, Line, [&] { Splitter.Join(Output, Files); });
+    return ExitSuccess;
+}
+
+} // namespace
+
+// A join that meets a damaged or missing piece of a set rebuilds it from the set's recovery
+// data, where there is enough, and joins again (JoinWithRepair.h); a join refused for what the
+// command asks (an existing output, a list that is not its set, ...) is refused at once.
+int JoinCommand(const TArguments& Arguments)
+{
+    RequireFileCount(Arguments, 1, Arguments.Files.size());
+    TFileSplitter Splitter;
+    Splitter.JoinAsListed = Arguments.Concat;
+    // What the join kept, as the rule leaves it, whichever step ran last.
+    struct TKeptGuard
+    {
+        const TFileSplitter& Splitter;
+        ~TKeptGuard() { GKeptPart = Splitter.KeptPart; }
+    } const KeptGuard{Splitter};
+    int Status = ExitSuccess;
+    parvane::JoinWithRepair(
+        Splitter, Arguments.Files.front(),
+        {[&] { Status = JoinOnce(Splitter, Arguments); },
+         [&] {
+             try {
+                 return RepairFromRecovery(Splitter, Arguments.Files.front());
+             } catch (const EFileError& RepairError) {
+                 // Too little recovery data: why the set stays so, and then why the join failed.
+                 Report(RepairError);
+                 return false;
+             }
+         }});
+    return Status;
+}
+
+} // namespace cli
