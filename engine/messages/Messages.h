@@ -114,6 +114,24 @@ inline std::string ChecksumFileTooLargeMessage(const std::string& Path)
     return FormatText(ChecksumFileTooLargeText, {Path});
 }
 
+// A pipe or a device might never end, or take what another reader waits for.
+inline constexpr const char* NotRegularChecksumFileText =
+    PARVANE_TEXT("Engine", "Checksum file '%1' is not a regular file.");
+inline std::string NotRegularChecksumFileMessage(const std::string& Path)
+{
+    return FormatText(NotRegularChecksumFileText, {Path});
+}
+
+// Set: the name the set's pieces are numbered after; Listed: a name the file lists that is no
+// piece of that set.
+inline constexpr const char* ForeignChecksumFileText =
+    PARVANE_TEXT("Engine", "Checksum file '%1' is not the checksum file of '%2': it lists '%3'.");
+inline std::string ForeignChecksumFileMessage(const std::string& Path, const std::string& Set,
+                                              const std::string& Listed)
+{
+    return FormatText(ForeignChecksumFileText, {Path, Set, Listed});
+}
+
 inline constexpr const char* NeitherPieceNorChecksumText =
     PARVANE_TEXT("Engine", "File '%1' is neither a piece nor a checksum file.");
 inline std::string NeitherPieceNorChecksumMessage(const std::string& Path)
@@ -366,7 +384,8 @@ inline constexpr const char* EngineTexts[] = {
     MissingInputText, NotRegularInputText, NotSplittableText, ChangedWhileSplitText,
     ChangedWhileJoinedText, SameFileText, MissingDirectoryText, DamagedPieceText, MissingPieceText,
     NotRegularPieceText, DamagedChecksumFileText, MissingChecksumFileText, EmptyChecksumFileText,
-    ChecksumFileTooLargeText, NeitherPieceNorChecksumText, NotListedText, NotPieceOfText,
+    ChecksumFileTooLargeText, NotRegularChecksumFileText, ForeignChecksumFileText,
+    NeitherPieceNorChecksumText, NotListedText, NotPieceOfText,
     PieceLeftOutText, PieceListedTwiceText, OutOfNumberOrderText, OutOfListedOrderText,
     ShortPieceText, IncompletePieceText, StandardOutputErrorText, InvalidBufferSizeText,
     InvalidPieceSizeText, TooManyPiecesText, StreamTooManyPiecesText, SmallerThanPieceText,
