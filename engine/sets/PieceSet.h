@@ -165,9 +165,9 @@ struct TPieceCheckResult
 // Checks every piece the checksum file at Path lists, in the order of their numbers; OnChecked,
 // when set, hears each result as it is known. Raises EFileError, before reading any piece, for a
 // set that the checksum file does not cover whole: a number it skips (naming the piece, as
-// missing or as not listed when it lies beside the others). A piece that cannot be read raises the platform's read error. Stop,
-// when set, is asked after every MiB read; when it answers true the check ends there, with the
-// results known so far.
+// missing or as not listed when it lies beside the others). A piece that cannot be read raises
+// the platform's read error. Stop, when set, is asked after every MiB read; when it answers true
+// the check ends there, with the results known so far.
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
                    const std::function<void(const TPieceCheckResult&)>& OnChecked = {},
