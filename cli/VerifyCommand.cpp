@@ -121,7 +121,7 @@ int VerifyCommand(const TArguments& Arguments)
     const std::vector<TPieceCheckResult> Results = VerifyChecksumFile(
         Path,
         [&Bad](const TPieceCheckResult& Result) {
-            Print(stdout, Result.Name + ": " + CheckWord(Result.Result) + "\n");
+            Print(stdout, EscapedListName(Result.Name) + ": " + CheckWord(Result.Result) + "\n");
             FlushStandardOutput();
             if (Result.Result == TPieceCheck::NotRegular)
                 Report(parvane::NotRegularPieceMessage(Result.Name));

@@ -497,6 +497,14 @@ Rückgabewert:
         <translation>Prüfsummendatei &apos;%1&apos; ist zu groß für eine Liste von Teilen.</translation>
     </message>
     <message>
+        <source>Checksum file &apos;%1&apos; is not a regular file.</source>
+        <translation>Prüfsummendatei &apos;%1&apos; ist keine reguläre Datei.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; is not the checksum file of &apos;%2&apos;: it lists &apos;%3&apos;.</source>
+        <translation>Prüfsummendatei &apos;%1&apos; ist nicht die Prüfsummendatei von &apos;%2&apos;: sie führt &apos;%3&apos; auf.</translation>
+    </message>
+    <message>
         <source>File &apos;%1&apos; is neither a piece nor a checksum file.</source>
         <translation>Datei &apos;%1&apos; ist weder ein Teil noch eine Prüfsummendatei.</translation>
     </message>

@@ -485,6 +485,14 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>فایل چک‌سام &apos;%1&apos; برای فهرست قطعه‌ها بیش از اندازه بزرگ است.</translation>
     </message>
     <message>
+        <source>Checksum file &apos;%1&apos; is not a regular file.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; فایل عادی نیست.</translation>
+    </message>
+    <message>
+        <source>Checksum file &apos;%1&apos; is not the checksum file of &apos;%2&apos;: it lists &apos;%3&apos;.</source>
+        <translation>فایل چک‌سام &apos;%1&apos; فایل چک‌سام &apos;%2&apos; نیست: &apos;%3&apos; را فهرست می‌کند.</translation>
+    </message>
+    <message>
         <source>File &apos;%1&apos; is neither a piece nor a checksum file.</source>
         <translation>فایل &apos;%1&apos; نه قطعه است و نه فایل چک‌سام.</translation>
     </message>

@@ -116,6 +116,24 @@ inline TMessage ChecksumFileTooLargeMessage(const std::string& Path)
     return TMessage(ChecksumFileTooLargeText, {Path});
 }
 
+// A pipe or a device might never end, or take what another reader waits for.
+inline constexpr const char* NotRegularChecksumFileText =
+    PARVANE_TEXT("Engine", "Checksum file '%1' is not a regular file.");
+inline TMessage NotRegularChecksumFileMessage(const std::string& Path)
+{
+    return TMessage(NotRegularChecksumFileText, {Path});
+}
+
+// Set: the name the set's pieces are numbered after; Listed: a name the file lists that is no
+// piece of that set.
+inline constexpr const char* ForeignChecksumFileText =
+    PARVANE_TEXT("Engine", "Checksum file '%1' is not the checksum file of '%2': it lists '%3'.");
+inline TMessage ForeignChecksumFileMessage(const std::string& Path, const std::string& Set,
+                                           const std::string& Listed)
+{
+    return TMessage(ForeignChecksumFileText, {Path, Set, Listed});
+}
+
 inline constexpr const char* NeitherPieceNorChecksumText =
     PARVANE_TEXT("Engine", "File '%1' is neither a piece nor a checksum file.");
 inline TMessage NeitherPieceNorChecksumMessage(const std::string& Path)

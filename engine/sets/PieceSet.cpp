@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 #include "FileLayer.h"
 #include "FileError.h"
@@ -37,7 +38,14 @@ bool IsPlainName(const std::string& Name)
 
 std::string ReadWholeFile(const std::string& Path)
 {
+    // As a piece that is no regular file, it is never opened (a device may act on an open) and
+    // never read (a pipe or a device may never end). Asked again of what was opened, in case
+    // something else took the name in between.
+    if (fs::FileExists(Path) && !fs::IsRegularFile(Path))
+        throw EFileError(NotRegularChecksumFileMessage(Path));
     fs::File Input = fs::File::OpenRead(Path);
+    if (!Input.IsStillAt(Path) || !fs::IsRegularFile(Path))
+        throw EFileError(NotRegularChecksumFileMessage(Path));
     std::string Text;
     char Buffer[65536];
     for (;;) {
@@ -158,16 +166,91 @@ std::int64_t LengthOf(const std::string& Path)
     return fs::File::OpenRead(Path).Length();
 }
 
+// The pieces a checksum file lists, by number, which gives their order whatever order the file
+// lists them in. All of them are pieces of one set: Base.NNN of one width.
+struct TListedSet
+{
+    std::string Base;
+    std::uint8_t Width = 0;
+    std::map<std::int32_t, TChecksumEntry> Entries;
+};
+
+// Whether a piece Base.NNN of any width is in Dir.
+bool HasPiecesNamed(const std::string& Dir, const std::string& Base)
+{
+    const std::vector<std::string> Names = fs::ListFolder(Dir);
+    return std::any_of(Names.begin(), Names.end(), [&](const std::string& Name) {
+        const std::optional<TPieceName> Piece = ParsePieceName(Name);
+        return Piece && Piece->Base == Base;
+    });
+}
+
+// Reads the checksum file at Path as its set's. NAME.xxh128 is the checksum file of the set
+// NAME when pieces of that name lie beside it; one renamed away from its pieces' name stands
+// for the set its first line names. A line of another set, or a name that is no piece, makes
+// it some other list than this set's, and a piece listed twice makes it no list of a set:
+// both raise EFileError naming that line's piece.
+TListedSet ReadListedSet(const std::string& Path)
+{
+    const std::vector<TChecksumEntry> Entries = ReadChecksumFile(Path);
+    const std::string Dir = fs::ExtractFilePath(Path);
+    const std::string FileName = fs::ExtractFileName(Path);
+    const std::string Stem =
+        FileName.substr(0, FileName.size() - std::char_traits<char>::length(ChecksumKind.Extension));
+    TListedSet Set;
+    const bool NamedAfterItsSet = IsChecksumFileName(Path) && HasPiecesNamed(Dir, Stem);
+    if (NamedAfterItsSet)
+        Set.Base = Stem;
+    for (const TChecksumEntry& Entry : Entries) {
+        const std::optional<TPieceName> Piece = ParsePieceName(Entry.Name);
+        if (Piece && Set.Width == 0 && !NamedAfterItsSet)
+            Set.Base = Piece->Base;
+        if (!Piece || Piece->Base != Set.Base || (Set.Width != 0 && Piece->Width != Set.Width))
+            throw EFileError(ForeignChecksumFileMessage(Path, Set.Base.empty() ? Stem : Set.Base, Entry.Name));
+        Set.Width = Piece->Width;
+        if (!Set.Entries.emplace(Piece->Number, Entry).second)
+            throw EFileError(PieceListedTwiceMessage(Entry.Name));
+    }
+    return Set;
+}
+
 // The set a list of files is held against: its pieces in order (folder and name), where the
 // names come from, and whether a checksum file lists them.
 struct TExpectedSet
 {
     std::string Dir;
     std::vector<std::string> Names;
+    std::vector<std::string> Digests; // each piece's, when a checksum file lists them; empty for
+                                      // a piece it does not list
     std::string Source; // the checksum file's name, or the name the pieces are numbered after
     bool Listed = false;
     std::string Incomplete; // a piece of which a stopped write left part (NAME.part)
+    std::string Unlisted;   // a piece in the folder, within the set, that the checksum file leaves out
 };
+
+// Names: the pieces Base.N of the given width, for every N in Numbers, in number order, and the
+// first number from First up to the highest that is not among them (the set's first gap).
+// Only the first gap: a set's problem is told by its first, and a hostile number far beyond
+// the others must not make a name of every number in between.
+std::vector<std::string> NamesWithFirstGap(const std::set<std::int32_t>& Numbers, std::int32_t First,
+                                           const std::string& Base, std::uint8_t Width,
+                                           std::int32_t& Gap)
+{
+    Gap = -1;
+    std::vector<std::string> Names;
+    std::int32_t Next = First;
+    for (const std::int32_t Number : Numbers) {
+        if (Number < First)
+            continue;
+        if (Gap < 0 && Number != Next) {
+            Gap = Next;
+            Names.push_back(Base + PieceExtension(Gap, Width));
+        }
+        Names.push_back(Base + PieceExtension(Number, Width));
+        Next = Number + 1;
+    }
+    return Names;
+}
 
 // The set of ChecksumFile or, without one, of the first numbered piece in Files: every piece
 // of its name and width in its folder, from its first number to its highest (a missing number
@@ -176,12 +259,25 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
                                         const std::string& ChecksumFile)
 {
     TExpectedSet Set;
+    std::int32_t Gap = -1;
     if (!ChecksumFile.empty()) {
         Set.Dir = fs::ExtractFilePath(ChecksumFile);
         Set.Source = fs::ExtractFileName(ChecksumFile);
         Set.Listed = true;
-        for (const TChecksumEntry& Entry : ReadChecksumFile(ChecksumFile))
-            Set.Names.push_back(Entry.Name);
+        const TListedSet Listed = ReadListedSet(ChecksumFile);
+        const auto Beside = PiecesInFolder(Set.Dir, Listed.Base, Listed.Width);
+        std::set<std::int32_t> Numbers;
+        for (const auto& [Number, Entry] : Listed.Entries)
+            Numbers.insert(Number);
+        const std::int32_t First = Numbers.count(0) != 0 || Beside.count(0) != 0 ? 0 : 1;
+        Set.Names = NamesWithFirstGap(Numbers, First, Listed.Base, Listed.Width, Gap);
+        for (const std::string& Name : Set.Names) {
+            const std::optional<TPieceName> Piece = ParsePieceName(Name);
+            const auto Entry = Listed.Entries.find(Piece->Number);
+            Set.Digests.push_back(Entry == Listed.Entries.end() ? std::string() : Entry->second.Digest);
+        }
+        if (Gap >= 0 && Beside.count(Gap) != 0)
+            Set.Unlisted = Beside.at(Gap);
         return Set;
     }
     const auto Numbered = std::find_if(Files.begin(), Files.end(),
@@ -191,23 +287,23 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
     const TPieceName Piece = *ParsePieceName(*Numbered);
     Set.Dir = fs::ExtractFilePath(*Numbered);
     Set.Source = Piece.Base;
-    const auto Pieces = PiecesInFolder(Set.Dir, Piece.Base, Piece.Width);
-    std::int32_t Highest = Piece.Number;
-    if (!Pieces.empty())
-        Highest = std::max(Highest, Pieces.rbegin()->first);
+    std::set<std::int32_t> Numbers{Piece.Number};
+    for (const auto& [Number, Name] : PiecesInFolder(Set.Dir, Piece.Base, Piece.Width))
+        Numbers.insert(Number);
     for (const std::string& File : Files) {
         const std::optional<TPieceName> Other = ParsePieceName(File);
         if (Other && Other->Base == Piece.Base && Other->Width == Piece.Width &&
             SameFolder(fs::ExtractFilePath(File), Set.Dir))
-            Highest = std::max(Highest, Other->Number);
+            Numbers.insert(Other->Number);
     }
-    for (std::int32_t Number = FirstPieceNumber(Set.Dir, Piece); Number <= Highest; ++Number) {
-        Set.Names.push_back(Piece.Base + PieceExtension(Number, Piece.Width));
+    Set.Names = NamesWithFirstGap(Numbers, FirstPieceNumber(Set.Dir, Piece), Piece.Base, Piece.Width, Gap);
+    for (const std::string& Name : Set.Names) {
         // A split that stopped over an older set leaves whole older pieces under this number's
         // name beside what it wrote of its own.
-        if (Set.Incomplete.empty() && fs::FileExists(Set.Dir + PartName(Set.Names.back())))
-            Set.Incomplete = Set.Names.back();
+        if (Set.Incomplete.empty() && fs::FileExists(Set.Dir + PartName(Name)))
+            Set.Incomplete = Name;
     }
+    const std::int32_t Highest = *Numbers.rbegin();
     if (Set.Incomplete.empty() && Highest < std::numeric_limits<std::int32_t>::max()) {
         const std::string Next = Piece.Base + PieceExtension(Highest + 1, Piece.Width);
         if (fs::FileExists(Set.Dir + PartName(Next)))
@@ -307,6 +403,8 @@ TPieceSet GatherPieceSet(const std::string& Path)
 
     const std::optional<TExpectedSet> Expected = ExpectedSet({Path}, Set.ChecksumFile);
     for (const std::string& Member : Expected->Names) {
+        if (Member == Expected->Unlisted)
+            throw EFileError(NotInSetMessage(Dir + Member, Expected->Source, true));
         if (!fs::FileExists(Dir + Member))
             throw EPieceError(MissingPieceMessage(Member));
         Set.Pieces.push_back(Dir + Member);
@@ -335,11 +433,15 @@ TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::str
     if (Checks.ChecksumFile.empty())
         return Checks;
     const std::string Dir = fs::ExtractFilePath(Checks.ChecksumFile);
+    std::unordered_map<std::string, std::string> Digests;
+    for (const auto& [Number, Entry] : ReadListedSet(Checks.ChecksumFile).Entries)
+        Digests.emplace(Entry.Name, Entry.Digest);
     Checks.Digests.resize(Files.size());
-    for (const TChecksumEntry& Entry : ReadChecksumFile(Checks.ChecksumFile))
-        for (std::size_t File = 0; File < Files.size(); ++File)
-            if (IsEntry(Files[File], Dir, Entry.Name))
-                Checks.Digests[File] = Entry.Digest;
+    for (std::size_t File = 0; File < Files.size(); ++File) {
+        const auto Listed = Digests.find(fs::ExtractFileName(Files[File]));
+        if (Listed != Digests.end() && SameFolder(fs::ExtractFilePath(Files[File]), Dir))
+            Checks.Digests[File] = Listed->second;
+    }
     return Checks;
 }
 
@@ -360,6 +462,9 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
         return At;
     };
     for (std::size_t I = 0; I < std::max(Files.size(), Set->Names.size()); ++I) {
+        if (I < Set->Names.size() && Set->Names[I] == Set->Unlisted)
+            return Problem(Set->Dir + Set->Unlisted,
+                           NotInSetMessage(Set->Dir + Set->Unlisted, Set->Source, true));
         if (I < Files.size() && I < Set->Names.size() && IsEntry(Files[I], Set->Dir, Set->Names[I]) &&
             fs::FileExists(Files[I]))
             continue;
@@ -467,17 +572,25 @@ VerifyChecksumFile(const std::string& Path,
                    const std::function<void(const TPieceCheckResult&)>& OnChecked,
                    const std::function<bool()>& Stop)
 {
-    const std::string Dir = fs::ExtractFilePath(Path);
+    const TExpectedSet Set = *ExpectedSet({}, Path);
+    // A set with a piece the checksum file leaves out is not what the checksum file checks:
+    // every listed piece may be OK while the set is not.
+    for (std::size_t I = 0; I < Set.Names.size(); ++I) {
+        if (Set.Names[I] == Set.Unlisted)
+            throw EFileError(NotInSetMessage(Set.Dir + Set.Unlisted, Set.Source, true));
+        if (Set.Digests[I].empty())
+            throw EFileError(MissingPieceMessage(Set.Names[I]));
+    }
     std::vector<TPieceCheckResult> Results;
-    for (const TChecksumEntry& Entry : ReadChecksumFile(Path)) {
-        const std::string Piece = Dir + Entry.Name;
-        TPieceCheckResult Result{Entry.Name, TPieceCheck::Missing};
+    for (std::size_t I = 0; I < Set.Names.size(); ++I) {
+        const std::string Piece = Set.Dir + Set.Names[I];
+        TPieceCheckResult Result{Set.Names[I], TPieceCheck::Missing};
         // A device or a pipe is never read: it may never end, or take what another reader waits for.
         if (fs::IsRegularFile(Piece)) {
             const std::string Digest = FileDigest(Piece, Stop);
             if (Digest.empty())
                 break;
-            Result.Result = Digest == Entry.Digest ? TPieceCheck::Ok : TPieceCheck::Failed;
+            Result.Result = Digest == Set.Digests[I] ? TPieceCheck::Ok : TPieceCheck::Failed;
         } else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece)) {
             Result.Result = TPieceCheck::NotRegular;
         }
@@ -486,4 +599,9 @@ VerifyChecksumFile(const std::string& Path,
         Results.push_back(Result);
     }
     return Results;
+}
+
+std::string EscapedListName(const std::string& Name)
+{
+    return NeedsEscapes(Name) ? "\\" + Escape(Name) : Name;
 }

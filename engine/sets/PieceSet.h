@@ -37,8 +37,9 @@ std::string ChecksumFileFor(const std::string& OutputDir, const std::string& Fil
 // Reads a checksum file. Raises EFileError naming the file when it cannot be read, lists no
 // piece, or a line is not "<digest>  <name>" (a '*' may stand for the second space; a line
 // that starts with '\' holds a name written escaped, '\\' for a backslash, '\n' for a new
-// line and '\r' for a carriage return, as the GNU checksum tools write it); the platform's
-// open error when it cannot be opened.
+// line and '\r' for a carriage return, as the GNU checksum tools write it), and, before
+// opening it, when it is no regular file (a pipe or a device might never end); the platform's
+// open error when it cannot be opened. The lines as they are, of whichever files they name.
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 
 // Writes a checksum file: one "<digest>  <name>" line per entry, in order; a name holding a
@@ -75,11 +76,16 @@ struct TPieceSet
 };
 
 // Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
-// the set's checksum file. When the checksum file NAME.xxh128 is there the set is exactly the
-// pieces it lists; without one it is NAME.000 (or NAME.001 when there is no NAME.000) up to the
-// highest number of the same width beside Path. Raises EPieceError naming the first missing
-// piece when the set has a gap or a listed piece is absent ("Piece 'holiday.mkv.003' is
-// missing."), and EFileError when Path is neither kind of file.
+// the set's checksum file. When the checksum file NAME.xxh128 is there the set is the pieces it
+// lists, in the order of their numbers; without one it is NAME.000 (or NAME.001 when there is no
+// NAME.000) up to the highest number of the same width beside Path. Raises EPieceError naming the
+// first missing piece when the set has a gap or a listed piece is absent ("Piece
+// 'holiday.mkv.003' is missing."), naming the piece when the checksum file leaves out one that
+// lies beside the others within the set, and when Path is neither kind of file.
+//
+// Wherever a checksum file gives a set (here, in a join's checks and in verify), it must be that
+// set's: every line a piece of one name and width, none listed twice, and, when pieces of its
+// own name NAME lie beside it, that name's. Otherwise EFileError says whose it is not.
 TPieceSet GatherPieceSet(const std::string& Path);
 
 // The checksum file that belongs to a join of Files: the default output name of the list's
@@ -88,7 +94,8 @@ std::string ChecksumFileForJoin(const std::vector<std::string>& Files);
 
 // What a join of Files checks against a checksum file (ChecksumFile, or ChecksumFileForJoin
 // when it is empty): for each file the digest it must have, empty for a file the checksum file
-// does not name. Nothing to check when there is no checksum file.
+// does not name. Nothing to check when there is no checksum file. Takes time in proportion to
+// the files and the lines.
 struct TJoinChecks
 {
     std::string ChecksumFile;
@@ -155,11 +162,18 @@ struct TPieceCheckResult
     std::string Name; // as listed in the checksum file
     TPieceCheck Result;
 };
-// Checks every piece the checksum file at Path lists, in order; OnChecked, when set, hears each
-// result as it is known. A piece that cannot be read raises the platform's read error. Stop,
-// when set, is asked after every MiB read; when it answers true the check ends there, with the
-// results known so far.
+// Checks every piece the checksum file at Path lists, in the order of their numbers; OnChecked,
+// when set, hears each result as it is known. Raises EFileError, before reading any piece, for a
+// set that the checksum file does not cover whole: a number it skips (naming the piece, as
+// missing or as not listed when it lies beside the others). A piece that cannot be read raises
+// the platform's read error. Stop, when set, is asked after every MiB read; when it answers true
+// the check ends there, with the results known so far.
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
                    const std::function<void(const TPieceCheckResult&)>& OnChecked = {},
                    const std::function<bool()>& Stop = {});
+
+// Name as a line of `xxhsum -c` shows it: a name holding a backslash, a new line or a carriage
+// return starts with a backslash and holds each of them escaped, as in the checksum file, so
+// that no name shows as a line of its own. Other names as they are.
+std::string EscapedListName(const std::string& Name);

@@ -82,7 +82,12 @@ enum class TChange {
     EmptyChecksumFile,
     Gap,                // the second piece gone, and no checksum file
     ShortMiddlePiece,   // and no checksum file
-    RenamedChecksumFile // CHECKSUMS.xxh128 instead, and the second piece damaged
+    RenamedChecksumFile, // CHECKSUMS.xxh128 instead, and the second piece damaged
+    // The checksum file, with the second piece damaged: without its line, with g.bin.00N for
+    // f.bin.00N (copies of them beside), with the second line twice.
+    ChecksumFileLeavesOutAPiece,
+    ChecksumFileOfAnotherSet,
+    ChecksumFileListsAPieceTwice
 };
 
 } // namespace
@@ -124,6 +129,7 @@ private Q_SLOTS:
     void joinRefusals_data();
     void joinRefusals();
     void newLineInANameGoesThereAndBack();
+    void aPipeForTheChecksumFileIsRefused();
     void interruptLeavesWrittenPieces_data();
     void interruptLeavesWrittenPieces();
     void interruptedForcedJoinLeavesTheFile_data();
@@ -878,6 +884,25 @@ void tst_CommandLine::joinRefusals_data()
     QTest::newRow("a damaged piece of a checksum file of another name")
         << TChange::RenamedChecksumFile << QStringList{u"join"_s, u"out/CHECKSUMS.xxh128"_s, u"--output=joined"_s}
         << u"Piece 'f.bin.002' is damaged: its checksum does not match 'CHECKSUMS.xxh128'."_s;
+    // A checksum file that is not the list of the set beside it is refused before any piece is
+    // read, by every command that reads it.
+    const struct
+    {
+        const char* Case;
+        TChange Change;
+        QString Message;
+    } Unlisted[] = {
+        {"a piece the checksum file leaves out", TChange::ChecksumFileLeavesOutAPiece,
+         u"File 'out/f.bin.002' is not listed in 'f.bin.xxh128'."_s},
+        {"a checksum file of another set's pieces", TChange::ChecksumFileOfAnotherSet,
+         u"Checksum file 'out/f.bin.xxh128' is not the checksum file of 'f.bin': it lists 'g.bin.001'."_s},
+        {"a piece the checksum file lists twice", TChange::ChecksumFileListsAPieceTwice,
+         u"Piece 'f.bin.002' is listed twice."_s},
+    };
+    for (const auto& Row : Unlisted)
+        for (const QString& Command : {u"verify"_s, u"join"_s})
+            QTest::addRow("%s, %s", Row.Case, qPrintable(Command))
+                << Row.Change << QStringList{Command, u"out/f.bin.001"_s} << Row.Message;
 }
 
 // Refused with their messages, leaving the output's name as it was.
@@ -908,6 +933,27 @@ void tst_CommandLine::joinRefusals()
         break;
     case TChange::RenamedChecksumFile: {
         QVERIFY(QFile::rename(Path(u"out/f.bin.xxh128"_s), Path(u"out/CHECKSUMS.xxh128"_s)));
+        QByteArray Bytes = Read(u"out/f.bin.002"_s);
+        Bytes[10] = static_cast<char>(~Bytes[10]);
+        Write(u"out/f.bin.002"_s, Bytes);
+        break;
+    }
+    case TChange::ChecksumFileLeavesOutAPiece:
+    case TChange::ChecksumFileOfAnotherSet:
+    case TChange::ChecksumFileListsAPieceTwice: {
+        QList<QByteArray> Lines = Read(u"out/f.bin.xxh128"_s).split('\n');
+        Lines.removeLast(); // after the last end of line
+        if (Change == TChange::ChecksumFileLeavesOutAPiece)
+            Lines.removeAt(1);
+        if (Change == TChange::ChecksumFileListsAPieceTwice)
+            Lines.append(Lines[1]);
+        if (Change == TChange::ChecksumFileOfAnotherSet) {
+            for (QByteArray& Line : Lines)
+                Line.replace("f.bin", "g.bin");
+            for (const QString& Number : {u".001"_s, u".002"_s, u".003"_s})
+                QVERIFY(QFile::copy(Path(u"out/f.bin"_s + Number), Path(u"out/g.bin"_s + Number)));
+        }
+        Write(u"out/f.bin.xxh128"_s, Lines.join('\n') + '\n');
         QByteArray Bytes = Read(u"out/f.bin.002"_s);
         Bytes[10] = static_cast<char>(~Bytes[10]);
         Write(u"out/f.bin.002"_s, Bytes);
@@ -944,6 +990,9 @@ void tst_CommandLine::newLineInANameGoesThereAndBack()
     const TRun Verified = Run({u"verify"_s, Name + u".xxh128"_s});
     QCOMPARE(Verified.Status, 0);
     QCOMPARE(Verified.Err, QByteArray());
+    // Each piece's line as the checksum file lists it: a name makes no line of its own.
+    QCOMPARE(Verified.Out, QByteArray("\\new\\nline\\\\.bin.001: OK\n\\new\\nline\\\\.bin.002: OK\n"
+                                      "\\new\\nline\\\\.bin.003: OK\n"));
     QVERIFY(QFile::rename(Path(Name), Path(u"original"_s)));
     const TRun Joined = Run({u"join"_s, Name + u".001"_s});
     QCOMPARE(Joined.Err, QByteArray());
@@ -952,6 +1001,28 @@ void tst_CommandLine::newLineInANameGoesThereAndBack()
     if (const std::string Why = parvane::test::XxhsumUnavailable(true); !Why.empty())
         QSKIP(("Not checked with the real tool: " + Why).c_str());
     QVERIFY(parvane::test::XxhsumChecks(Path(Name + u".xxh128"_s).toStdString()));
+}
+
+// A pipe for the checksum file is never opened: it would wait for a writer for ever, where
+// Ctrl+C is not heard.
+void tst_CommandLine::aPipeForTheChecksumFileIsRefused()
+{
+    SplitIntoOut();
+    QVERIFY(QFile::remove(Path(u"out/f.bin.xxh128"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(Path(u"out/f.bin.xxh128"_s)).constData(), 0600), 0);
+    for (const QString& Command : {u"verify"_s, u"join"_s}) {
+        QProcess Process;
+        Start(Process, {Command, u"out/f.bin.001"_s});
+        if (!Process.waitForFinished(60'000)) {
+            Process.kill();
+            Process.waitForFinished(-1);
+            QFAIL(qPrintable(Command + u" waits on the pipe"_s));
+        }
+        QCOMPARE(Process.readAllStandardError(),
+                 QByteArray("parvane: Checksum file 'out/f.bin.xxh128' is not a regular file.\n"));
+        QCOMPARE(Process.exitCode(), 1);
+        QVERIFY(!QFileInfo::exists(Path(u"out/f.bin"_s)));
+    }
 }
 
 void tst_CommandLine::interruptLeavesWrittenPieces_data()

@@ -2,18 +2,24 @@
 // A set of pieces as a whole: the checksum file a split writes, checking pieces while they are
 // joined, gathering a set from one of its files, and the pieces an earlier split left behind.
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "EngineTestSupport.h"
@@ -605,11 +611,26 @@ TEST(PieceSetsChecksumFileTest, NamesWithNewLinesAndBackslashesGoThereAndBack)
         EXPECT_EQ(Read[I].Name, Entries[I].Name);
         EXPECT_EQ(Read[I].Digest, Entries[I].Digest);
     }
-    for (const TPieceCheckResult& Result : VerifyChecksumFile(Path))
+    // Three sets' names in one file make it no set's checksum file; the pieces of one set
+    // whose name holds both check.
+    EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Path); }),
+              "Checksum file '" + Path + "' is not the checksum file of 'plain': it lists 'two\nlines.002'.");
+    const std::string Odd = "two\nlines\\.bin";
+    const std::string OddPath = Dir / (Odd + ".xxh128");
+    std::vector<TChecksumEntry> OddSet = {{"", Odd + ".001"}, {"", Odd + ".002"}};
+    for (TChecksumEntry& Entry : OddSet) {
+        WriteFile(Dir / Entry.Name, Entry.Name);
+        Entry.Digest = parvane::FileDigest(Dir / Entry.Name);
+    }
+    WriteChecksumFile(OddPath, OddSet);
+    const auto Results = VerifyChecksumFile(OddPath);
+    ASSERT_EQ(Results.size(), OddSet.size());
+    for (const TPieceCheckResult& Result : Results)
         EXPECT_EQ(Result.Result, TPieceCheck::Ok) << Result.Name;
     if (const std::string Why = XxhsumUnavailable(true); !Why.empty())
         GTEST_SKIP() << "Not checked with the real tool: " << Why;
     EXPECT_TRUE(XxhsumChecks(Path));
+    EXPECT_TRUE(XxhsumChecks(OddPath));
 }
 
 #ifndef _WIN32
@@ -628,6 +649,174 @@ TEST(PieceSetsVerifyTest, APieceThatIsNoRegularFileIsNeverRead)
                                     TPieceCheck::NotRegular, TPieceCheck::Ok};
     for (std::size_t I = 0; I < 5; ++I)
         EXPECT_EQ(Results[I].Result, Expected[I]) << Results[I].Name;
+}
+#endif
+
+// The lines of a checksum file, each without its end of line.
+std::vector<std::string> LinesOf(const std::string& Text)
+{
+    std::vector<std::string> Lines;
+    for (std::size_t Start = 0; Start < Text.size();) {
+        const std::size_t End = Text.find('\n', Start);
+        Lines.push_back(Text.substr(Start, End - Start));
+        Start = End + 1;
+    }
+    return Lines;
+}
+
+std::string Replaced(std::string Line, const std::string& From, const std::string& To)
+{
+    return Line.replace(Line.find(From), From.size(), To);
+}
+
+// Checksum files come from other people. One that leaves out a piece lying within the set,
+// lists another set's pieces or names that are no pieces, or lists a piece twice is not the
+// list of the set beside it: refused wherever it gives the set, naming the piece, before any
+// piece is read (the second piece is damaged in those rows; an OK or a join would hide it).
+// Listed in any order, the pieces still go by their numbers.
+TEST(PieceSetsChecksumFileTest, AChecksumFileThatIsNotTheListOfItsSetIsRefused)
+{
+    using TLines = std::vector<std::string>;
+    const struct
+    {
+        const char* Case;
+        std::function<TLines(TLines)> Change; // of the five lines the split wrote
+        std::string Message;                  // {dir} and {sums}; empty: the set checks and joins
+        bool OwnFault = false;                // refused also for a join of the files as listed
+        int Removed = -1;                     // the piece removed, if any
+    } Rows[] = {
+        {"a middle piece left out", [](TLines L) { L.erase(L.begin() + 1); return L; },
+         "File '{dir}holiday.mkv.002' is not listed in 'holiday.mkv.xxh128'."},
+        {"the first piece left out", [](TLines L) { L.erase(L.begin()); return L; },
+         "File '{dir}holiday.mkv.001' is not listed in 'holiday.mkv.xxh128'."},
+        {"a piece left out that is not there either", [](TLines L) { L.erase(L.begin() + 2); return L; },
+         "Piece 'holiday.mkv.003' is missing.", false, 2},
+        {"another set's pieces",
+         [](TLines L) {
+             for (std::string& Line : L)
+                 Line = Replaced(Line, "holiday.mkv", "other.bin");
+             return L;
+         },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.001'.", true},
+        {"one line of another set",
+         [](TLines L) { L[2] = Replaced(L[2], "holiday.mkv", "other.bin"); return L; },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.003'.", true},
+        {"a name that is no piece",
+         [](TLines L) { L.push_back(L[0].substr(0, 34) + "notes.txt"); return L; },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'notes.txt'.", true},
+        {"a piece of another width",
+         [](TLines L) { L[4] = Replaced(L[4], ".005", ".0005"); return L; },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'holiday.mkv.0005'.", true},
+        {"a piece listed twice", [](TLines L) { L.push_back(L[1]); return L; },
+         "Piece 'holiday.mkv.002' is listed twice.", true},
+        {"a piece listed twice in a row", [](TLines L) { L.insert(L.begin() + 1, L[1]); return L; },
+         "Piece 'holiday.mkv.002' is listed twice.", true},
+        {"the pieces in reverse", [](TLines L) { return TLines(L.rbegin(), L.rend()); }, ""},
+        {"two pieces swapped", [](TLines L) { std::swap(L[1], L[2]); return L; }, ""},
+    };
+    for (const auto& Row : Rows) {
+        SCOPED_TRACE(Row.Case);
+        const TSetFixture Set;
+        // Another set's pieces with the very bytes, which would check where they are listed.
+        for (std::size_t I = 0; I < Set.Pieces.size(); ++I)
+            WriteFile(Set.Dir / ("other.bin" + PieceExtension(static_cast<std::int32_t>(I + 1), 3)),
+                      ReadFile(Set.Pieces[I]));
+        std::string Text;
+        for (const std::string& Line : Row.Change(LinesOf(ReadFile(Set.ChecksumFile()))))
+            Text += Line + "\n";
+        WriteFile(Set.ChecksumFile(), Text);
+        std::vector<std::string> Pieces = Set.Pieces;
+        if (Row.Removed >= 0) {
+            RemoveFiles({Set.Pieces[static_cast<std::size_t>(Row.Removed)]});
+            Pieces.erase(Pieces.begin() + Row.Removed);
+        }
+        if (!Row.Message.empty())
+            WriteAt(Set.Pieces[1], 10, static_cast<char>(~ReadAt(Set.Pieces[1], 10)));
+        const std::string Message = Fill(Row.Message, {{"{dir}", Set.Dir.Path() + parvane::fs::PathDelim},
+                                                       {"{sums}", Set.ChecksumFile()}});
+        const std::string Raised = Message.empty() ? MessageOf([] {}) : Message;
+
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.Pieces[0]); }), Raised);
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.ChecksumFile()); }), Raised);
+        EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Set.ChecksumFile()); }), Raised);
+        EXPECT_EQ(Set.Join(Pieces), Message);
+        if (Row.OwnFault) {
+            EXPECT_EQ(Set.Join(Pieces, true), Message);
+        }
+        if (!Message.empty()) {
+            EXPECT_FALSE(Exists(Set.Output()));
+            continue;
+        }
+        EXPECT_EQ(GatherPieceSet(Set.ChecksumFile()).Pieces, Set.Pieces);
+        EXPECT_EQ(ReadFile(Set.Output()), Set.Bytes);
+        std::vector<std::string> Checked;
+        for (const TPieceCheckResult& Result : VerifyChecksumFile(Set.ChecksumFile())) {
+            EXPECT_EQ(Result.Result, TPieceCheck::Ok) << Result.Name;
+            Checked.push_back(Set.Dir / Result.Name);
+        }
+        EXPECT_EQ(Checked, Set.Pieces);
+    }
+}
+
+// A verify line shows a name as the checksum file lists it: escaped, after a backslash that
+// starts the line, when it holds a backslash, a new line or a carriage return, so that no name
+// makes a line of its own.
+TEST(PieceSetsVerifyTest, ANameInAVerifyLineIsEscapedAsInTheChecksumFile)
+{
+    const struct
+    {
+        std::string Name;
+        std::string Shown;
+    } Rows[] = {
+        {"holiday.mkv.001", "holiday.mkv.001"},
+        {"a b.001", "a b.001"},
+        {"x\nholiday.mkv.001: OK\ny.002", "\\x\\nholiday.mkv.001: OK\\ny.002"},
+        {"back\\slash.001", "\\back\\\\slash.001"},
+        {"a\\nb.001", "\\a\\\\nb.001"},
+        {"cr\rholiday.mkv.001", "\\cr\\rholiday.mkv.001"},
+    };
+    for (const auto& Row : Rows)
+        EXPECT_EQ(EscapedListName(Row.Name), Row.Shown) << Row.Name;
+}
+
+#ifndef _WIN32
+// A checksum file that is a pipe or a device is never read, as a piece of that kind is not: a
+// pipe would wait for a writer that may never come, and no stop is heard while it waits.
+TEST(PieceSetsChecksumFileTest, AChecksumFileThatIsNoRegularFileIsNeverRead)
+{
+    // Should the pipe be read after all, a writer gives it the set's own list whenever a reader
+    // has it open, so that the read ends and the test fails instead of waiting for ever.
+    const auto PreviousHandler = std::signal(SIGPIPE, SIG_IGN);
+    for (const bool Pipe : {true, false}) {
+        SCOPED_TRACE(Pipe ? "a pipe" : "a device");
+        const TSetFixture Set;
+        const std::string Listed = ReadFile(Set.ChecksumFile());
+        RemoveFiles({Set.ChecksumFile()});
+        if (Pipe)
+            ASSERT_EQ(::mkfifo(Set.ChecksumFile().c_str(), 0600), 0);
+        else
+            MakeSymlink("/dev/zero", Set.ChecksumFile());
+        std::atomic<bool> Done{false};
+        std::thread Writer([&] {
+            while (Pipe && !Done) {
+                const int Fd = ::open(Set.ChecksumFile().c_str(), O_WRONLY | O_NONBLOCK);
+                if (Fd >= 0) {
+                    (void)!::write(Fd, Listed.data(), Listed.size());
+                    ::close(Fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const std::string Message = "Checksum file '" + Set.ChecksumFile() + "' is not a regular file.";
+        EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Set.ChecksumFile()); }), Message);
+        EXPECT_EQ(MessageOf([&] { ReadChecksumFile(Set.ChecksumFile()); }), Message);
+        EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.Pieces[0]); }), Message);
+        EXPECT_EQ(Set.Join(Set.Pieces), Message);
+        EXPECT_FALSE(Exists(Set.Output()));
+        Done = true;
+        Writer.join();
+    }
+    std::signal(SIGPIPE, PreviousHandler);
 }
 #endif
 
