@@ -109,6 +109,10 @@ std::string TCraftSet::IndexPackets() const
                                LittleEndian(Bytes.size(), 8) + PaddedToFour(File.File->Name));
         std::string Checksums = IdText(File.Id);
         for (std::size_t I = 0; I < SlicesOf(Bytes, SliceSize); ++I) {
+            if (!Compute) {
+                Checksums += std::string(20, '\0');
+                continue;
+            }
             const std::string Data = Slice(Bytes, SliceSize, I);
             Checksums += IdText(Par2Md5(Data)) +
                          LittleEndian(par2::Crc32(0, Data.data(), Data.size()), 4);
@@ -126,7 +130,8 @@ std::string TCraftSet::RecoveryPackets() const
         // The sum over the input slices, in the set's order, of constant^Exponent times each.
         std::vector<std::uint16_t> Sum(static_cast<std::size_t>(SliceSize) / 2, 0);
         std::int32_t Index = 0;
-        for (const TDescribed& File : Described(Files))
+        const std::vector<TDescribed> Inputs = Compute ? Described(Files) : std::vector<TDescribed>{};
+        for (const TDescribed& File : Inputs)
             for (std::size_t I = 0; I < SlicesOf(File.File->Bytes, SliceSize); ++I, ++Index) {
                 const std::string Data = Slice(File.File->Bytes, SliceSize, I);
                 const std::uint16_t Factor = gf16::Power(gf16::InputConstant(Index), Exponent);

@@ -40,6 +40,9 @@ struct TCraftSet
     std::vector<std::uint32_t> Exponents;
     // Sees each recovery slice's data (by exponent) before its packet's MD5 is taken.
     std::function<void(std::uint32_t Exponent, std::string& Data)> AlterRecovery;
+    // False: the slice checksums and the recovery slices are zeros instead of what the files
+    // give, for sets too large to work out.
+    bool Compute = true;
 
     TPar2Id SetId() const;
     // The main packet, the file descriptions, the slice checksums and the creator.
