@@ -818,8 +818,11 @@ void ReportDamagedSet(std::size_t Bad, std::size_t Total, const std::string& Pat
 // And, for a set with recovery data (Index, its .par2 file), whether it can be repaired.
 void ReportRepairable(const parvane::TRecoveryStatus& Status, const std::string& Index)
 {
+    for (const std::string& Note : Status.NotUsed)
+        Report(Note);
     Report(Status.Repairable() ? parvane::RepairableMessage(fs::ExtractFileName(Index))
-                               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+           : !Status.Refusal.empty() ? Status.Refusal
+                                     : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
 }
 
 // A set with recovery data and no checksum file, checked by the recovery data's own checksums:
