@@ -83,7 +83,11 @@ void ReportDamagedSet(std::size_t Bad, std::size_t Total, const std::string& Pat
 // And, for a set with recovery data (Index, its .par2 file), whether it can be repaired.
 void ReportRepairable(const parvane::TRecoveryStatus& Status, const std::string& Index)
 {
-    Report(Status.Repairable() ? parvane::RepairableMessage(fs::ExtractFileName(Index))
+    for (const parvane::TMessage& Note : Status.NotUsed)
+        Report(Note);
+    // The hint names the index as it can be typed from here, its folder kept.
+    Report(Status.Repairable() ? parvane::RepairableMessage(Index)
+           : Status.Refusal    ? *Status.Refusal
                                : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
 }
 

@@ -652,6 +652,30 @@ Rückgabewert:
         <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
         <translation>Wiederherstellungsanteil &apos;%1&apos; ist ungültig: einen ganzen Prozentsatz von 0 bis 100 angeben, etwa 10%.</translation>
     </message>
+    <message>
+        <source>The recovery data also lists &apos;%1&apos;, which is no piece of this set; it was left alone.</source>
+        <translation>Die Wiederherstellungsdaten führen auch &apos;%1&apos; auf, das kein Teil dieses Satzes ist; es wurde nicht angerührt.</translation>
+    </message>
+    <message>
+        <source>The recovery data gives piece &apos;%1&apos; another length than its own; it was not used for that piece.</source>
+        <translation>Die Wiederherstellungsdaten geben für Teil &apos;%1&apos; eine andere Länge an als seine eigene; für dieses Teil wurden sie nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is damaged, but the recovery data does not describe it. Nothing was changed.</source>
+        <translation>Teil &apos;%1&apos; ist beschädigt, aber die Wiederherstellungsdaten beschreiben es nicht. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The recovery data asks to solve for %1 slices at once, more than a set of %2 pieces can need (%3). It was not used; nothing was changed.</source>
+        <translation>Die Wiederherstellungsdaten verlangen, %1 Blöcke auf einmal zu berechnen, mehr als ein Satz aus %2 Teilen brauchen kann (%3). Sie wurden nicht verwendet; es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to check or repair the set from its recovery data. Close other programs and try again, or use a computer with more memory. Nothing was changed.</source>
+        <translation>Nicht genug Arbeitsspeicher, um den Satz anhand seiner Wiederherstellungsdaten zu prüfen oder zu reparieren. Schließen Sie andere Programme und versuchen Sie es erneut, oder verwenden Sie einen Computer mit mehr Arbeitsspeicher. Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
+        <translation>Nicht genug Arbeitsspeicher für die Wiederherstellungsdaten dieser Teilung. Wählen Sie einen kleineren Wiederherstellungsanteil oder eine kleinere Teilgröße.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -640,6 +640,30 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
         <translation>سهم بازیابی &apos;%1&apos; نامعتبر است: درصدی صحیح از ۰ تا ۱۰۰ بدهید، مانند 10%.</translation>
     </message>
+    <message>
+        <source>The recovery data also lists &apos;%1&apos;, which is no piece of this set; it was left alone.</source>
+        <translation>دادهٔ بازیابی &apos;%1&apos; را هم نام می‌برد که قطعه‌ای از این مجموعه نیست؛ به آن دست زده نشد.</translation>
+    </message>
+    <message>
+        <source>The recovery data gives piece &apos;%1&apos; another length than its own; it was not used for that piece.</source>
+        <translation>دادهٔ بازیابی برای قطعهٔ &apos;%1&apos; طولی جز طول خود آن می‌دهد؛ برای آن قطعه به کار نرفت.</translation>
+    </message>
+    <message>
+        <source>Piece &apos;%1&apos; is damaged, but the recovery data does not describe it. Nothing was changed.</source>
+        <translation>قطعهٔ &apos;%1&apos; آسیب دیده است، اما دادهٔ بازیابی آن را توصیف نمی‌کند. چیزی تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>The recovery data asks to solve for %1 slices at once, more than a set of %2 pieces can need (%3). It was not used; nothing was changed.</source>
+        <translation>دادهٔ بازیابی می‌خواهد %1 برش را یک‌جا حل کند، بیش از آنچه مجموعه‌ای از %2 قطعه نیاز دارد (%3). به کار نرفت؛ چیزی تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to check or repair the set from its recovery data. Close other programs and try again, or use a computer with more memory. Nothing was changed.</source>
+        <translation>حافظه برای بررسی یا تعمیر مجموعه با دادهٔ بازیابی‌اش کافی نیست. برنامه‌های دیگر را ببندید و دوباره بکوشید، یا از رایانه‌ای با حافظهٔ بیشتر استفاده کنید. چیزی تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
+        <translation>حافظه برای دادهٔ بازیابی این تقسیم کافی نیست. سهم بازیابی کوچک‌تر یا اندازهٔ قطعهٔ کوچک‌تری برگزینید.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>

@@ -361,7 +361,8 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
         return false;
     if (!Status.Repairable()) {
         FRunner.AddNote(EngineText(
-            parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices)));
+            Status.Refusal ? *Status.Refusal
+                           : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices)));
         return false;
     }
     std::vector<std::pair<QString, parvane::TPieceState>> Damaged;

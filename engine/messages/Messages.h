@@ -378,6 +378,45 @@ inline TMessage RecoveryShareMessage(const std::string& Text)
     return TMessage(RecoveryShareText, {Text});
 }
 
+// What a set's recovery data is not used for: a name it lists that is no piece of the set, and
+// a piece it gives another length than the piece's own.
+inline constexpr const char* NotOfSetText = PARVANE_TEXT(
+    "Engine", "The recovery data also lists '%1', which is no piece of this set; it was left alone.");
+inline TMessage NotOfSetMessage(const std::string& Name)
+{
+    return TMessage(NotOfSetText, {Name});
+}
+
+inline constexpr const char* OtherLengthText = PARVANE_TEXT(
+    "Engine", "The recovery data gives piece '%1' another length than its own; it was not used for that piece.");
+inline TMessage OtherLengthMessage(const std::string& Piece)
+{
+    return TMessage(OtherLengthText, {Piece});
+}
+
+inline constexpr const char* CannotRebuildPieceText = PARVANE_TEXT(
+    "Engine", "Piece '%1' is damaged, but the recovery data does not describe it. Nothing was changed.");
+inline TMessage CannotRebuildPieceMessage(const std::string& Piece)
+{
+    return TMessage(CannotRebuildPieceText, {Piece});
+}
+
+inline constexpr const char* TooManySlicesToSolveText = PARVANE_TEXT(
+    "Engine", "The recovery data asks to solve for %1 slices at once, more than a set of %2 pieces "
+              "can need (%3). It was not used; nothing was changed.");
+inline TMessage TooManySlicesToSolveMessage(std::int64_t Slices, std::int64_t Pieces, std::int64_t Limit)
+{
+    return TMessage(TooManySlicesToSolveText,
+                      {std::to_string(Slices), std::to_string(Pieces), std::to_string(Limit)});
+}
+
+inline constexpr const char* RecoveryOutOfMemoryText = PARVANE_TEXT(
+    "Engine", "Not enough memory to check or repair the set from its recovery data. Close other "
+              "programs and try again, or use a computer with more memory. Nothing was changed.");
+inline constexpr const char* SplitRecoveryOutOfMemoryText = PARVANE_TEXT(
+    "Engine", "Not enough memory for the recovery data of this split. Choose a smaller recovery "
+              "share or a smaller piece size.");
+
 // ---- end of the recovery texts ----
 
 } // namespace parvane

@@ -66,6 +66,19 @@ std::string RecoveryFileFor(const std::string& OutputDir, const std::string& Fil
     return par2::IndexFileName(OutputDir + fs::ExtractFileName(FileName));
 }
 
+std::size_t ReadFully(const fs::File& Input, void* Buffer, std::size_t Count, std::int64_t Offset)
+{
+    auto* Bytes = static_cast<unsigned char*>(Buffer);
+    std::size_t Got = 0;
+    while (Got < Count) {
+        const std::size_t Step = Input.ReadAt(Bytes + Got, Count - Got, Offset + static_cast<std::int64_t>(Got));
+        if (Step == 0)
+            break;
+        Got += Step;
+    }
+    return Got;
+}
+
 std::string SetNameFor(const std::string& SetFile)
 {
     if (const auto Name = par2::SetNameOfPar2File(SetFile))
@@ -116,7 +129,7 @@ bool TRecoveryStatus::Damaged() const
 
 bool TRecoveryStatus::Repairable() const
 {
-    return Damaged() && MissingSlices <= RecoverySlices;
+    return Damaged() && !Refusal;
 }
 
 std::vector<std::string> TRecoveryStatus::DamagedPieces() const

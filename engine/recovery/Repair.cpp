@@ -40,12 +40,24 @@ struct TSet
         const std::vector<par2::TSliceChecksum>* Slices;
         std::int32_t FirstSlice;
         std::string Path;
+        // A piece of this set that the recovery data is used for: read to check it and to
+        // rebuild others, and rebuilt itself where damaged. The slices of every other file the
+        // data lists are unknowns of the repair, never read nor written.
+        bool Used = true;
         TPieceState State = TPieceState::Good;
         std::vector<bool> Good; // per slice
     };
     std::vector<TFile> Files; // in the main packet's order
-    std::vector<std::size_t> ByName;
+    std::vector<std::size_t> ByName; // the files used, by path
+    std::vector<TMessage> NotUsed; // the messages of those that are not
 };
+
+// Whether Name, as a .par2 file lists it, is a piece of the set NAME: NAME.NNN beside it.
+bool IsPieceOfSet(const std::string& Name, const std::string& SetName)
+{
+    return Name.find_first_of("/\\") == std::string::npos && IsPieceName(Name) &&
+           DefaultOutputName(Name) == fs::ExtractFileName(SetName);
+}
 
 TSet LoadSet(const std::string& SetFile)
 {
@@ -58,24 +70,45 @@ TSet LoadSet(const std::string& SetFile)
     if (Set.Par2Files.empty())
         throw EFileError(NoRecoveryDataMessage(par2::IndexFileName(Set.Name)));
     Set.Data = par2::ReadRecoverySet(Set.Par2Files);
+    const std::string& First = Set.Par2Files.front();
+    // A slice holds bytes of a piece, and a recovery slice is kept in a .par2 file: one larger
+    // than every piece of the set on disk and every .par2 file is no layout of this set, and is
+    // refused before anything of that size is read, hashed or allocated.
+    std::int64_t Largest = 0;
+    for (const std::string& Path : Set.Par2Files)
+        Largest = std::max(Largest, fs::FileLength(Path));
+    std::vector<std::string> Seen;
     std::int64_t Next = 0;
     for (const TId& Id : Set.Data.FileIds) {
         const auto Description = Set.Data.Files.find(Id);
         const auto Slices = Set.Data.Slices.find(Id);
         if (Description == Set.Data.Files.end() || Slices == Set.Data.Slices.end() ||
+            Description->second.Length < 0 ||
             static_cast<std::int64_t>(Slices->second.size()) !=
-                CeilDiv(Description->second.Length, Set.Data.SliceSize) ||
-            Description->second.Name.find('/') != std::string::npos ||
-            Description->second.Name.find('\\') != std::string::npos)
-            throw EFileError(DamagedRecoveryDataMessage(Set.Par2Files.front()));
-        Set.Files.push_back({&Description->second, &Slices->second, static_cast<std::int32_t>(Next),
-                             Set.Dir + Description->second.Name, TPieceState::Good, {}});
+                CeilDiv(Description->second.Length, Set.Data.SliceSize))
+            throw EFileError(DamagedRecoveryDataMessage(First));
+        const std::string& Name = Description->second.Name;
+        TSet::TFile File{&Description->second, &Slices->second, static_cast<std::int32_t>(Next),
+                         Set.Dir + Name, true, TPieceState::Good, {}};
+        // Only the set's own pieces, each once.
+        if (!IsPieceOfSet(Name, Set.Name) || std::find(Seen.begin(), Seen.end(), Name) != Seen.end()) {
+            File.Used = false;
+            Set.NotUsed.push_back(NotOfSetMessage(Name));
+        } else {
+            Seen.push_back(Name);
+            if (fs::IsRegularFile(File.Path))
+                Largest = std::max(Largest, fs::FileLength(File.Path));
+        }
         Next += static_cast<std::int64_t>(Slices->second.size());
+        if (Next > par2::MaxInputSlices)
+            throw EFileError(DamagedRecoveryDataMessage(First));
+        Set.Files.push_back(std::move(File));
     }
-    if (Next > par2::MaxInputSlices)
-        throw EFileError(DamagedRecoveryDataMessage(Set.Par2Files.front()));
+    if (Set.Data.SliceSize > RoundUp(Largest, Alignment))
+        throw EFileError(DamagedRecoveryDataMessage(First));
     for (std::size_t I = 0; I < Set.Files.size(); ++I)
-        Set.ByName.push_back(I);
+        if (Set.Files[I].Used)
+            Set.ByName.push_back(I);
     std::sort(Set.ByName.begin(), Set.ByName.end(), [&](std::size_t A, std::size_t B) {
         return Set.Files[A].Path < Set.Files[B].Path;
     });
@@ -87,16 +120,37 @@ std::size_t ReadSlice(const fs::File& Input, std::int64_t SliceSize, std::int64_
                       unsigned char* Buffer)
 {
     const auto Size = static_cast<std::size_t>(SliceSize);
-    std::size_t Got = 0;
-    while (Got < Size) {
-        const std::size_t Step = Input.ReadAt(Buffer + Got, Size - Got,
-                                              Index * SliceSize + static_cast<std::int64_t>(Got));
-        if (Step == 0)
-            break;
-        Got += Step;
-    }
+    const std::size_t Got = ReadFully(Input, Buffer, Size, Index * SliceSize);
     std::memset(Buffer + Got, 0, Size - Got);
     return Got;
+}
+
+// Whether slice Index of a piece of Length bytes matches its checksums, read and hashed a
+// chunk at a time, so that a slice takes no more memory than Chunk; Bytes hears what was read.
+bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t SliceSize,
+                  std::int64_t Index, const par2::TSliceChecksum& Expected, std::vector<unsigned char>& Chunk,
+                  std::int64_t& Bytes)
+{
+    par2::TMd5 Hash;
+    std::uint32_t Crc = 0;
+    const std::int64_t From = Index * SliceSize;
+    const std::int64_t End = std::min(Length, From + SliceSize);
+    for (std::int64_t At = From; At < From + SliceSize;) {
+        const auto Want = static_cast<std::size_t>(
+            std::min<std::int64_t>(From + SliceSize - At, static_cast<std::int64_t>(Chunk.size())));
+        std::size_t Got = 0;
+        if (At < End) {
+            Got = ReadFully(Input, Chunk.data(), std::min<std::size_t>(Want, static_cast<std::size_t>(End - At)), At);
+            Bytes += static_cast<std::int64_t>(Got);
+            if (At + static_cast<std::int64_t>(Got) < End)
+                return false; // the piece shrank while it was read
+        }
+        std::memset(Chunk.data() + Got, 0, Want - Got);
+        Hash.Add(Chunk.data(), Want);
+        Crc = par2::Crc32(Crc, Chunk.data(), Want);
+        At += static_cast<std::int64_t>(Want);
+    }
+    return Crc == Expected.Crc && Hash.Finish() == Expected.Md5;
 }
 
 // Checks every piece; false when stopped.
@@ -111,8 +165,8 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         } catch (const std::exception&) {
             // A damaged checksum file: the slice checksums tell instead.
         }
-    TAlignedBuffer Buffer(static_cast<std::size_t>(Set.Data.SliceSize));
-    const auto Count = static_cast<std::int32_t>(Set.Files.size());
+    std::vector<unsigned char> Chunk(static_cast<std::size_t>(std::min<std::int64_t>(Set.Data.SliceSize, BlockBytes)));
+    const auto Count = static_cast<std::int32_t>(Set.ByName.size());
     for (std::int32_t Number = 0; Number < Count; ++Number) {
         TSet::TFile& File = Set.Files[Set.ByName[static_cast<std::size_t>(Number)]];
         if (Events.OnPiece)
@@ -124,127 +178,278 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
             continue;
         }
         const std::int64_t Length = fs::FileLength(File.Path);
-        const auto Listed = Digests.find(File.Description->Name);
-        if (Listed != Digests.end() && Length == File.Description->Length) {
+        const std::int64_t Described = File.Description->Length;
+        const std::string PieceName = fs::ExtractFileName(File.Path);
+        // The checksum file vouches for a piece whatever the recovery data says of it.
+        if (const auto Listed = Digests.find(File.Description->Name); Listed != Digests.end()) {
             const std::string Digest = FileDigest(File.Path, Events.Stop);
             if (Events.Stop && Events.Stop())
                 return false;
             if (Events.OnBytes)
                 Events.OnBytes(Length);
             if (Digest == Listed->second) {
-                File.Good.assign(Slices, true);
+                if (Length == Described) {
+                    File.Good.assign(Slices, true);
+                } else {
+                    File.Used = false;
+                    Set.NotUsed.push_back(OtherLengthMessage(PieceName));
+                }
                 continue;
             }
+        }
+        // A piece longer than described would be cut: the description is not used for it. One
+        // shorter is a piece cut short, and its slices past its end are missing.
+        if (Length > Described) {
+            File.Used = false;
+            Set.NotUsed.push_back(OtherLengthMessage(PieceName));
+            if (Digests.count(File.Description->Name))
+                File.State = TPieceState::Damaged;
+            continue;
         }
         fs::File Input = fs::File::OpenRead(File.Path);
         bool AllGood = true;
         for (std::size_t Slice = 0; Slice < Slices; ++Slice) {
             if (Events.Stop && Events.Stop())
                 return false;
-            const std::size_t Got = ReadSlice(Input, Set.Data.SliceSize, static_cast<std::int64_t>(Slice), Buffer.Data());
-            const auto Size = static_cast<std::size_t>(Set.Data.SliceSize);
-            const par2::TSliceChecksum& Expected = (*File.Slices)[Slice];
-            File.Good[Slice] = par2::Crc32(0, Buffer.Data(), Size) == Expected.Crc &&
-                               par2::Md5Of(Buffer.Data(), Size) == Expected.Md5;
+            const auto Index = static_cast<std::int64_t>(Slice);
+            // Only slices wholly on disk can be good; the rest need no reading.
+            std::int64_t Bytes = 0;
+            File.Good[Slice] = std::min(Described, (Index + 1) * Set.Data.SliceSize) <= Length &&
+                               SliceMatches(Input, Length, Set.Data.SliceSize, Index, (*File.Slices)[Slice], Chunk, Bytes);
             AllGood = AllGood && File.Good[Slice];
             if (Events.OnBytes)
-                Events.OnBytes(static_cast<std::int64_t>(Got));
+                Events.OnBytes(Bytes);
         }
-        if (!AllGood || Length != File.Description->Length)
+        if (!AllGood || Length != Described)
             File.State = TPieceState::Damaged;
     }
     return true;
 }
 
-TRecoveryStatus StatusOf(const TSet& Set)
+// A matrix over the field, a row of whole 64-byte lines each, its words little-endian as the
+// region arithmetic takes them.
+class TMatrix
+{
+public:
+    TMatrix(std::size_t Rows, std::size_t Columns)
+        : FStride(static_cast<std::size_t>(RoundUp(static_cast<std::int64_t>(2 * Columns), Alignment))),
+          FData(Rows * FStride)
+    {
+    }
+    unsigned char* Row(std::size_t R) const { return FData.Data() + R * FStride; }
+    std::uint16_t At(std::size_t R, std::size_t C) const
+    {
+        const unsigned char* P = Row(R) + 2 * C;
+        return static_cast<std::uint16_t>(P[0] | (P[1] << 8));
+    }
+    void Set(std::size_t R, std::size_t C, std::uint16_t Word) const
+    {
+        unsigned char* P = Row(R) + 2 * C;
+        P[0] = static_cast<unsigned char>(Word);
+        P[1] = static_cast<unsigned char>(Word >> 8);
+    }
+    std::size_t Stride() const { return FStride; }
+private:
+    std::size_t FStride;
+    TAlignedBuffer FData;
+};
+
+// The most slices a repair solves for at once: what a genuine set of Pieces pieces can need.
+// Parvane cuts a piece into at most 64 slices below 4 GiB a piece and into one slice where the
+// share holds whole pieces; other PAR2 tools use some thousand slices for a whole set.
+std::int64_t SolveLimit(std::int64_t Pieces)
+{
+    return std::min<std::int64_t>(par2::MaxInputSlices, std::max<std::int64_t>(4096, Pieces * 64));
+}
+
+// How the unknown slices follow from the recovery slices: the exponents of the recovery slices
+// used, and for unknown J the factors of their sums (row J of the inverse).
+struct TSolution
+{
+    std::vector<std::uint32_t> Exponents;
+    std::vector<std::vector<std::uint16_t>> Rows;
+};
+
+// Picks, from the recovery slices at hand in the order of their exponents, ones whose rows are
+// independent until every unknown is determined, and inverts them (Gauss-Jordan: each row
+// taken is reduced by the rows before and clears its column from them). A recovery slice that
+// adds nothing is passed over, so a choice that is singular together does not end the repair.
+// Nothing when too few are independent; Stopped when Stop said so (asked every few rows).
+std::optional<TSolution> Solve(const std::vector<std::int32_t>& Unknown,
+                               const std::map<std::uint32_t, par2::TRecoverySliceAt>& Available,
+                               const std::function<bool()>& Stop, bool& Stopped)
+{
+    const std::size_t N = Unknown.size();
+    TSolution Solution;
+    if (N == 0)
+        return Solution;
+    std::vector<std::uint16_t> Constants(N);
+    for (std::size_t J = 0; J < N; ++J)
+        Constants[J] = gf::InputConstant(Unknown[J]);
+    // Row K: the unknowns' factors in its first N words, which of the recovery slices taken
+    // make it up in the next N.
+    TMatrix Rows(N, 2 * N);
+    TMatrix Scratch(1, 2 * N);
+    std::vector<std::size_t> PivotOf; // the column each row taken clears
+    std::vector<std::size_t> RowOfColumn(N, N);
+    const std::size_t Width = 4 * N;
+    std::size_t Since = 0;
+    const auto Stopping = [&] {
+        if (++Since < 64)
+            return false;
+        Since = 0;
+        Stopped = Stop && Stop();
+        return Stopped;
+    };
+    for (const auto& [Exponent, At] : Available) {
+        if (PivotOf.size() == N)
+            break;
+        const std::size_t K = PivotOf.size();
+        unsigned char* Row = Rows.Row(K);
+        std::memset(Row, 0, Rows.Stride());
+        for (std::size_t J = 0; J < N; ++J)
+            Rows.Set(K, J, gf::Power(Constants[J], Exponent));
+        Rows.Set(K, N + K, 1);
+        for (std::size_t B = 0; B < K; ++B) {
+            if (Stopping())
+                return std::nullopt;
+            if (const std::uint16_t Factor = Rows.At(K, PivotOf[B]))
+                gf::MultiplyAdd(Row, Rows.Row(B), Factor, Width);
+        }
+        std::size_t Pivot = 0;
+        while (Pivot < N && Rows.At(K, Pivot) == 0)
+            ++Pivot;
+        if (Pivot == N)
+            continue; // nothing new in this recovery slice
+        std::memset(Scratch.Row(0), 0, Scratch.Stride());
+        gf::MultiplyAdd(Scratch.Row(0), Row, gf::Divide(1, Rows.At(K, Pivot)), Width);
+        std::memcpy(Row, Scratch.Row(0), Width);
+        for (std::size_t B = 0; B < K; ++B) {
+            if (Stopping())
+                return std::nullopt;
+            if (const std::uint16_t Factor = Rows.At(B, Pivot))
+                gf::MultiplyAdd(Rows.Row(B), Row, Factor, Width);
+        }
+        PivotOf.push_back(Pivot);
+        RowOfColumn[Pivot] = K;
+        Solution.Exponents.push_back(Exponent);
+    }
+    if (PivotOf.size() < N)
+        return std::nullopt;
+    Solution.Rows.resize(N);
+    for (std::size_t J = 0; J < N; ++J) {
+        Solution.Rows[J].resize(N);
+        for (std::size_t R = 0; R < N; ++R)
+            Solution.Rows[J][R] = Rows.At(RowOfColumn[J], N + R);
+    }
+    return Solution;
+}
+
+// What a repair of the set does: the pieces it rebuilds, the unknown slices (theirs and those
+// of every file the recovery data is not used for), and how they follow from the recovery
+// slices; or why it refuses.
+struct TRepairPlan
+{
+    std::vector<std::size_t> Targets; // files, in the main packet's order
+    std::vector<std::int32_t> Unknown;
+    std::optional<TSolution> Solution;
+    std::optional<TMessage> Refusal;
+    bool Stopped = false;
+};
+
+TRepairPlan PlanRepair(const TSet& Set, const TRecoveryEvents& Events)
+{
+    TRepairPlan Plan;
+    for (std::size_t I = 0; I < Set.Files.size(); ++I) {
+        const TSet::TFile& File = Set.Files[I];
+        if (!File.Used) {
+            if (File.State != TPieceState::Good && !Plan.Refusal)
+                Plan.Refusal = CannotRebuildPieceMessage(fs::ExtractFileName(File.Path));
+            for (std::size_t Slice = 0; Slice < File.Slices->size(); ++Slice)
+                Plan.Unknown.push_back(File.FirstSlice + static_cast<std::int32_t>(Slice));
+            continue;
+        }
+        if (File.State != TPieceState::Good)
+            Plan.Targets.push_back(I);
+        for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
+            if (!File.Good[Slice])
+                Plan.Unknown.push_back(File.FirstSlice + static_cast<std::int32_t>(Slice));
+    }
+    std::sort(Plan.Unknown.begin(), Plan.Unknown.end());
+    if (Plan.Refusal || Plan.Targets.empty())
+        return Plan;
+    const auto Count = static_cast<std::int64_t>(Plan.Unknown.size());
+    const auto Available = static_cast<std::int64_t>(Set.Data.RecoverySlices.size());
+    const auto Pieces = static_cast<std::int64_t>(Set.ByName.size());
+    if (Count > Available) {
+        Plan.Refusal = NotEnoughRecoveryMessage(Count, Available);
+    } else if (Count > SolveLimit(Pieces)) {
+        Plan.Refusal = TooManySlicesToSolveMessage(Count, Pieces, SolveLimit(Pieces));
+    } else {
+        Plan.Solution = Solve(Plan.Unknown, Set.Data.RecoverySlices, Events.Stop, Plan.Stopped);
+        if (!Plan.Solution && !Plan.Stopped)
+            Plan.Refusal = NotEnoughRecoveryMessage(Count, Available);
+    }
+    return Plan;
+}
+
+TRecoveryStatus StatusOf(const TSet& Set, const TRepairPlan& Plan)
 {
     TRecoveryStatus Status;
     Status.RecoveryFile = Set.Par2Files.front();
     for (std::size_t I : Set.ByName) {
         const TSet::TFile& File = Set.Files[I];
         Status.Pieces.push_back({File.Path, File.State});
-        Status.MissingSlices += std::count(File.Good.begin(), File.Good.end(), false);
     }
+    for (const TSet::TFile& File : Set.Files)
+        if (!File.Used && File.State != TPieceState::Good)
+            Status.Pieces.push_back({File.Path, File.State});
+    Status.MissingSlices = static_cast<std::int64_t>(Plan.Unknown.size());
     Status.RecoverySlices = static_cast<std::int64_t>(Set.Data.RecoverySlices.size());
+    Status.NotUsed = Set.NotUsed;
+    Status.Refusal = Plan.Refusal;
     return Status;
 }
 
-// The inverse of the square matrix M (row-major, N × N) over the field; nothing when it has
-// none.
-std::optional<std::vector<std::uint16_t>> Invert(std::vector<std::uint16_t> M, std::size_t N)
+// Runs Operation with the allocator's failure as the engine's message.
+template <typename TOperation>
+auto WithMemoryMessage(TOperation Operation)
 {
-    std::vector<std::uint16_t> Inverse(N * N, 0);
-    for (std::size_t I = 0; I < N; ++I)
-        Inverse[I * N + I] = 1;
-    for (std::size_t Column = 0; Column < N; ++Column) {
-        std::size_t Pivot = Column;
-        while (Pivot < N && M[Pivot * N + Column] == 0)
-            ++Pivot;
-        if (Pivot == N)
-            return std::nullopt;
-        for (std::size_t K = 0; K < N; ++K) {
-            std::swap(M[Pivot * N + K], M[Column * N + K]);
-            std::swap(Inverse[Pivot * N + K], Inverse[Column * N + K]);
-        }
-        const std::uint16_t Scale = gf::Divide(1, M[Column * N + Column]);
-        for (std::size_t K = 0; K < N; ++K) {
-            M[Column * N + K] = gf::Multiply(M[Column * N + K], Scale);
-            Inverse[Column * N + K] = gf::Multiply(Inverse[Column * N + K], Scale);
-        }
-        for (std::size_t Row = 0; Row < N; ++Row) {
-            const std::uint16_t Factor = M[Row * N + Column];
-            if (Row == Column || Factor == 0)
-                continue;
-            for (std::size_t K = 0; K < N; ++K) {
-                M[Row * N + K] ^= gf::Multiply(Factor, M[Column * N + K]);
-                Inverse[Row * N + K] ^= gf::Multiply(Factor, Inverse[Column * N + K]);
-            }
-        }
+    try {
+        return Operation();
+    } catch (const std::bad_alloc&) {
+        throw EFileError(TMessage(RecoveryOutOfMemoryText));
+    } catch (const std::length_error&) {
+        throw EFileError(TMessage(RecoveryOutOfMemoryText));
     }
-    return Inverse;
 }
 
-} // namespace
-
-TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events)
+std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events)
 {
     TSet Set = LoadSet(SetFile);
     if (!ScanSet(Set, Events))
         return {};
-    return StatusOf(Set);
-}
-
-std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events)
-{
-    TSet Set = LoadSet(SetFile);
-    if (!ScanSet(Set, Events))
+    const TRepairPlan Plan = PlanRepair(Set, Events);
+    if (Plan.Stopped)
         return {};
-    const TRecoveryStatus Status = StatusOf(Set);
-    if (!Status.Damaged())
+    if (Plan.Targets.empty())
         return {};
-    if (Status.MissingSlices > Status.RecoverySlices)
-        throw EFileError(NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+    if (Plan.Refusal)
+        throw EFileError(*Plan.Refusal);
 
     const std::int64_t SliceSize = Set.Data.SliceSize;
     const auto Size = static_cast<std::size_t>(SliceSize);
-    // The slices to rebuild, and the recovery slices that rebuild them.
-    std::vector<std::int32_t> Missing;
-    for (const TSet::TFile& File : Set.Files)
-        for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
-            if (!File.Good[Slice])
-                Missing.push_back(File.FirstSlice + static_cast<std::int32_t>(Slice));
-    const std::size_t N = Missing.size();
-    std::vector<std::uint32_t> Exponents;
-    for (const auto& [Exponent, At] : Set.Data.RecoverySlices)
-        if (Exponents.size() < N)
-            Exponents.push_back(Exponent);
-    std::vector<std::uint16_t> Matrix(N * N);
-    for (std::size_t Row = 0; Row < N; ++Row)
-        for (std::size_t Column = 0; Column < N; ++Column)
-            Matrix[Row * N + Column] = gf::Power(gf::InputConstant(Missing[Column]), Exponents[Row]);
-    const auto Inverse = Invert(Matrix, N);
-    if (!Inverse)
-        throw EFileError(NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+    const std::vector<std::uint32_t>& Exponents = Plan.Solution->Exponents;
+    const std::size_t N = Plan.Unknown.size();
+    // Only the unknowns of the pieces rebuilt are worked out.
+    std::vector<std::size_t> Wanted;
+    for (std::size_t J = 0; J < N; ++J)
+        for (std::size_t I : Plan.Targets) {
+            const TSet::TFile& File = Set.Files[I];
+            if (Plan.Unknown[J] >= File.FirstSlice &&
+                Plan.Unknown[J] < File.FirstSlice + static_cast<std::int32_t>(File.Good.size()))
+                Wanted.push_back(J);
+        }
 
     // Each recovery slice less what the slices at hand put into it leaves what the missing
     // ones put in.
@@ -252,32 +457,26 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
     for (std::uint32_t Exponent : Exponents) {
         Sums.emplace_back(Size);
         const par2::TRecoverySliceAt& At = Set.Data.RecoverySlices.at(Exponent);
-        fs::File Input = fs::File::OpenRead(At.Path);
-        std::size_t Got = 0;
-        while (Got < Size) {
-            const std::size_t Step = Input.ReadAt(Sums.back().Data() + Got, Size - Got, At.Offset + static_cast<std::int64_t>(Got));
-            if (Step == 0)
-                throw EFileError(DamagedRecoveryDataMessage(At.Path));
-            Got += Step;
-        }
+        if (ReadFully(fs::File::OpenRead(At.Path), Sums.back().Data(), Size, At.Offset) < Size)
+            throw EFileError(DamagedRecoveryDataMessage(At.Path));
     }
     // The bytes of the damaged pieces that are still good, kept for their rebuilding.
     std::map<std::size_t, std::vector<unsigned char>> Rebuilt;
-    for (std::size_t I = 0; I < Set.Files.size(); ++I)
-        if (Set.Files[I].State != TPieceState::Good)
-            Rebuilt[I].assign(static_cast<std::size_t>(Set.Files[I].Description->Length), 0);
+    for (std::size_t I : Plan.Targets)
+        Rebuilt[I].assign(static_cast<std::size_t>(Set.Files[I].Description->Length), 0);
 
     TTwoWorkers Workers;
     TAlignedBuffer Reading(Size);
     TAlignedBuffer Working(Size);
     std::vector<std::uint16_t> Factors(N);
+
     for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
         const std::size_t I = Set.ByName[Number];
         const TSet::TFile& File = Set.Files[I];
         if (Events.OnPiece)
             Events.OnPiece(static_cast<std::int32_t>(Number + 1),
                            static_cast<std::int32_t>(Set.ByName.size()), File.Path);
-        if (File.State == TPieceState::Missing)
+        if (!File.Used || File.State == TPieceState::Missing)
             continue;
         fs::File Input = fs::File::OpenRead(File.Path);
         for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice) {
@@ -309,27 +508,28 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
     }
     Workers.Wait();
     // The missing slices: the inverse applied to those sums.
-    std::vector<TAlignedBuffer> Slices;
-    for (std::size_t Row = 0; Row < N; ++Row) {
-        Slices.emplace_back(Size);
-        unsigned char* Target = Slices.back().Data();
-        Workers.Start([&, Row, Target](int Part) {
+    std::map<std::int32_t, TAlignedBuffer> Slices;
+    for (const std::size_t Row : Wanted) {
+        unsigned char* Target = Slices.emplace(Plan.Unknown[Row], Size).first->second.Data();
+        const std::vector<std::uint16_t>& Inverse = Plan.Solution->Rows[Row];
+        Workers.Start([&, Target](int Part) {
             const std::size_t To = TTwoWorkers::Split(Size, Part + 1);
             // A chunk of the target stays in the cache while every sum goes into it.
             for (std::size_t At = TTwoWorkers::Split(Size, Part); At < To; At += RegionChunk)
                 for (std::size_t Column = 0; Column < N; ++Column)
-                    gf::MultiplyAdd(Target + At, Sums[Column].Data() + At, (*Inverse)[Row * N + Column],
+                    gf::MultiplyAdd(Target + At, Sums[Column].Data() + At, Inverse[Column],
                                     std::min(RegionChunk, To - At));
         });
         Workers.Wait();
     }
-    std::size_t Next = 0;
     for (auto& [I, Bytes] : Rebuilt) {
         const TSet::TFile& File = Set.Files[I];
         for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
             if (!File.Good[Slice]) {
                 const std::size_t From = Slice * Size;
-                std::memcpy(Bytes.data() + From, Slices[Next++].Data(), std::min(Size, Bytes.size() - From));
+                std::memcpy(Bytes.data() + From,
+                            Slices.at(File.FirstSlice + static_cast<std::int32_t>(Slice)).Data(),
+                            std::min(Size, Bytes.size() - From));
             }
         if (par2::Md5Of(Bytes.data(), Bytes.size()) != File.Description->Md5)
             throw EFileError(RebuildFailedMessage(File.Path));
@@ -349,6 +549,26 @@ std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRe
     }
     std::sort(Paths.begin(), Paths.end());
     return Paths;
+}
+
+} // namespace
+
+TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events)
+{
+    return WithMemoryMessage([&] {
+        TSet Set = LoadSet(SetFile);
+        if (!ScanSet(Set, Events))
+            return TRecoveryStatus{};
+        const TRepairPlan Plan = PlanRepair(Set, Events);
+        if (Plan.Stopped)
+            return TRecoveryStatus{};
+        return StatusOf(Set, Plan);
+    });
+}
+
+std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events)
+{
+    return WithMemoryMessage([&] { return Repair(SetFile, Events); });
 }
 
 } // namespace parvane

@@ -36,15 +36,8 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         File.Description.Length = Lengths[I];
         File.Description.Name = Names[I];
         const auto Want = static_cast<std::size_t>(std::min(par2::HashedHead, Lengths[I]));
-        std::size_t Got = 0;
-        while (Got < Want) {
-            const std::size_t Step = Input.ReadAt(Head.data() + Got, Want - Got,
-                                                  static_cast<std::int64_t>(I) * PieceSize +
-                                                      static_cast<std::int64_t>(Got));
-            if (Step == 0)
-                break; // the input shrank; the split's own checks report it
-            Got += Step;
-        }
+        // Fewer where the input shrank; the split's own checks report that.
+        const std::size_t Got = ReadFully(Input, Head.data(), Want, static_cast<std::int64_t>(I) * PieceSize);
         File.Description.Md5Head = par2::Md5Of(Head.data(), Got);
         File.Description.FileId =
             par2::FileIdOf(File.Description.Md5Head, File.Description.Length, Names[I]);
@@ -337,8 +330,14 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                                  const fs::File& Input)
-    : FSlices(std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input))
 {
+    // The recovery slices are held in memory while the split runs: too many or too large for
+    // this machine is the share's or the piece size's doing.
+    try {
+        FSlices = std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input);
+    } catch (const std::bad_alloc&) {
+        throw EFileError(TMessage(SplitRecoveryOutOfMemoryText));
+    }
 }
 TRecoveryWriter::~TRecoveryWriter() = default;
 void TRecoveryWriter::BeginPiece(std::int32_t Index) { FSlices->BeginPiece(Index); }

@@ -1359,14 +1359,14 @@ void tst_CommandLine::recoveryData_data()
         << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s} << 1
         << QByteArray("parvane: 1 of 5 pieces listed in 'out/f.bin.xxh128' are damaged or missing.\n"
                       "parvane: The set can be repaired from its recovery data: parvane repair "
-                      "'f.bin.par2'.\n")
+                      "'out/f.bin.par2'.\n")
         << false;
     QTest::newRow("verify of the recovery data without a checksum file checks by its own")
         << u"20%"_s << QStringList{u"f.bin.xxh128"_s} << QStringList{u"f.bin.002"_s}
         << QStringList{u"verify"_s, u"out/f.bin.vol0+1.par2"_s} << 1
         << QByteArray("parvane: 1 of 5 pieces listed in 'out/f.bin.vol0+1.par2' are damaged or missing.\n"
                       "parvane: The set can be repaired from its recovery data: parvane repair "
-                      "'f.bin.par2'.\n")
+                      "'out/f.bin.par2'.\n")
         << false;
     QTest::newRow("too little recovery data changes nothing")
         << u"10%"_s << QStringList{u"f.bin.001"_s} << QStringList{u"f.bin.005"_s}

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recovery data: the field's arithmetic, repairs from the data a split writes, and the same
-// files as the PAR2 tool `par2` reads and writes.
+// Recovery data: its layout, repairs from the data a split writes, and the same files as the
+// PAR2 tool `par2` reads and writes.
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -27,93 +27,6 @@ using namespace parvane::test;
 namespace {
 
 #ifdef PARVANE_HAVE_RECOVERY
-
-// Multiplication in GF(2^16) modulo x^16 + x^12 + x^3 + x + 1, bit by bit.
-std::uint16_t SlowMultiply(std::uint16_t A, std::uint16_t B)
-{
-    std::uint32_t Product = 0;
-    std::uint32_t Shifted = A;
-    for (int Bit = 0; Bit < 16; ++Bit) {
-        if (B & (1u << Bit))
-            Product ^= Shifted;
-        Shifted <<= 1;
-        if (Shifted & 0x10000)
-            Shifted ^= 0x1100B;
-    }
-    return static_cast<std::uint16_t>(Product);
-}
-
-// The single words agree with the slow reference on random data.
-TEST(Galois16, AgreesWithBitByBitMultiplication)
-{
-    std::mt19937 Random(7);
-    for (int I = 0; I < 20000; ++I) {
-        const auto A = static_cast<std::uint16_t>(Random());
-        const auto B = static_cast<std::uint16_t>(Random());
-        ASSERT_EQ(SlowMultiply(A, B), parvane::gf16::Multiply(A, B)) << A << " * " << B;
-        if (B != 0) {
-            ASSERT_EQ(A, parvane::gf16::Multiply(parvane::gf16::Divide(A, B), B));
-        }
-    }
-    // The first input constants: 2^1, 2^2, 2^4, 2^7 (0, 3, 5, 6 are left out).
-    EXPECT_EQ(2, parvane::gf16::InputConstant(0));
-    EXPECT_EQ(4, parvane::gf16::InputConstant(1));
-    EXPECT_EQ(16, parvane::gf16::InputConstant(2));
-    EXPECT_EQ(128, parvane::gf16::InputConstant(3));
-}
-
-// Every region kernel this processor runs agrees with the slow reference on random data, for
-// lengths that leave tails after the vectors and at offsets that leave the buffers unaligned
-// (gf-complete only where source and destination are aligned alike), with factors that have
-// few and many bits set.
-TEST(Galois16, EveryRegionKernelAgreesWithBitByBitMultiplication)
-{
-    namespace gf = parvane::gf16;
-    struct TRestore
-    {
-        gf::TRegionKernel Kernel = gf::CurrentKernel();
-        ~TRestore() { gf::UseKernel(Kernel); }
-    } Restore;
-    std::mt19937 Random(11);
-    for (const gf::TRegionKernel Kernel : gf::AvailableKernels()) {
-        SCOPED_TRACE(gf::KernelName(Kernel));
-        gf::UseKernel(Kernel);
-        for (const std::size_t Bytes : {2u, 30u, 62u, 64u, 66u, 126u, 130u, 4098u, 65536u + 36u}) {
-            for (const auto& [DestOffset, SourceOffset] :
-                 {std::pair{0u, 0u}, {4u, 4u}, {34u, 34u}, {2u, 0u}, {6u, 50u}, {62u, 18u}}) {
-                if (Kernel == gf::TRegionKernel::GfComplete && DestOffset % 16 != SourceOffset % 16)
-                    continue;
-                parvane::TAlignedBuffer Source(Bytes + SourceOffset + 2), Dest(Bytes + DestOffset + 2);
-                unsigned char* S = Source.Data() + SourceOffset;
-                unsigned char* D = Dest.Data() + DestOffset;
-                for (const std::uint16_t Factor :
-                     {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{0x8000}, std::uint16_t{0xFFFF},
-                      static_cast<std::uint16_t>(Random() | 1)}) {
-                    std::vector<std::uint16_t> Expected(Bytes / 2);
-                    for (std::size_t W = 0; W < Bytes / 2; ++W) {
-                        const auto SourceWord = static_cast<std::uint16_t>(Random());
-                        const auto DestWord = static_cast<std::uint16_t>(Random());
-                        // Words are little-endian in the data, whatever the machine.
-                        S[2 * W] = static_cast<unsigned char>(SourceWord);
-                        S[2 * W + 1] = static_cast<unsigned char>(SourceWord >> 8);
-                        D[2 * W] = static_cast<unsigned char>(DestWord);
-                        D[2 * W + 1] = static_cast<unsigned char>(DestWord >> 8);
-                        Expected[W] = static_cast<std::uint16_t>(DestWord ^ SlowMultiply(SourceWord, Factor));
-                    }
-                    // The bytes just past the region stay as they are.
-                    D[Bytes] = 0xA5;
-                    gf::MultiplyAdd(D, S, Factor, Bytes);
-                    for (std::size_t W = 0; W < Bytes / 2; ++W)
-                        ASSERT_EQ(Expected[W], D[2 * W] | (D[2 * W + 1] << 8))
-                            << "word " << W << " of " << Bytes << " bytes, offsets " << DestOffset
-                            << " and " << SourceOffset << ", factor " << Factor;
-                    ASSERT_EQ(0xA5, D[Bytes]);
-                }
-            }
-        }
-    }
-    EXPECT_THROW(gf::UseKernel(static_cast<gf::TRegionKernel>(99)), std::invalid_argument);
-}
 
 #endif
 

@@ -41,6 +41,10 @@ inline void WriteString(fs::File& Output, const std::string& Bytes)
     Output.Write(Bytes.data(), Bytes.size());
 }
 
+// Reads Count bytes of Input from Offset on into Buffer, as many reads as that takes; returns
+// the bytes read, fewer only where the file ends.
+std::size_t ReadFully(const fs::File& Input, void* Buffer, std::size_t Count, std::int64_t Offset);
+
 // The bytes of a region the field's code takes at once: the source's chunk stays in the
 // first-level cache while it goes into every destination.
 inline constexpr std::size_t RegionChunk = 16 << 10;

@@ -27,7 +27,8 @@ void MultiplyAdd(void* Dest, const void* Source, std::uint16_t Factor, std::size
 // The alignment the engine gives the buffers it passes to MultiplyAdd.
 inline constexpr std::size_t RegionAlignment = 64;
 
-// The code that does MultiplyAdd: the fastest this processor runs is chosen at the start.
+// The code that does MultiplyAdd, one file each (Kernel*.cpp): the fastest this processor runs
+// is chosen at the start (Dispatch.cpp).
 enum class TRegionKernel {
     Tables,     // portable: two 256-word tables per factor
     GfComplete, // gf-complete's region code
@@ -38,6 +39,8 @@ enum class TRegionKernel {
 std::vector<TRegionKernel> AvailableKernels();
 const char* KernelName(TRegionKernel Kernel);
 TRegionKernel CurrentKernel();
+// KernelName of the kernel MultiplyAdd runs now.
+const char* ActiveKernel();
 // Makes Kernel (one of AvailableKernels) do MultiplyAdd from now on, for tests and benchmarks.
 void UseKernel(TRegionKernel Kernel);
 

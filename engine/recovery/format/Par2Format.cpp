@@ -93,6 +93,23 @@ bool IsVolumeTag(const std::string& Tag)
     return Plus != std::string::npos && Digits(3, Plus) && Digits(Plus + 1, Tag.size());
 }
 
+// The longest body of each type of packet that a recovery set of at most MaxInputSlices slices
+// (and as many files) has; a longer one is not read. The bodies of types the reader does not
+// use are hashed and not kept, and a recovery slice's data is hashed as it is read.
+std::uint64_t LargestBody(TPacketType Type)
+{
+    constexpr std::uint64_t Files = 2 * static_cast<std::uint64_t>(MaxInputSlices);
+    switch (Type) {
+    case TPacketType::Main: return 12 + 16 * Files;
+    case TPacketType::FileDescription: return 56 + 65536;
+    case TPacketType::SliceChecksums: return 16 + 20 * static_cast<std::uint64_t>(MaxInputSlices);
+    case TPacketType::RecoverySlice: return UINT64_MAX;
+    case TPacketType::Creator:
+    case TPacketType::Other: break;
+    }
+    return 65536;
+}
+
 // One packet read from a file, its MD5 checked.
 struct TFoundPacket
 {
@@ -116,16 +133,22 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
         unsigned char Header[HeaderSize];
         if (Input.ReadAt(Header, HeaderSize, At) < HeaderSize)
             break;
+        // The length is the file's claim: checked against what is left of the file before any
+        // arithmetic on it.
         const std::uint64_t PacketLength = ReadInteger(Header + 8, 8);
+        const TPacketType Type = TypeOf(Header + 48);
+        const std::uint64_t BodyLength = PacketLength >= HeaderSize ? PacketLength - HeaderSize : 0;
         bool Good = std::memcmp(Header, Magic, 8) == 0 && PacketLength >= HeaderSize &&
                     PacketLength % 4 == 0 &&
-                    PacketLength <= static_cast<std::uint64_t>(Length - At);
-        TFoundPacket Packet{IdAt(Header + 32), TypeOf(Header + 48), {}, At + 64,
-                            static_cast<std::int64_t>(PacketLength) - 64};
+                    PacketLength <= static_cast<std::uint64_t>(Length - At) &&
+                    BodyLength <= LargestBody(Type);
+        TFoundPacket Packet{IdAt(Header + 32), Type, {}, At + static_cast<std::int64_t>(HeaderSize),
+                            static_cast<std::int64_t>(BodyLength)};
         if (Good) {
             TMd5 Hash;
             Hash.Add(Header + 32, 32);
-            const bool Keep = Packet.Type != TPacketType::RecoverySlice;
+            const bool Keep = Packet.Type == TPacketType::Main || Packet.Type == TPacketType::FileDescription ||
+                              Packet.Type == TPacketType::SliceChecksums;
             for (std::int64_t Done = 0; Done < Packet.BodyLength;) {
                 const auto Want = static_cast<std::size_t>(
                     std::min<std::int64_t>(Packet.BodyLength - Done, static_cast<std::int64_t>(Buffer.size())));
@@ -134,7 +157,7 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
                     break;
                 Hash.Add(Buffer.data(), Got);
                 // Of a recovery slice only its exponent is kept; its data is read when needed.
-                if (Keep || Done == 0)
+                if (Keep || (Packet.Type == TPacketType::RecoverySlice && Done == 0))
                     Packet.Body.append(reinterpret_cast<const char*>(Buffer.data()),
                                        Keep ? Got : std::min<std::size_t>(Got, 4));
                 Done += static_cast<std::int64_t>(Got);

@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recovery data from other people: a set's .par2 files are outside input. The layout a split
+// plans, a rebuild that does not check, names and lengths that are not the set's, sizes and
+// counts no set on disk can hold, and the choice of recovery slices. The .par2 files are made
+// by the packet generator (Par2Craft.h), each packet with a correct MD5.
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "FileError.h"
+#include "FileSplitter.h"
+#include "Galois16.h"
+#include "Messages.h"
+#include "Par2Craft.h"
+#include "Par2Format.h"
+#include "Recovery.h"
+#include "RecoveryWriter.h"
+
+using namespace parvane::test;
+
+namespace {
+
+// ---- The layout a split plans ----
+
+struct TPlanCase
+{
+    std::int64_t FileSize;
+    std::int64_t PieceSize;
+    int Percent;
+    parvane::TRecoveryPlan Plan;
+};
+
+// The slices' size and count, the recovery slices and the whole pieces for given pieces and
+// shares, as the recovery data is laid out today: a change here changes what every split
+// writes and what a share promises.
+TEST(RecoveryPlan, LayoutsStayAsTheyAre)
+{
+    const TPlanCase Cases[] = {
+        {212345, 40000, 30, {40000, 6, 2, 1, 2}},
+        {212345, 40000, 10, {10048, 22, 3, 4, 0}},
+        {212345, 40001, 10, {10048, 22, 3, 4, 0}},
+        {212345, 40001, 30, {40004, 6, 2, 1, 2}},
+        {212345, 40000, 100, {40000, 6, 6, 1, 6}},
+        {212345, 40000, 0, {0, 0, 0, 0, 0}},
+        {1LL << 30, 1 << 20, 5, {1048576, 1024, 52, 1, 52}},
+        {10LL << 30, 4LL << 30, 10, {67108864, 160, 16, 64, 0}},
+        {1LL << 40, 1LL << 30, 1, {1073741824, 1024, 11, 1, 11}},
+        {100, 100, 1, {64, 2, 1, 2, 0}},
+        {50, 10, 10, {64, 5, 1, 1, 1}},
+        {4400000, 1000, 1, {1000, 4400, 44, 1, 44}},
+        {32768, 1, 100, {4, 32768, 32768, 1, 32768}},
+    };
+    for (const TPlanCase& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.FileSize) + " bytes in pieces of " + std::to_string(Case.PieceSize) +
+                     ", " + std::to_string(Case.Percent) + " %");
+        const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(Case.FileSize, Case.PieceSize, Case.Percent);
+        EXPECT_EQ(Case.Plan.SliceSize, Plan.SliceSize);
+        EXPECT_EQ(Case.Plan.InputSlices, Plan.InputSlices);
+        EXPECT_EQ(Case.Plan.RecoverySlices, Plan.RecoverySlices);
+        EXPECT_EQ(Case.Plan.PieceSlices, Plan.PieceSlices);
+        EXPECT_EQ(Case.Plan.WholePieces, Plan.WholePieces);
+    }
+    EXPECT_EQ(parvane::TooManyPiecesForRecoveryMessage(32769, 32768).English(),
+              MessageOf([] { parvane::PlanRecovery(32769, 1, 10); }));
+}
+
+// ---- Sets with crafted recovery data ----
+
+constexpr std::int64_t PieceSize = 40'000;
+
+// A set of six pieces (five of 40,000 bytes and a short one) with its checksum file and no
+// recovery data; the test writes that.
+struct TCraftedSet
+{
+    TTempDir Dir;
+    std::vector<std::string> Pieces;
+    std::vector<std::string> Bytes;
+
+    TCraftedSet()
+    {
+        WriteFile(Dir / "data.bin", PatternBytes(5 * PieceSize + 12'345, 5));
+        TFileSplitter Splitter;
+        Splitter.FileName = Dir / "data.bin";
+        Splitter.PieceSize = PieceSize;
+        Splitter.WriteChecksums = true;
+        Splitter.Split();
+        for (int Number = 1; Number <= 6; ++Number) {
+            Pieces.push_back(Dir / ("data.bin.00" + std::to_string(Number)));
+            Bytes.push_back(ReadFile(Pieces.back()));
+        }
+    }
+    std::string Index() const { return Dir / "data.bin.par2"; }
+    // The set's pieces as they are, for a crafted set to describe.
+    std::vector<TCraftFile> Files() const
+    {
+        std::vector<TCraftFile> Result;
+        for (std::size_t I = 0; I < Pieces.size(); ++I)
+            Result.push_back({"data.bin.00" + std::to_string(I + 1), Bytes[I]});
+        return Result;
+    }
+    void Write(const TCraftSet& Set) const { WriteFile(Index(), Set.WholeFile()); }
+};
+
+void Damage(const std::string& Path, std::int64_t Offset)
+{
+    WriteAt(Path, Offset, static_cast<char>(ReadAt(Path, Offset) ^ 0x5A));
+}
+
+TCraftSet OneSlicePerPiece(std::vector<TCraftFile> Files, std::vector<std::uint32_t> Exponents)
+{
+    TCraftSet Set;
+    Set.SliceSize = PieceSize;
+    Set.Files = std::move(Files);
+    Set.Exponents = std::move(Exponents);
+    return Set;
+}
+
+// The generator's sets are what a PAR2 tool takes for genuine: `par2` verifies one.
+TEST(RecoveryCrafted, GeneratorWritesSetsThatPar2Accepts)
+{
+    if (std::system("par2 --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "par2 is not installed";
+    const TCraftedSet Pieces;
+    Pieces.Write(OneSlicePerPiece(Pieces.Files(), {0, 1}));
+    EXPECT_EQ(0, std::system(("par2 verify -q '" + Pieces.Index() + "' >/dev/null 2>&1").c_str()));
+    TFileSplitter Splitter;
+    std::remove(Pieces.Pieces[2].c_str());
+    EXPECT_EQ(std::vector<std::string>{Pieces.Pieces[2]}, Splitter.Repair(Pieces.Index()));
+    EXPECT_EQ(Pieces.Bytes[2], ReadFile(Pieces.Pieces[2]));
+}
+
+// A rebuild whose bytes do not match the piece's MD5 (recovery data altered, its packet's MD5
+// made to fit) raises the error and writes nothing: the missing piece stays missing and the
+// damaged one keeps its bytes.
+TEST(RecoveryCrafted, RebuiltPieceThatFailsItsMd5IsNotWritten)
+{
+    const TCraftedSet Pieces;
+    TCraftSet Set = OneSlicePerPiece(Pieces.Files(), {0, 1});
+    Set.AlterRecovery = [](std::uint32_t Exponent, std::string& Data) {
+        if (Exponent == 1)
+            Data[100] = static_cast<char>(Data[100] ^ 1);
+    };
+    Pieces.Write(Set);
+    std::remove(Pieces.Pieces[1].c_str());
+    Damage(Pieces.Pieces[3], 7);
+    const std::string Damaged = ReadFile(Pieces.Pieces[3]);
+    const std::vector<std::string> Before = ListDir(Pieces.Dir.Path());
+    TFileSplitter Splitter;
+    const std::string Message = MessageOf([&] { Splitter.Repair(Pieces.Index()); });
+    EXPECT_TRUE(Message == parvane::RebuildFailedMessage(Pieces.Pieces[1]).English() ||
+                Message == parvane::RebuildFailedMessage(Pieces.Pieces[3]).English())
+        << Message;
+    EXPECT_EQ(Before, ListDir(Pieces.Dir.Path()));
+    EXPECT_EQ(Damaged, ReadFile(Pieces.Pieces[3]));
+}
+
+// A .par2 that also lists files that are no pieces of the set: they are never read nor written,
+// the verdict names them, and the set's own damaged piece is still rebuilt.
+TEST(RecoveryCrafted, NamesThatAreNotTheSetsAreLeftAlone)
+{
+    const TCraftedSet Pieces;
+    TTempDir Other;
+    std::vector<TCraftFile> Files = Pieces.Files();
+    const std::vector<std::string> Foreign = {"notes.txt", ".bashrc", "data.bin.xxh128", "other.bin.001",
+                                              "data.bin.007.part"};
+    for (const std::string& Name : Foreign)
+        Files.push_back({Name, "what the .par2 would have there instead\n"});
+    WriteFile(Pieces.Dir / "notes.txt", "my own notes\n");
+    WriteFile(Pieces.Dir / ".bashrc", "my own settings\n");
+    WriteFile(Pieces.Dir / "other.bin.001", "another set's piece\n");
+    const std::string Checksums = ReadFile(Pieces.Dir / "data.bin.xxh128");
+    // Enough recovery slices for the foreign files' slices too.
+    Pieces.Write(OneSlicePerPiece(Files, {0, 1, 2, 3, 4, 5, 6, 7}));
+    Damage(Pieces.Pieces[2], 99);
+
+    TFileSplitter Splitter;
+    const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Pieces.Index());
+    EXPECT_TRUE(Status.Repairable()) << (Status.Refusal ? Status.Refusal->English() : "");
+    EXPECT_EQ(6u, Status.Pieces.size());
+    std::set<std::string> NotUsed;
+    for (const parvane::TMessage& Note : Status.NotUsed)
+        NotUsed.insert(Note.English());
+    for (const std::string& Name : Foreign)
+        EXPECT_EQ(1u, NotUsed.count(parvane::NotOfSetMessage(Name).English())) << Name;
+
+    EXPECT_EQ(std::vector<std::string>{Pieces.Pieces[2]}, Splitter.Repair(Pieces.Index()));
+    EXPECT_EQ(Pieces.Bytes[2], ReadFile(Pieces.Pieces[2]));
+    EXPECT_EQ("my own notes\n", ReadFile(Pieces.Dir / "notes.txt"));
+    EXPECT_EQ("my own settings\n", ReadFile(Pieces.Dir / ".bashrc"));
+    EXPECT_EQ("another set's piece\n", ReadFile(Pieces.Dir / "other.bin.001"));
+    EXPECT_EQ(Checksums, ReadFile(Pieces.Dir / "data.bin.xxh128"));
+    EXPECT_FALSE(Exists(Pieces.Dir / "data.bin.007.part"));
+}
+
+// A .par2 that gives a good piece half its length is not used for that piece: repair leaves it
+// whole, whether the checksum file vouches for it or not, and the verdict says so.
+TEST(RecoveryCrafted, ADescriptionOfAnotherLengthIsNotUsedForThatPiece)
+{
+    for (const bool WithChecksums : {true, false}) {
+        SCOPED_TRACE(WithChecksums ? "with the checksum file" : "without it");
+        const TCraftedSet Pieces;
+        if (!WithChecksums)
+            std::remove((Pieces.Dir / "data.bin.xxh128").c_str());
+        std::vector<TCraftFile> Files = Pieces.Files();
+        Files[1].Bytes.resize(Files[1].Bytes.size() / 2);
+        TCraftSet Set = OneSlicePerPiece(Files, {0, 1, 2});
+        Pieces.Write(Set);
+        TFileSplitter Splitter;
+        const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Pieces.Index());
+        EXPECT_FALSE(Status.Damaged());
+        ASSERT_EQ(1u, Status.NotUsed.size());
+        EXPECT_EQ(parvane::OtherLengthMessage("data.bin.002").English(), Status.NotUsed[0].English());
+        EXPECT_TRUE(Splitter.Repair(Pieces.Index()).empty());
+        EXPECT_EQ(Pieces.Bytes[1], ReadFile(Pieces.Pieces[1]));
+
+        // A piece cut short is still rebuilt to the length its description gives.
+        Pieces.Write(OneSlicePerPiece(Pieces.Files(), {0, 1}));
+        WriteFile(Pieces.Pieces[4], Pieces.Bytes[4].substr(0, 1000));
+        EXPECT_EQ(std::vector<std::string>{Pieces.Pieces[4]}, Splitter.Repair(Pieces.Index()));
+        EXPECT_EQ(Pieces.Bytes[4], ReadFile(Pieces.Pieces[4]));
+    }
+}
+
+// Verify's "can be repaired" is repair's own decision: too few recovery slices, and recovery
+// slices that are there but say the same (exponents 0 and 65535 give the same row).
+TEST(RecoveryCrafted, RepairableOnlyWhereRepairWouldRepair)
+{
+    struct TCase
+    {
+        const char* What;
+        std::int64_t SliceSize;
+        std::vector<std::uint32_t> Exponents;
+        int DamagedPieces;
+    };
+    const TCase Cases[] = {
+        {"30 damaged slices, 2 recovery slices", 8000, {0, 1}, 6},
+        {"2 missing slices, recovery slices that say the same", PieceSize, {0, 65535}, 2},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        const TCraftedSet Pieces;
+        TCraftSet Set = OneSlicePerPiece(Pieces.Files(), Case.Exponents);
+        Set.SliceSize = Case.SliceSize;
+        Pieces.Write(Set);
+        for (int I = 0; I < Case.DamagedPieces; ++I)
+            for (std::int64_t At = 0; At < 40'000 && At < FileSize(Pieces.Pieces[static_cast<std::size_t>(I)]); At += 8000)
+                Damage(Pieces.Pieces[static_cast<std::size_t>(I)], At);
+        TFileSplitter Splitter;
+        const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Pieces.Index());
+        EXPECT_TRUE(Status.Damaged());
+        EXPECT_FALSE(Status.Repairable());
+        ASSERT_TRUE(Status.Refusal);
+        EXPECT_EQ(Status.Refusal->English(), MessageOf([&] { Splitter.Repair(Pieces.Index()); }));
+    }
+}
+
+// When the first recovery slices are singular together, others are tried: a row that repeats
+// an earlier one (exponent 65535 is exponent 0 again) is passed over.
+TEST(RecoveryCrafted, RepairPassesOverRecoverySlicesThatAddNothing)
+{
+    const TCraftedSet Pieces;
+    Pieces.Write(OneSlicePerPiece(Pieces.Files(), {0, 65535, 7}));
+    std::remove(Pieces.Pieces[0].c_str());
+    std::remove(Pieces.Pieces[5].c_str());
+    TFileSplitter Splitter;
+    EXPECT_TRUE(Splitter.CheckRecovery(Pieces.Index()).Repairable());
+    EXPECT_EQ((std::vector<std::string>{Pieces.Pieces[0], Pieces.Pieces[5]}), Splitter.Repair(Pieces.Index()));
+    EXPECT_EQ(Pieces.Bytes[0], ReadFile(Pieces.Pieces[0]));
+    EXPECT_EQ(Pieces.Bytes[5], ReadFile(Pieces.Pieces[5]));
+}
+
+// The exponent of each input slice's constant: the Index-th n divisible by none of 3, 5, 17, 257.
+std::uint32_t ConstantLog(std::int32_t Index)
+{
+    std::uint32_t N = 0;
+    for (std::int32_t Found = -1;; ++N)
+        if (N % 3 != 0 && N % 5 != 0 && N % 17 != 0 && N % 257 != 0 && ++Found == Index)
+            return N;
+}
+
+// A genuine set of 4,400 pieces at 1 % with three of its volumes left (exponents 0, 15 to 30
+// and 31 to 43) and two pieces lost whose constants make exponents 0 and 15 singular together
+// (their quotient has order 15): repair goes on to exponent 16.
+TEST(RecoveryGenuine, TwoLostPiecesWhoseFirstExponentsAreSingular)
+{
+    TTempDir Dir(ScratchBase(20 << 20));
+    WriteFile(Dir / "many.bin", PatternBytes(4'400'000, 9));
+    TFileSplitter Splitter;
+    Splitter.FileName = Dir / "many.bin";
+    Splitter.PieceSize = 1000;
+    Splitter.RecoveryPercent = 1;
+    Splitter.Split();
+    const parvane::par2::TRecoverySet Data = parvane::par2::ReadRecoverySet({Dir / "many.bin.par2"});
+    ASSERT_EQ(4400u, Data.FileIds.size());
+    // Slice I is the I-th file in the main packet's order.
+    std::string First, Second;
+    for (std::size_t A = 0; A < Data.FileIds.size() && First.empty(); ++A)
+        for (std::size_t B = A + 1; B < Data.FileIds.size(); ++B)
+            if ((ConstantLog(static_cast<std::int32_t>(B)) - ConstantLog(static_cast<std::int32_t>(A))) % 4369 == 0) {
+                First = Data.Files.at(Data.FileIds[A]).Name;
+                Second = Data.Files.at(Data.FileIds[B]).Name;
+                break;
+            }
+    ASSERT_FALSE(First.empty());
+    for (const std::string& Name : ListDir(Dir.Path()))
+        if (Name.find(".vol") != std::string::npos && Name.rfind("many.bin.vol00+", 0) != 0 &&
+            Name.rfind("many.bin.vol15+", 0) != 0 && Name.rfind("many.bin.vol31+", 0) != 0)
+            std::remove((Dir / Name).c_str());
+    const std::string FirstBytes = ReadFile(Dir / First), SecondBytes = ReadFile(Dir / Second);
+    std::remove((Dir / First).c_str());
+    std::remove((Dir / Second).c_str());
+    EXPECT_TRUE(Splitter.CheckRecovery(Dir / "many.bin.par2").Repairable());
+    EXPECT_EQ(2u, Splitter.Repair(Dir / "many.bin.par2").size());
+    EXPECT_EQ(FirstBytes, ReadFile(Dir / First));
+    EXPECT_EQ(SecondBytes, ReadFile(Dir / Second));
+}
+
+// ---- Sizes and counts no set on disk holds ----
+
+// The address space a child may add to what it has, for the memory bounds.
+constexpr std::uint64_t SpareAddressSpace = 192ull << 20;
+
+// Runs Body in a child whose address space is limited to what it has now and a little more.
+std::string WithLittleMemory(const std::function<std::string()>& Body)
+{
+    return RunInChild([&] {
+        std::ifstream Statm("/proc/self/statm");
+        std::uint64_t Pages = 0;
+        Statm >> Pages;
+        const std::uint64_t Limit = Pages * 4096 + SpareAddressSpace;
+        const rlimit Memory{Limit, Limit};
+        if (::setrlimit(RLIMIT_AS, &Memory) != 0)
+            return std::string("setrlimit failed");
+        return Body();
+    });
+}
+
+std::string Outcome(const std::function<void()>& Operation)
+{
+    try {
+        Operation();
+        return "done";
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& Error) {
+        return Error.what();
+    }
+}
+
+// A small .par2 whose main packet declares a slice size of 1 GiB, 3 GiB or 1 TiB over the set's
+// pieces: refused as damaged before anything of that size is allocated, by verify and repair.
+TEST(RecoveryBounds, SliceSizesNoFileOnDiskHolds)
+{
+    for (const std::int64_t SliceSize : {1LL << 30, 3LL << 30, 1LL << 40}) {
+        SCOPED_TRACE(SliceSize);
+        const TCraftedSet Pieces;
+        TCraftSet Set;
+        Set.SliceSize = SliceSize;
+        Set.Files = {{"data.bin.001", Pieces.Bytes[0]}};
+        Set.Compute = false;
+        // The checksums of the padded slice are not worked out: the set is refused before.
+        Pieces.Write(Set);
+        std::remove(Pieces.Pieces[0].c_str());
+        const std::string Expected = parvane::DamagedRecoveryDataMessage(Pieces.Index()).English();
+        EXPECT_EQ(Expected, WithLittleMemory([&] {
+                      return Outcome([&] { parvane::CheckRecoverySet(Pieces.Index(), {}); });
+                  }));
+        EXPECT_EQ(Expected, WithLittleMemory([&] {
+                      return Outcome([&] { parvane::RepairRecoverySet(Pieces.Index(), {}); });
+                  }));
+    }
+}
+
+// A 1.5 GB sparse volume beside a genuine set, one packet that claims all of it: its body is
+// not read into memory, and the set still checks whole.
+TEST(RecoveryBounds, HugePacketInASparseVolume)
+{
+    const TCraftedSet Pieces;
+    const TCraftSet Set = OneSlicePerPiece(Pieces.Files(), {0});
+    Pieces.Write(Set);
+    const std::string Volume = Pieces.Dir / "data.bin.vol1+1.par2";
+    const std::int64_t Size = 1'500'000'000;
+    MakeSparseFile(Volume, Size);
+    for (const std::string& Type : {Par2FileDesc, Par2Creator}) {
+        SCOPED_TRACE(Type.substr(8));
+        const std::string Header = Par2Header(Set.SetId(), Type, static_cast<std::uint64_t>(Size));
+        {
+            std::fstream Out(Volume, std::ios::in | std::ios::out | std::ios::binary);
+            Out.write(Header.data(), static_cast<std::streamsize>(Header.size()));
+        }
+        EXPECT_EQ("good", WithLittleMemory([&] {
+                      std::string Result;
+                      const std::string Error = Outcome([&] {
+                          const parvane::TRecoveryStatus Status = parvane::CheckRecoverySet(Pieces.Index(), {});
+                          Result = Status.Damaged() ? "damaged" : "good";
+                      });
+                      return Error == "done" ? Result : Error;
+                  }));
+    }
+}
+
+// A 64-byte .par2 whose packet claims a length of 2^63 and more: no arithmetic overflows on
+// it (the sanitizers' build would stop here) and the file is no recovery data.
+TEST(RecoveryBounds, PacketLengthsNearTheTopOfTheRange)
+{
+    TTempDir Dir;
+    for (const std::uint64_t Length : {0x8000000000000000ull, 0xFFFFFFFFFFFFFFC0ull, 0x8000000000000040ull}) {
+        WriteFile(Dir / "x.par2", Par2Header({}, Par2Main, Length));
+        ASSERT_EQ(64, FileSize(Dir / "x.par2"));
+        EXPECT_EQ(parvane::NoRecoveryDataMessage(Dir / "x.par2").English(),
+                  MessageOf([&] { parvane::CheckRecoverySet(Dir / "x.par2", {}); }));
+    }
+}
+
+// A 3 MB .par2 that describes 32,768 slices of 4 bytes for one piece: the inversion it would
+// need is refused with a message, within the memory a set of one piece needs.
+TEST(RecoveryBounds, InversionBeyondWhatTheSetsPiecesCanNeed)
+{
+    TTempDir Dir;
+    TCraftSet Set;
+    Set.SliceSize = 4;
+    Set.Files = {{"big.bin.001", PatternBytes(4 * 32768, 2)}};
+    for (std::uint32_t Exponent = 0; Exponent < 32768; ++Exponent)
+        Set.Exponents.push_back(Exponent);
+    Set.Compute = false;
+    WriteFile(Dir / "big.bin.par2", Set.WholeFile());
+    WriteFile(Dir / "big.bin.002", "a neighbour");
+    EXPECT_GT(FileSize(Dir / "big.bin.par2"), 2'000'000);
+    const std::string Expected = parvane::TooManySlicesToSolveMessage(32768, 1, 4096).English();
+    EXPECT_EQ(Expected, WithLittleMemory([&] {
+                  return Outcome([&] { parvane::RepairRecoverySet(Dir / "big.bin.par2", {}); });
+              }));
+    TFileSplitter Splitter;
+    const auto Refusal = Splitter.CheckRecovery(Dir / "big.bin.001").Refusal;
+    ASSERT_TRUE(Refusal);
+    EXPECT_EQ(Expected, Refusal->English());
+    EXPECT_FALSE(Exists(Dir / "big.bin.001"));
+}
+
+// The inversion hears a stop: a set whose only piece is lost in 3,000 slices, stopped from the
+// start, ends in the inversion (the second pass over the pieces never begins) with nothing
+// written.
+TEST(RecoveryBounds, InversionHearsStop)
+{
+    TTempDir Dir;
+    TCraftSet Set;
+    Set.SliceSize = 4;
+    Set.Files = {{"stop.bin.001", PatternBytes(4 * 3000, 4)}};
+    for (std::uint32_t Exponent = 0; Exponent < 3000; ++Exponent)
+        Set.Exponents.push_back(Exponent);
+    Set.Compute = false;
+    WriteFile(Dir / "stop.bin.par2", Set.WholeFile());
+    for (const bool Repair : {false, true}) {
+        int Pieces = 0, Stops = 0;
+        parvane::TRecoveryEvents Events;
+        Events.OnPiece = [&](std::int32_t, std::int32_t, const std::string&) { ++Pieces; };
+        Events.Stop = [&] {
+            ++Stops;
+            return true;
+        };
+        if (Repair)
+            EXPECT_TRUE(parvane::RepairRecoverySet(Dir / "stop.bin.par2", Events).empty());
+        else
+            EXPECT_TRUE(parvane::CheckRecoverySet(Dir / "stop.bin.par2", Events).Pieces.empty());
+        EXPECT_EQ(1, Pieces);
+        EXPECT_GT(Stops, 0);
+    }
+    EXPECT_EQ((std::vector<std::string>{"stop.bin.par2"}), ListDir(Dir.Path()));
+}
+
+// Out of memory while repairing is the engine's message, which says what to do: two lost
+// pieces of 32 MiB each need more than the child may have.
+TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
+{
+    TTempDir Dir(ScratchBase(200 << 20));
+    TCraftSet Set;
+    Set.SliceSize = 32 << 20;
+    Set.Files = {{"mem.bin.001", PatternBytes(32 << 20, 6)}, {"mem.bin.002", PatternBytes(32 << 20, 8)}};
+    Set.Exponents = {0, 1};
+    Set.Compute = false;
+    WriteFile(Dir / "mem.bin.par2", Set.WholeFile());
+    EXPECT_EQ(parvane::RecoveryOutOfMemoryText, WithLittleMemory([&] {
+                  return Outcome([&] { parvane::RepairRecoverySet(Dir / "mem.bin.par2", {}); });
+              }));
+    EXPECT_FALSE(Exists(Dir / "mem.bin.001"));
+}
+
+} // namespace
