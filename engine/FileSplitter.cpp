@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "Copier.h"
 #include "FileLayer.h"
 #include "Hasher.h"
 #include "Messages.h"
@@ -26,20 +27,10 @@ namespace fs = parvane::fs;
 using parvane::ChangedInputMessage;
 using parvane::MissingInputMessage;
 using parvane::SameFileMessage;
+using parvane::TCopier;
 using parvane::TTrailingHasher;
 
 namespace {
-
-void RequirePositiveBufferSize(std::int32_t BufferSize)
-{
-    if (BufferSize <= 0)
-        throw EFileError(parvane::InvalidBufferSizeMessage(BufferSize));
-}
-
-std::unique_ptr<char[]> AllocateBuffer(std::int32_t BufferSize)
-{
-    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
-}
 
 // round(Done / Expected * 100) with halves going to the even neighbour, which is what
 // nearbyint does under the default rounding mode; never past 100.
@@ -65,148 +56,19 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
     return Name.substr(0, Name.rfind('.')) + PieceExtension(Number, Width);
 }
 
-// Moves the bytes of one output's share of an input: a whole aligned range at once where the
-// file system can share blocks, then in steps inside the kernel where the system can, otherwise
-// through the operation's one buffer. A step is exactly what one read of the buffer loop would
-// bring, so events, cancel points and checks do not change with the way the bytes travel. The
-// positions in both files are kept here rather than asked of the system at every step.
-class TCopier
+// Hands the bytes a split copies to the recovery data beside the copy.
+class TRecoverySink final : public parvane::TCopySink
 {
 public:
-    explicit TCopier(std::int32_t BufferSize)
-        : FBuffer(AllocateBuffer(BufferSize)), FKernelCopy(fs::KernelCopyEnabled())
+    explicit TRecoverySink(parvane::TRecoveryWriter& Writer) : FWriter(Writer) {}
+    void Bytes(const void* Data, std::size_t Count) override { FWriter.AddBytes(Data, Count); }
+    void Range(const fs::File& Input, std::int64_t Offset, std::int64_t Count) override
     {
+        FWriter.AddRange(Input, Offset, Count);
     }
-
-    // The next bytes come from Input at InputOffset and go to Output at OutputOffset, which
-    // must be both files' positions; Hasher, when set, hears every byte placed.
-    void Begin(fs::File& Input, std::int64_t InputOffset, fs::File& Output,
-               std::int64_t OutputOffset, TTrailingHasher* Hasher,
-               parvane::TRecoveryWriter* Recovery = nullptr)
-    {
-        FRecovery = Recovery;
-        FInput = &Input;
-        FOutput = &Output;
-        FInputAt = InputOffset;
-        FOutputAt = OutputOffset;
-        FHasher = Hasher;
-        FCloned = 0;
-    }
-
-    // Puts as much of the next Count bytes in place in one call as the file system can share
-    // (all of them when ReachesEnd says they run to the input's end, else whole blocks). The
-    // steps that follow report those bytes without moving them again.
-    void Clone(std::int64_t Count, bool ReachesEnd)
-    {
-        if (!FKernelCopy || !FCloneable || Count <= 0)
-            return;
-        const std::int64_t Block = fs::CloneAlignment(*FOutput);
-        if (FInputAt % Block != 0 || FOutputAt % Block != 0)
-            return;
-        const std::int64_t Whole = ReachesEnd ? Count : Count - Count % Block;
-        if (Whole <= 0)
-            return;
-        if (!fs::CloneRange(*FInput, FInputAt, *FOutput, FOutputAt, Whole)) {
-            // Not on this file system, or not between these files: no use asking again.
-            FCloneable = false;
-            return;
-        }
-        FInput->Seek(FInputAt + Whole);
-        FOutput->Seek(FOutputAt + Whole);
-        FClonedAt = FInputAt;
-        FInputAt += Whole;
-        FOutputAt += Whole;
-        FCloned = Whole;
-    }
-
-    // Copies Count bytes, fewer only at the end of the input, and returns how many.
-    std::size_t Step(std::int64_t Count)
-    {
-        const auto Wanted = static_cast<std::size_t>(Count);
-        std::size_t Done = static_cast<std::size_t>(std::min(FCloned, Count));
-        FCloned -= static_cast<std::int64_t>(Done);
-        HashCloned(Done);
-        bool EndClaimed = false;
-        while (FKernelCopy && Done < Wanted) {
-            const std::int64_t Moved = fs::KernelCopy(*FInput, *FOutput, Wanted - Done);
-            if (Moved < 0) {
-                // Not possible between these files, or failing: the rest of the operation
-                // reads and writes, which also reports a real failure with its file's name.
-                FKernelCopy = false;
-            } else if (Moved == 0) {
-                EndClaimed = true;
-                break;
-            } else {
-                Placed(Moved, nullptr);
-                Done += static_cast<std::size_t>(Moved);
-            }
-        }
-        if (Done < Wanted) {
-            const std::size_t Got = FInput->Read(FBuffer.get(), Wanted - Done);
-            FOutput->Write(FBuffer.get(), Got);
-            // Some files claim an early end to the kernel's copy but not to a read.
-            if (EndClaimed && Got > 0)
-                FKernelCopy = false;
-            Placed(static_cast<std::int64_t>(Got), FBuffer.get());
-            Done += Got;
-        }
-        return Done;
-    }
-
-    // Where the next byte goes in the output.
-    std::int64_t OutputAt() const { return FOutputAt; }
 
 private:
-    // Cloned bytes are hashed a step at a time as the steps report them, read back here, so
-    // that a stop is heard within a step however long the clone's hash would take.
-    void HashCloned(std::size_t Count)
-    {
-        for (std::size_t Done = 0; (FHasher || FRecovery) && Done < Count;) {
-            const std::size_t Got = FInput->ReadAt(FBuffer.get(), Count - Done, FClonedAt);
-            if (Got == 0)
-                break; // the input shrank; the operation's own checks report it
-            if (FHasher)
-                FHasher->AddBytes(FBuffer.get(), Got);
-            if (FRecovery)
-                FRecovery->AddBytes(FBuffer.get(), Got);
-            FClonedAt += static_cast<std::int64_t>(Got);
-            Done += Got;
-        }
-    }
-
-    // Count bytes have just been stored, from the buffer (Bytes) or inside the kernel.
-    void Placed(std::int64_t Count, const char* Bytes)
-    {
-        if (Count <= 0)
-            return;
-        if (FHasher) {
-            if (Bytes)
-                FHasher->AddBytes(Bytes, static_cast<std::size_t>(Count));
-            else
-                FHasher->AddRange(FInputAt, Count);
-        }
-        if (FRecovery) {
-            if (Bytes)
-                FRecovery->AddBytes(Bytes, static_cast<std::size_t>(Count));
-            else
-                FRecovery->AddRange(*FInput, FInputAt, Count);
-        }
-        FOutput->Written(FOutputAt, Count);
-        FInputAt += Count;
-        FOutputAt += Count;
-    }
-
-    std::unique_ptr<char[]> FBuffer;
-    bool FKernelCopy;
-    bool FCloneable = true;
-    fs::File* FInput = nullptr;
-    fs::File* FOutput = nullptr;
-    std::int64_t FInputAt = 0;
-    std::int64_t FOutputAt = 0;
-    std::int64_t FCloned = 0;   // cloned bytes that no step has reported yet
-    std::int64_t FClonedAt = 0; // where in the input they begin
-    TTrailingHasher* FHasher = nullptr;
-    parvane::TRecoveryWriter* FRecovery = nullptr;
+    parvane::TRecoveryWriter& FWriter;
 };
 
 // A checksum file left by an earlier split is wrong once a split without one has overwritten
@@ -305,7 +167,7 @@ void TFileSplitter::Split()
     // released (in that order, by the destructors below) before the flags are cleared.
     const TEndGuard FlagsGuard{*this};
 
-    RequirePositiveBufferSize(BufferSize);
+    TCopier::RequirePositiveBufferSize(BufferSize);
     fs::File Input = fs::File::OpenRead(FileName);
     std::optional<TTrailingHasher> Hasher;
     if (WriteChecksums)
@@ -355,6 +217,10 @@ void TFileSplitter::Split()
         }
         Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input);
     }
+    std::optional<TRecoverySink> RecoverySink;
+    if (Recovery)
+        RecoverySink.emplace(*Recovery);
+    Copier.Beside(Hasher ? &*Hasher : nullptr, RecoverySink ? &*RecoverySink : nullptr);
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
         if (OnPiece)
@@ -365,33 +231,21 @@ void TFileSplitter::Split()
 
         const std::int64_t PieceStart = (Number - 1) * PieceSize;
         const std::int64_t Expected = Number == Count && Last != 0 ? Last : PieceSize;
-        Copier.Begin(Input, PieceStart, Piece.File(), 0, Hasher ? &*Hasher : nullptr,
-                     Recovery ? &*Recovery : nullptr);
+        Copier.From(Input, PieceStart);
+        Copier.To(Piece.File(), 0);
         if (Hasher)
             Hasher->Start(Input);
         if (Recovery)
             Recovery->BeginPiece(Number - 1);
         Copier.Clone(Expected, Number == Count);
 
-        std::int64_t Written = 0;
-        std::int64_t Chunk = std::min<std::int64_t>(BufferSize, PieceSize);
-        while (Written < PieceSize) {
-            // The last read of a piece asks for exactly what the piece still lacks, and no
-            // step asks for more than the input has left.
-            Chunk = std::min(Chunk, PieceSize - Written);
-            const std::int64_t Left = Size - PieceStart - Written;
-            const std::size_t Got = Left > 0 ? Copier.Step(std::min(Chunk, Left)) : 0;
-            Written += static_cast<std::int64_t>(Got);
-            FBytesDone = PieceStart + Written;
-            if (OnProgress)
-                OnProgress(*this, Percent(Written, Expected));
-            if (PieceStart + Written >= Size)
-                break;
-            if (Cancelled)
-                break;
-            if (Got == 0)
-                break;
-        }
+        const std::int64_t Written =
+            Copier.Copy(Expected, [&](std::int64_t, std::int64_t Done) {
+                FBytesDone = PieceStart + Done;
+                if (OnProgress)
+                    OnProgress(*this, Percent(Done, Expected));
+                return !Cancelled;
+            }).Done;
         // The piece being written when the stop was heard keeps its bytes under its name and
         // ".part", even when they are all there: a split that stops leaves no set that looks
         // complete.
@@ -502,7 +356,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     for (const std::string& Name : Files)
         if (fs::SameFile(OutputFile, Name))
             throw EFileError(SameFileMessage(OutputFile, Name));
-    RequirePositiveBufferSize(BufferSize);
+    TCopier::RequirePositiveBufferSize(BufferSize);
     // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
     if (VerifyChecksums && !JoinAsListed)
@@ -552,23 +406,19 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
         const bool Check = !Expected.empty();
         const std::int64_t Length = Input.Length();
-        Copier.Begin(Input, 0, Output.File(), Copier.OutputAt(), Check ? &*Hasher : nullptr);
+        Copier.From(Input, 0);
+        Copier.To(Output.File(), Copier.OutputAt());
+        Copier.Beside(Check ? &*Hasher : nullptr);
         if (Check)
             Hasher->Start(Input);
         Copier.Clone(Length, true);
 
-        std::int64_t Copied = 0;
-        while (Copied < Length) {
-            const std::size_t Got = Copier.Step(std::min<std::int64_t>(BufferSize, Length - Copied));
-            Copied += static_cast<std::int64_t>(Got);
-            FBytesDone += static_cast<std::int64_t>(Got);
+        const std::int64_t Copied = Copier.Copy(Length, [&](std::int64_t Got, std::int64_t Done) {
+            FBytesDone += Got;
             if (OnProgress)
-                OnProgress(*this, Percent(Copied, Length));
-            if (Cancelled)
-                break;
-            if (Got == 0)
-                break;
-        }
+                OnProgress(*this, Percent(Done, Length));
+            return !Cancelled;
+        }).Done;
         // The output being written when the stop was heard keeps its bytes under its name and
         // ".part" (a checked join's only as far as they checked).
         if (Cancelled) {

@@ -7,27 +7,18 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <optional>
 
+#include "Copier.h"
 #include "FileLayer.h"
 #include "Hasher.h"
 #include "Messages.h"
 
 namespace fs = parvane::fs;
+using parvane::TCopier;
 using parvane::TTrailingHasher;
 
 namespace {
-
-std::unique_ptr<char[]> StreamBuffer(std::int32_t BufferSize)
-{
-    if (BufferSize <= 0)
-        throw EFileError(parvane::InvalidBufferSizeMessage(BufferSize));
-    return std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
-}
-
-// How long a read from a pipe waits before it asks again whether to stop.
-constexpr int StopCheckMs = 200;
 
 bool Asked(const std::function<bool()>& Cancelled)
 {
@@ -40,7 +31,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
 {
     if (Options.PieceSize <= 0)
         throw EFileError(parvane::InvalidPieceSizeMessage(Options.PieceSize));
-    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    TCopier Copier(Options.BufferSize);
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
 
@@ -53,7 +44,9 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     // Without hashing, the bytes need not pass through the program: a pipe's are moved into
     // the piece inside the system where it can. Each piece still begins with a read, so that
     // no piece is made before a byte for it has come.
-    bool KernelMove = !Options.WriteChecksums && fs::KernelCopyEnabled();
+    Copier.From(Input);
+    Copier.Beside(Hasher ? &*Hasher : nullptr);
+    Copier.StopWhen(Options.Cancelled);
     std::vector<std::string> Made;
     std::vector<TChecksumEntry> Entries;
     fs::File Piece;
@@ -77,7 +70,6 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             }
         }
     } KeepGuard{Piece, Options};
-    std::int64_t InPiece = 0;
     TStreamSplitResult Result;
 
     const auto BeginPiece = [&] {
@@ -110,43 +102,31 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             Digest = Hasher->Finish();
         Piece.Commit();
         Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
-        InPiece = 0;
     };
 
     for (;;) {
-        if (Asked(Options.Cancelled)) {
+        if (Asked(Options.Cancelled) || !Copier.AwaitInput()) {
             Result.Cancelled = true;
             break;
         }
-        // A pipe whose writer pauses holds the split here, asking now and then whether to stop.
-        if (!Input.WaitReadable(StopCheckMs))
-            continue;
-        const auto Want = static_cast<std::size_t>(
-            std::min<std::int64_t>(Options.BufferSize, Options.PieceSize - InPiece));
-        std::int64_t Got = -1;
-        if (KernelMove && Piece.IsOpen()) {
-            Got = Input.MoveTo(Piece, Want);
-            if (Got < 0) {
-                KernelMove = false;
-                continue;
-            }
-        } else {
-            Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Want));
-            if (Got > 0) {
-                if (!Piece.IsOpen())
-                    BeginPiece();
-                Piece.Write(Buffer.get(), static_cast<std::size_t>(Got));
-                if (Hasher)
-                    Hasher->AddBytes(Buffer.get(), static_cast<std::size_t>(Got));
-            }
-        }
-        if (Got == 0)
+        if (Copier.Fill(static_cast<std::size_t>(
+                std::min<std::int64_t>(Options.BufferSize, Options.PieceSize))) == 0)
             break;
-        Piece.Written(InPiece, Got);
-        InPiece += Got;
-        Result.Bytes += Got;
-        if (InPiece == Options.PieceSize)
-            EndPiece();
+        BeginPiece();
+        Copier.To(Piece, 0);
+        const parvane::TCopied Copied =
+            Copier.Copy(Options.PieceSize, [&](std::int64_t Got, std::int64_t Done) {
+                Result.Bytes += Got;
+                // A piece that is whole is ended before the stop is asked.
+                return Got == 0 || Done == Options.PieceSize || !Asked(Options.Cancelled);
+            });
+        if (Copied.Stopped) {
+            Result.Cancelled = true;
+            break;
+        }
+        if (Copied.Done < Options.PieceSize)
+            break;
+        EndPiece();
     }
     // An interrupt that also ended the writer (Ctrl+C stops a whole pipeline) makes an end
     // that is none.
@@ -185,11 +165,11 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
     for (const std::string& Name : Files)
         if (Output.IsFile(Name))
             throw EFileError(parvane::SameFileMessage(Output.NameArgument(), Name));
-    const std::unique_ptr<char[]> Buffer = StreamBuffer(Options.BufferSize);
+    TCopier Copier(Options.BufferSize);
+    Copier.To(Output);
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
         Hasher.emplace();
-    bool KernelMove = fs::KernelCopyEnabled();
 
     // A pipe cannot take bytes back, so a piece is checked whole before it goes out. The next
     // piece is hashed on the hasher's thread while this one is copied, so that the checks cost
@@ -229,27 +209,15 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
             Next = Open(Index + 1);
         fs::File& Input = Current.Input;
         const std::int64_t Length = Current.Length;
-        std::int64_t Copied = 0;
-        while (Copied < Length) {
-            const auto Chunk =
-                static_cast<std::size_t>(std::min<std::int64_t>(Options.BufferSize, Length - Copied));
-            std::int64_t Got = -1;
-            if (KernelMove)
-                Got = Output.MoveFrom(Input, Chunk);
-            if (Got < 0) {
-                KernelMove = false;
-                Got = static_cast<std::int64_t>(Input.Read(Buffer.get(), Chunk));
-                Output.Write(Buffer.get(), static_cast<std::size_t>(Got));
-            }
-            if (Got == 0)
-                break;
-            Copied += Got;
-            if (Asked(Options.Cancelled))
-                return false;
-        }
+        Copier.From(Input, 0);
+        const parvane::TCopied Copied = Copier.Copy(Length, [&](std::int64_t Got, std::int64_t) {
+            return Got == 0 || !Asked(Options.Cancelled);
+        });
+        if (Copied.Stopped)
+            return false;
         // A piece that changed after its check, or holds less than it claimed, is not the set.
         const std::string& Name = Files[Index];
-        if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
+        if (Copied.Done < Length || Input.Length() != Length || !Input.IsStillAt(Name))
             throw EFileError(parvane::ChangedInputMessage(Name, "joined"));
         if (Next) {
             Check(*Next);

@@ -35,7 +35,7 @@ std::string HexDigest(XXH128_hash_t Hash)
     return Text;
 }
 
-// Threads are used where a read at an offset leaves the file's position alone.
+// A thread is used where a read at an offset leaves the file's position alone.
 #ifdef _WIN32
 constexpr bool TrailOnThread = false;
 #else
@@ -83,21 +83,28 @@ std::string FileDigest(const std::string& Path, const std::function<bool()>& Sto
 }
 
 TTrailingHasher::TTrailingHasher()
-    : FState(std::make_unique<THashState>()), FBuffer(TrailingChunk)
+    : FState(std::make_unique<THashState>()), FBuffer(TrailingChunk),
+      FPool(TrailOnThread ? 1 : 0, [this] { WakeOnFailure(); })
 {
+    // Without a thread (none could be started) every step runs where the copy runs.
+    if (FPool.Threads() > 0)
+        FPool.Submit([this] { Run(); });
 }
 
 TTrailingHasher::~TTrailingHasher()
 {
-    if (FThread.joinable()) {
-        {
-            const std::lock_guard Lock(FMutex);
-            // Also ends a long trailing read at its next chunk.
-            FStop = true;
-        }
-        FWake.notify_all();
-        FThread.join();
+    {
+        const std::lock_guard Lock(FMutex);
+        // Also ends a long trailing read at its next chunk.
+        FStop = true;
     }
+    FWake.notify_all();
+}
+
+void TTrailingHasher::WakeOnFailure()
+{
+    const std::lock_guard Lock(FMutex);
+    FIdle.notify_all();
 }
 
 void TTrailingHasher::Start(const fs::File& Input)
@@ -127,9 +134,9 @@ void TTrailingHasher::EndPiece()
 std::string TTrailingHasher::TakeDigest()
 {
     std::unique_lock Lock(FMutex);
-    FIdle.wait(Lock, [this] { return !FDigests.empty() || FFailure; });
+    FIdle.wait(Lock, [this] { return !FDigests.empty() || FPool.Failed(); });
     if (FDigests.empty())
-        RaiseFailure();
+        FPool.RaiseFailure();
     TDigest Digest = std::move(FDigests.front());
     FDigests.pop_front();
     if (Digest.Error)
@@ -143,25 +150,18 @@ std::string TTrailingHasher::Finish()
     return TakeDigest();
 }
 
-void TTrailingHasher::RaiseFailure()
-{
-    std::rethrow_exception(FFailure);
-}
-
 void TTrailingHasher::Queue(TStep Step)
 {
-    if (!TrailOnThread) {
+    if (FPool.Threads() == 0) {
         Process(Step);
         return;
     }
     {
         std::unique_lock Lock(FMutex);
         // The copy waits while the trailing reads are more than MaxLag behind it.
-        FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FFailure; });
-        if (FFailure)
-            RaiseFailure();
-        if (!FThread.joinable())
-            FThread = std::thread([this] { Run(); });
+        FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FPool.Failed(); });
+        if (FPool.Failed())
+            FPool.RaiseFailure();
         if (Step.Kind == TKind::Range)
             FQueuedBytes += Step.Count;
         FQueue.push_back(std::move(Step));
@@ -195,7 +195,7 @@ void TTrailingHasher::HashRange(const TStep& Step)
     std::int64_t Done = 0;
     // What of the range has been dealt with is no longer behind the copy.
     const auto Account = [this](std::int64_t Bytes) {
-        if (!TrailOnThread || Bytes <= 0)
+        if (FPool.Threads() == 0 || Bytes <= 0)
             return;
         {
             const std::lock_guard Lock(FMutex);
@@ -223,33 +223,26 @@ void TTrailingHasher::HashRange(const TStep& Step)
 
 void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)
 {
-    FIdle.wait(Lock, [this] { return (FQueue.empty() && !FBusy) || FFailure; });
-    if (FFailure)
-        RaiseFailure();
+    FIdle.wait(Lock, [this] { return (FQueue.empty() && !FBusy) || FPool.Failed(); });
+    if (FPool.Failed())
+        FPool.RaiseFailure();
 }
 
-void TTrailingHasher::Run() noexcept
+void TTrailingHasher::Run()
 {
     std::unique_lock Lock(FMutex);
-    // Whatever fails here, a lack of memory included, reaches the copy as its error.
-    try {
-        for (;;) {
-            FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
-            if (FStop)
-                return;
-            const TStep Step = std::move(FQueue.front());
-            FQueue.pop_front();
-            FBusy = true;
-            Lock.unlock();
-            Process(Step);
-            Lock.lock();
-            FBusy = false;
-            FIdle.notify_all();
-        }
-    } catch (...) {
-        if (!Lock.owns_lock())
-            Lock.lock();
-        FFailure = std::current_exception();
+    // Whatever fails here, a lack of memory included, reaches the copy as its error, through
+    // the pool.
+    for (;;) {
+        FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+        if (FStop)
+            return;
+        const TStep Step = std::move(FQueue.front());
+        FQueue.pop_front();
+        FBusy = true;
+        Lock.unlock();
+        Process(Step);
+        Lock.lock();
         FBusy = false;
         FIdle.notify_all();
     }

@@ -13,10 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Copier.h"
 #include "FileLayer.h"
+#include "WorkerPool.h"
 
 namespace parvane {
 
@@ -34,7 +35,7 @@ class THashState;
 // the copy, so the copy does not wait for the hash. The trailing thread stays at most a few
 // MiB behind, so that a digest is never long in coming. A piece's digest can be taken after
 // the next piece has begun, so the copy need not wait at every piece's end either.
-class TTrailingHasher
+class TTrailingHasher final : public TCopySink
 {
 public:
     TTrailingHasher();
@@ -48,6 +49,9 @@ public:
     void AddRange(std::int64_t Offset, std::int64_t Count);
     // Bytes that passed through the program.
     void AddBytes(const void* Data, std::size_t Count);
+    // As a copy's sink: ranges are of the piece's input, begun by Start.
+    void Bytes(const void* Data, std::size_t Count) override { AddBytes(Data, Count); }
+    void Range(const fs::File&, std::int64_t Offset, std::int64_t Count) override { AddRange(Offset, Count); }
     // Ends the piece begun last; its digest is taken, in order, by TakeDigest.
     void EndPiece();
     // Waits for the oldest ended piece's digest; raises what a trailing read of it raised, or
@@ -74,10 +78,12 @@ private:
     // Runs one step; on the trailing thread, or where the copy runs when there is none.
     void Process(const TStep& Step);
     void HashRange(const TStep& Step);
-    void Run() noexcept;
+    // The trailing thread's loop, a task of the pool: what it raises, the pool keeps.
+    void Run();
     // Waits until the trailing thread has done everything queued; raises its failure.
     void WaitIdle(std::unique_lock<std::mutex>& Lock);
-    void RaiseFailure();
+    // Wakes whoever waits for the trailing thread when it has failed.
+    void WakeOnFailure();
 
     std::unique_ptr<THashState> FState;
     std::vector<unsigned char> FBuffer;
@@ -89,11 +95,11 @@ private:
     std::deque<TStep> FQueue;
     std::deque<TDigest> FDigests;
     std::int64_t FQueuedBytes = 0;          // of ranges not yet hashed
-    std::exception_ptr FFailure;            // the trailing thread itself failed
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     bool FBusy = false;
     std::atomic<bool> FStop{false};
-    std::thread FThread;
+    // The trailing thread; last, so that it ends before everything it uses goes.
+    TWorkerPool FPool;
 };
 
 } // namespace parvane

@@ -171,6 +171,12 @@ std::function<int(const std::string& Path)>& FlushObserver()
     return Observer;
 }
 
+std::function<int(const std::string& Path, std::int64_t Offset)>& ReadAtFault()
+{
+    static std::function<int(const std::string& Path, std::int64_t Offset)> Fault;
+    return Fault;
+}
+
 std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsigned Counter)
 {
     constexpr std::size_t KeptNameBytes = 200;
@@ -240,6 +246,11 @@ parvane::TMessageArg Stream::NameArgument() const
 void SetFlushObserver(std::function<int(const std::string& Path)> Observer)
 {
     detail::FlushObserver() = std::move(Observer);
+}
+
+void SetReadAtFault(std::function<int(const std::string& Path, std::int64_t Offset)> Fault)
+{
+    detail::ReadAtFault() = std::move(Fault);
 }
 
 } // namespace parvane::fs

@@ -214,6 +214,9 @@ bool IsRemovableLocation(const std::string& Dir);
 // Empty functions restore the system's own answers.
 void SetRemovableCheck(std::function<bool(const std::string& Dir)> Check);
 void SetFlushObserver(std::function<int(const std::string& Path)> Observer);
+// Seam for tests: asked before every read at an offset (File::ReadAt, as the hashing beside a
+// copy reads); an error number fails the read as the system's would, 0 lets it go on.
+void SetReadAtFault(std::function<int(const std::string& Path, std::int64_t Offset)> Fault);
 
 // The largest file the file system of the folder Dir takes: FatLargestFile (FileTexts.h) on FAT12, FAT16 and
 // FAT32; the largest 64-bit length elsewhere, and when Dir cannot be asked.
@@ -233,9 +236,15 @@ std::string ExtractFilePath(const std::string& Path);
 std::string IncludeTrailingPathDelimiter(const std::string& Path);
 
 namespace detail {
+// The one write loop of files and streams: stores all Count bytes at H's position, going on
+// after a partial write, retrying an interrupted one and waiting for a stream left
+// non-blocking. Returns 0, or the system's error number of the failure; a write that stores
+// nothing has run out of room (ENOSPC, ERROR_DISK_FULL).
+int WriteAll(File::Handle H, const void* Buffer, std::size_t Count);
 // The seams' current settings, shared by the systems' implementations.
 std::function<bool(const std::string& Dir)>& RemovableCheck();
 std::function<int(const std::string& Path)>& FlushObserver();
+std::function<int(const std::string& Path, std::int64_t Offset)>& ReadAtFault();
 // The system's own answer of LargestFileSize.
 std::int64_t SystemLargestFileSize(const std::string& Dir);
 // The hidden name of the Counter-th new file of process Pid for Path: ".NAME.PID-N.part",

@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -277,19 +278,8 @@ std::size_t File::Read(void* Buffer, std::size_t Count)
 
 void File::Write(const void* Buffer, std::size_t Count)
 {
-    const auto* Next = static_cast<const char*>(Buffer);
-    while (Count > 0) {
-        const ssize_t Put = ::write(Descriptor(FHandle), Next, Count);
-        if (Put > 0) {
-            Next += Put;
-            Count -= static_cast<std::size_t>(Put);
-        } else if (Put < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // A write that stores nothing without an error has run out of room.
-            RaiseWriteError(FPath, Reason(Put == 0 ? ENOSPC : errno));
-        }
-    }
+    if (const int Error = detail::WriteAll(FHandle, Buffer, Count))
+        RaiseWriteError(FPath, Reason(Error));
 }
 
 std::int64_t File::Length() const
@@ -329,6 +319,9 @@ void File::Truncate(std::int64_t Length)
 
 std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
 {
+    if (const auto& Fault = detail::ReadAtFault())
+        if (const int Error = Fault(FPath, Offset))
+            RaiseReadError(FPath, Reason(Error));
     for (;;) {
         const ssize_t Got = ::pread(Descriptor(FHandle), Buffer, Count, Offset);
         if (Got >= 0)
@@ -542,6 +535,30 @@ bool IsRemovableLocation(const std::string& Dir)
 }
 
 namespace detail {
+
+int WriteAll(File::Handle H, const void* Buffer, std::size_t Count)
+{
+    const int Fd = Descriptor(H);
+    const auto* Next = static_cast<const char*>(Buffer);
+    while (Count > 0) {
+        const ssize_t Put = ::write(Fd, Next, Count);
+        if (Put > 0) {
+            Next += Put;
+            Count -= static_cast<std::size_t>(Put);
+        } else if (Put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A stream left non-blocking by whoever opened it is waited for, not taken for broken.
+            pollfd Ready{Fd, POLLOUT, 0};
+            while (::poll(&Ready, 1, -1) < 0 && errno == EINTR) {
+            }
+        } else if (Put < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A write that stores nothing without an error has run out of room.
+            return Put == 0 ? ENOSPC : errno;
+        }
+    }
+    return 0;
+}
 
 std::int64_t SystemLargestFileSize(const std::string& Dir)
 {

@@ -316,19 +316,30 @@ std::size_t File::Read(void* Buffer, std::size_t Count)
 
 void File::Write(const void* Buffer, std::size_t Count)
 {
+    if (const int Error = detail::WriteAll(FHandle, Buffer, Count))
+        RaiseWriteError(FPath, static_cast<DWORD>(Error));
+}
+
+namespace detail {
+
+int WriteAll(File::Handle H, const void* Buffer, std::size_t Count)
+{
     const auto* Bytes = static_cast<const unsigned char*>(Buffer);
     while (Count > 0) {
         const DWORD Ask = static_cast<DWORD>(std::min<std::size_t>(Count, MaxTransfer));
         DWORD Stored = 0;
-        if (!WriteFile(ToHandle(FHandle), Bytes, Ask, &Stored, nullptr))
-            RaiseWriteError(FPath, GetLastError());
+        if (!WriteFile(ToHandle(H), Bytes, Ask, &Stored, nullptr))
+            return static_cast<int>(GetLastError());
         // A write that stores nothing will never finish: the disk has no room left.
         if (Stored == 0)
-            RaiseWriteError(FPath, ERROR_DISK_FULL);
+            return ERROR_DISK_FULL;
         Bytes += Stored;
         Count -= Stored;
     }
+    return 0;
 }
+
+} // namespace detail
 
 std::int64_t File::Length() const
 {
@@ -370,6 +381,9 @@ void File::Truncate(std::int64_t Length)
 // is put back; the engine calls this from the copying thread only on Windows.
 std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
 {
+    if (const auto& Fault = detail::ReadAtFault())
+        if (const int Error = Fault(FPath, Offset))
+            RaiseReadError(FPath, static_cast<DWORD>(Error));
     const std::int64_t Was = Position();
     LARGE_INTEGER To{};
     To.QuadPart = Offset;

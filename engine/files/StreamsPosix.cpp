@@ -30,9 +30,9 @@ int Descriptor(File::Handle H)
 }
 
 // A stream left non-blocking by whoever opened it is waited for rather than taken for broken.
-void WaitFor(int Fd, short Event)
+void WaitForBytes(int Fd)
 {
-    pollfd Ready{Fd, Event, 0};
+    pollfd Ready{Fd, POLLIN, 0};
     while (::poll(&Ready, 1, -1) < 0 && errno == EINTR) {
     }
 }
@@ -80,7 +80,7 @@ std::size_t Stream::Read(void* Buffer, std::size_t Count)
         if (Got >= 0)
             return static_cast<std::size_t>(Got);
         if (errno == EAGAIN || errno == EWOULDBLOCK)
-            WaitFor(Descriptor(FHandle), POLLIN);
+            WaitForBytes(Descriptor(FHandle));
         else if (errno != EINTR)
             RaiseRead(errno);
     }
@@ -88,21 +88,8 @@ std::size_t Stream::Read(void* Buffer, std::size_t Count)
 
 void Stream::Write(const void* Buffer, std::size_t Count)
 {
-    const auto* Next = static_cast<const char*>(Buffer);
-    while (Count > 0) {
-        const ssize_t Put = ::write(Descriptor(FHandle), Next, Count);
-        if (Put > 0) {
-            Next += Put;
-            Count -= static_cast<std::size_t>(Put);
-        } else if (Put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            WaitFor(Descriptor(FHandle), POLLOUT);
-        } else if (Put < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // A write that stores nothing without an error has run out of room.
-            RaiseWrite(Put == 0 ? ENOSPC : errno);
-        }
-    }
+    if (const int Error = detail::WriteAll(FHandle, Buffer, Count))
+        RaiseWrite(Error);
 }
 
 std::int64_t Stream::MoveTo(File& Target, std::size_t Count)

@@ -93,17 +93,8 @@ std::size_t Stream::Read(void* Buffer, std::size_t Count)
 
 void Stream::Write(const void* Buffer, std::size_t Count)
 {
-    const auto* Next = static_cast<const char*>(Buffer);
-    while (Count > 0) {
-        DWORD Put = 0;
-        if (!WriteFile(ToHandle(FHandle), Next, static_cast<DWORD>(std::min<std::size_t>(Count, MaxTransfer)),
-                       &Put, nullptr))
-            RaiseWrite(static_cast<int>(GetLastError()));
-        if (Put == 0)
-            RaiseWrite(ERROR_DISK_FULL);
-        Next += Put;
-        Count -= Put;
-    }
+    if (const int Error = detail::WriteAll(FHandle, Buffer, Count))
+        RaiseWrite(Error);
 }
 
 std::int64_t Stream::MoveTo(File&, std::size_t)

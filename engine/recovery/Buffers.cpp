@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recovery data's aligned buffers and the two threads its writer and repair run on.
+// The recovery data's aligned buffers and the two-part jobs its writer and repair run on the
+// worker pool.
 #include "RecoveryWriter.h"
 #include "RecoveryCommon.h"
 #include "SliceWriter.h"
@@ -44,79 +45,20 @@ void TAlignedBuffer::TFree::operator()(unsigned char* P) const
     std::free(P);
 }
 
-TTwoWorkers::TTwoWorkers()
-{
-    for (int Part = 0; Part < 2; ++Part)
-        FThreads[Part] = std::thread([this, Part] { Run(Part); });
-}
-
-TTwoWorkers::~TTwoWorkers()
-{
-    {
-        std::lock_guard Lock(FMutex);
-        FQuit = true;
-    }
-    FWake.notify_all();
-    for (std::thread& Thread : FThreads)
-        Thread.join();
-}
-
 void TTwoWorkers::Start(std::function<void(int Part)> Job)
 {
     Wait();
-    {
-        std::lock_guard Lock(FMutex);
-        FJob = std::move(Job);
-        FRunning = 2;
-        ++FGeneration;
-    }
-    FWake.notify_all();
+    FPool.Start(2, [Job = std::move(Job)](unsigned Part) { Job(static_cast<int>(Part)); });
 }
 
 void TTwoWorkers::Wait()
 {
-    std::unique_lock Lock(FMutex);
-    FDone.wait(Lock, [this] { return FRunning == 0; });
-    if (FError)
-        std::rethrow_exception(std::exchange(FError, nullptr));
+    FPool.Wait();
 }
 
 std::size_t TTwoWorkers::Split(std::size_t Bytes, int Part)
 {
-    if (Part <= 0)
-        return 0;
-    if (Part >= 2)
-        return Bytes;
-    return std::min(Bytes, static_cast<std::size_t>(RoundUp(static_cast<std::int64_t>(Bytes / 2), Alignment)));
-}
-
-void TTwoWorkers::Run(int Part) noexcept
-{
-    std::uint64_t Seen = 0;
-    for (;;) {
-        std::function<void(int)> Job;
-        {
-            std::unique_lock Lock(FMutex);
-            FWake.wait(Lock, [&] { return FQuit || FGeneration != Seen; });
-            if (FQuit)
-                return;
-            Seen = FGeneration;
-            Job = FJob;
-        }
-        std::exception_ptr Error;
-        try {
-            Job(Part);
-        } catch (...) {
-            Error = std::current_exception();
-        }
-        {
-            std::lock_guard Lock(FMutex);
-            if (Error && !FError)
-                FError = Error;
-            --FRunning;
-        }
-        FDone.notify_all();
-    }
+    return PartBegin(Bytes, static_cast<unsigned>(std::max(Part, 0)), 2, static_cast<std::size_t>(Alignment));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -465,10 +465,12 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     for (std::size_t I : Plan.Targets)
         Rebuilt[I].assign(static_cast<std::size_t>(Set.Files[I].Description->Length), 0);
 
-    TTwoWorkers Workers;
     TAlignedBuffer Reading(Size);
     TAlignedBuffer Working(Size);
     std::vector<std::uint16_t> Factors(N);
+    // Made after what its jobs use, so that it waits for them before those go, however the
+    // repair ends.
+    TTwoWorkers Workers;
 
     for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
         const std::size_t I = Set.ByName[Number];

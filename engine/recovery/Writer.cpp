@@ -28,7 +28,8 @@ using par2::TId;
 TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                                  const fs::File& Input)
-    : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FZeros(BlockBytes)
+    : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FZeros(BlockBytes),
+      FPool(2, [this] { WakeOnFailure(); })
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
     for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -72,8 +73,10 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
         Block.Factors.resize(FRecovery.size());
     }
-    for (int Part = 0; Part < 2; ++Part)
-        FThreads[Part] = std::thread([this, Part] { Run(Part); });
+    FInline = FPool.Threads() < 2;
+    if (!FInline)
+        for (int Part = 0; Part < 2; ++Part)
+            FPool.Submit([this, Part] { Run(Part); });
 }
 
 TSliceWriter::~TSliceWriter()
@@ -83,8 +86,12 @@ TSliceWriter::~TSliceWriter()
         FQuit = true;
     }
     FChanged.notify_all();
-    for (std::thread& Thread : FThreads)
-        Thread.join();
+}
+
+void TSliceWriter::WakeOnFailure()
+{
+    const std::lock_guard Lock(FMutex);
+    FChanged.notify_all();
 }
 
 void TSliceWriter::BeginPiece(std::int32_t Index)
@@ -166,18 +173,31 @@ void TSliceWriter::Submit(bool EndsFile)
     FSliceAt = Block.EndsSlice ? 0 : End;
     FSliceOfFile += Block.EndsSlice ? 1 : 0;
     FFilled = 0;
+    if (FInline) {
+        Take(0, Block);
+        Take(1, Block);
+        ++FSubmitted;
+        FTaken[0] = FTaken[1] = FSubmitted;
+        return;
+    }
     std::unique_lock Lock(FMutex);
     ++FSubmitted;
     FChanged.notify_all();
-    FChanged.wait(Lock, [this] { return FSubmitted - std::min(FTaken[0], FTaken[1]) < FRing.size(); });
+    FChanged.wait(Lock, [this] {
+        return FSubmitted - std::min(FTaken[0], FTaken[1]) < FRing.size() || FPool.Failed();
+    });
+    if (FPool.Failed())
+        FPool.RaiseFailure();
 }
 
 void TSliceWriter::Drain()
 {
     std::unique_lock Lock(FMutex);
-    FChanged.wait(Lock, [this] { return FTaken[0] == FSubmitted && FTaken[1] == FSubmitted; });
-    if (FError)
-        std::rethrow_exception(std::exchange(FError, nullptr));
+    FChanged.wait(Lock, [this] {
+        return (FTaken[0] == FSubmitted && FTaken[1] == FSubmitted) || FPool.Failed();
+    });
+    if (FPool.Failed())
+        FPool.RaiseFailure();
 }
 
 // Takes the blocks in order. A file that is one slice is hashed once, by the threads in turn
@@ -185,7 +205,27 @@ void TSliceWriter::Drain()
 // while the other thread adds up its CRC-32; in a file of several slices the first thread
 // hashes the file, the second the slices. Each thread adds its own stripes of the slices to
 // the recovery slices, so that no two threads touch the same bytes.
-void TSliceWriter::Run(int Part) noexcept
+void TSliceWriter::Run(int Part)
+{
+    for (;;) {
+        std::uint64_t Number = 0;
+        {
+            std::unique_lock Lock(FMutex);
+            FChanged.wait(Lock, [&] { return FQuit || FTaken[Part] < FSubmitted; });
+            if (FQuit)
+                return;
+            Number = FTaken[Part];
+        }
+        Take(Part, FRing[Number % FRing.size()]);
+        {
+            std::lock_guard Lock(FMutex);
+            ++FTaken[Part];
+        }
+        FChanged.notify_all();
+    }
+}
+
+void TSliceWriter::Take(int Part, const TBlock& Block)
 {
     const auto Pad = [this](par2::TMd5* Hash, std::uint32_t* Crc, std::size_t Padding) {
         for (std::size_t Left = Padding; Left > 0;) {
@@ -197,62 +237,46 @@ void TSliceWriter::Run(int Part) noexcept
             Left -= Step;
         }
     };
-    for (;;) {
-        std::uint64_t Number = 0;
-        {
-            std::unique_lock Lock(FMutex);
-            FChanged.wait(Lock, [&] { return FQuit || FTaken[Part] < FSubmitted; });
-            if (FQuit)
-                return;
-            Number = FTaken[Part];
+    const unsigned char* Data = Block.Buffer->Data();
+    TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
+    par2::TMd5& Hash = FHash[Part];
+    std::uint32_t& Crc = FCrc[Part];
+    if (File.OneSlice && Part == Block.File % 2) {
+        Hash.Add(Data, Block.Bytes);
+        if (Block.EndsSlice) {
+            par2::TMd5 Slice = Hash;
+            Pad(&Slice, nullptr, Block.Padding);
+            File.Slices[0].Md5 = Slice.Finish();
         }
-        const TBlock& Block = FRing[Number % FRing.size()];
-        const unsigned char* Data = Block.Buffer->Data();
-        TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-        par2::TMd5& Hash = FHash[Part];
-        std::uint32_t& Crc = FCrc[Part];
-        if (File.OneSlice && Part == Block.File % 2) {
-            Hash.Add(Data, Block.Bytes);
-            if (Block.EndsSlice) {
-                par2::TMd5 Slice = Hash;
-                Pad(&Slice, nullptr, Block.Padding);
-                File.Slices[0].Md5 = Slice.Finish();
-            }
-            if (Block.EndsFile)
-                File.Description.Md5 = Hash.Finish();
-        } else if (File.OneSlice) {
-            Crc = par2::Crc32(Crc, Data, Block.Bytes);
-            if (Block.EndsSlice) {
-                Pad(nullptr, &Crc, Block.Padding);
-                File.Slices[0].Crc = std::exchange(Crc, 0);
-            }
-        } else if (Part == 0) {
-            Hash.Add(Data, Block.Bytes);
-            if (Block.EndsFile)
-                File.Description.Md5 = Hash.Finish();
-        } else {
-            Hash.Add(Data, Block.Bytes);
-            Crc = par2::Crc32(Crc, Data, Block.Bytes);
-            if (Block.EndsSlice) {
-                Pad(&Hash, &Crc, Block.Padding);
-                const std::uint32_t SliceCrc = std::exchange(Crc, 0);
-                File.Slices.push_back({Hash.Finish(), SliceCrc});
-            }
+        if (Block.EndsFile)
+            File.Description.Md5 = Hash.Finish();
+    } else if (File.OneSlice) {
+        Crc = par2::Crc32(Crc, Data, Block.Bytes);
+        if (Block.EndsSlice) {
+            Pad(nullptr, &Crc, Block.Padding);
+            File.Slices[0].Crc = std::exchange(Crc, 0);
         }
-        const std::size_t Bytes = Block.Bytes + Block.Bytes % 2;
-        for (std::size_t Done = 0; Done < Bytes;) {
-            const std::size_t At = Block.SliceAt + Done;
-            const std::size_t Stripe = At / StripeBytes;
-            const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
-            if (Stripe % 2 == static_cast<std::size_t>(Part))
-                MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
-            Done += Step;
+    } else if (Part == 0) {
+        Hash.Add(Data, Block.Bytes);
+        if (Block.EndsFile)
+            File.Description.Md5 = Hash.Finish();
+    } else {
+        Hash.Add(Data, Block.Bytes);
+        Crc = par2::Crc32(Crc, Data, Block.Bytes);
+        if (Block.EndsSlice) {
+            Pad(&Hash, &Crc, Block.Padding);
+            const std::uint32_t SliceCrc = std::exchange(Crc, 0);
+            File.Slices.push_back({Hash.Finish(), SliceCrc});
         }
-        {
-            std::lock_guard Lock(FMutex);
-            ++FTaken[Part];
-        }
-        FChanged.notify_all();
+    }
+    const std::size_t Bytes = Block.Bytes + Block.Bytes % 2;
+    for (std::size_t Done = 0; Done < Bytes;) {
+        const std::size_t At = Block.SliceAt + Done;
+        const std::size_t Stripe = At / StripeBytes;
+        const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
+        if (Stripe % 2 == static_cast<std::size_t>(Part))
+            MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
+        Done += Step;
     }
 }
 
@@ -293,12 +317,13 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     };
     if (!WriteFile(par2::IndexFileName(Name), [](fs::File&) { return true; }))
         return false;
-    // The recovery slice packets' hashes, the slices taken in turn by two threads.
+    // The recovery slice packets' hashes, the slices taken in turn by the pool's threads.
     std::vector<TId> PacketMd5(FRecovery.size());
     {
-        TTwoWorkers Workers;
-        Workers.Start([&](int Part) {
-            for (std::size_t Exponent = static_cast<std::size_t>(Part); Exponent < FRecovery.size(); Exponent += 2) {
+        TWorkerPool Workers;
+        const unsigned Parts = std::max(1u, Workers.Threads());
+        Workers.Run(Parts, [&](unsigned Part) {
+            for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
                 par2::TMd5 Hash;
                 const std::string Head = par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
                 Hash.Add(Head.data(), Head.size());
@@ -306,7 +331,6 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
                 PacketMd5[Exponent] = Hash.Finish();
             }
         });
-        Workers.Wait();
     }
     for (const par2::TVolume& Volume : par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {

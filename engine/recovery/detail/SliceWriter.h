@@ -4,6 +4,7 @@
 // The recovery writer's insides (RecoveryWriter.h): the slices' buffers, the threads that add
 // the split's bytes into them, and the PAR2 packets they end in. Private to the recovery data.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -11,12 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FileLayer.h"
 #include "Par2Format.h"
 #include "Recovery.h"
+#include "WorkerPool.h"
 
 namespace parvane {
 
@@ -34,31 +35,18 @@ private:
     std::unique_ptr<unsigned char[], TFree> FData;
 };
 
-// Two threads that run one job at a time, each on its part (0 or 1).
+// Runs one job at a time in two parts (0 and 1) on the engine's worker pool.
 class TTwoWorkers
 {
 public:
-    TTwoWorkers();
-    ~TTwoWorkers();
-    TTwoWorkers(const TTwoWorkers&) = delete;
-    TTwoWorkers& operator=(const TTwoWorkers&) = delete;
-    // Waits for the job before, then starts Job on both threads.
+    // Waits for the job before, then starts Job's two parts.
     void Start(std::function<void(int Part)> Job);
-    // Waits for the job started last; raises what it raised.
+    // Waits for the job started last; raises the first failure of its parts.
     void Wait();
     // Where part Part of a region of Bytes begins: halves on 64-byte lines.
     static std::size_t Split(std::size_t Bytes, int Part);
 private:
-    void Run(int Part) noexcept;
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    std::condition_variable FDone;
-    std::function<void(int)> FJob;
-    std::uint64_t FGeneration = 0;
-    int FRunning = 0;
-    bool FQuit = false;
-    std::exception_ptr FError;
-    std::thread FThreads[2];
+    TWorkerPool FPool{std::min(2u, MachineThreads())};
 };
 
 // Accumulates the recovery slices of a split as its pieces are written, the input read once,
@@ -100,9 +88,15 @@ private:
         bool EndsFile = false;
     };
     void Submit(bool EndsFile);
-    void Run(int Part) noexcept;
+    // A thread's loop, a task of the pool: takes the blocks in order. What it raises, the
+    // pool keeps for the split.
+    void Run(int Part);
+    // Part Part's share of the work on one block.
+    void Take(int Part, const TBlock& Block);
     // Waits until the threads have taken every block handed over; raises what they raised.
     void Drain();
+    // Wakes the split when a thread has failed.
+    void WakeOnFailure();
     unsigned char* FillPoint() const;
     std::size_t Room() const;
 
@@ -134,8 +128,10 @@ private:
     std::uint64_t FSubmitted = 0;
     std::uint64_t FTaken[2] = {0, 0};
     bool FQuit = false;
-    std::exception_ptr FError;
-    std::thread FThreads[2];
+    // Without two threads (the system gave fewer) the split does the threads' work itself.
+    bool FInline = false;
+    // The two threads; last, so that they end before everything they use goes.
+    TWorkerPool FPool;
 };
 
 } // namespace parvane
