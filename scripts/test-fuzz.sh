@@ -41,9 +41,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$crashes" "$scratch/$target"
     echo "-- $target: $(find "$corpus" -type f | wc -l) seeds, ${seconds} s"
     ok=1
+    found="$crashes/"
     if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
         "$exe" -rss_limit_mb=2560 -timeout=20 "$regressions"/* >"$scratch/$target.log" 2>&1 || {
             ok=0
+            found="one of $regressions/"
             tail -n 40 "$scratch/$target.log" >&2
         }
     fi
@@ -61,7 +63,7 @@ for target in "${targets[@]}"; do
     if [ "$ok" = 1 ]; then
         echo "-- $target passed"
     else
-        echo "-- $target FAILED; its input is in $crashes/" >&2
+        echo "-- $target FAILED; its input is in $found" >&2
         failed+=("$target")
         status=1
     fi
