@@ -10,6 +10,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(PARVANE_SANITIZE "Build every target with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(PARVANE_SANITIZE_THREAD "Build every target with ThreadSanitizer" OFF)
+option(PARVANE_FUZZ "Instrument every target for libFuzzer and build the fuzz targets of tests/fuzz (Clang only)" OFF)
 option(PARVANE_WERROR "Treat the compiler's warnings about the project's own code as errors" OFF)
 if(PARVANE_SANITIZE AND PARVANE_SANITIZE_THREAD)
     message(FATAL_ERROR "PARVANE_SANITIZE and PARVANE_SANITIZE_THREAD cannot be combined: "
@@ -53,6 +54,13 @@ if(NOT TARGET parvane_options)
         target_compile_options(parvane_options INTERFACE
             -fsanitize=${parvane_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(parvane_options INTERFACE -fsanitize=${parvane_sanitizers})
+    endif()
+    if(PARVANE_FUZZ)
+        if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            message(FATAL_ERROR "PARVANE_FUZZ needs Clang, whose libFuzzer drives the fuzz targets")
+        endif()
+        # The coverage that guides libFuzzer, in every library; the fuzz targets link its driver.
+        target_compile_options(parvane_options INTERFACE -fsanitize=fuzzer-no-link)
     endif()
     if(PARVANE_SANITIZE_THREAD)
         if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

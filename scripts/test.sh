@@ -4,8 +4,9 @@
 # CMakePresets.json, under build-tests/, warnings as errors; the benchmarks are bench/run.sh's)
 # and runs the whole suite first. Then the slower passes, each to its end whatever the others did:
 # the engine cross-built for Windows under wine, everything under AddressSanitizer and UBSan,
-# the engine under ThreadSanitizer, and the Debian package. Last it shows the whole suite's
-# CTest summary again and which passes failed; the status is 0 only when everything passed.
+# the engine under ThreadSanitizer, the fuzz targets for a short while, and the Debian package.
+# Last it shows the whole suite's CTest summary again and which passes failed; the status is 0
+# only when everything passed.
 #   test.sh [--quick]
 # --quick runs the normal build's suite alone, for a quick check while developing; CI runs the
 # whole command.
@@ -44,6 +45,7 @@ pass "The engine on Windows (mingw-w64, under wine)" "$root/scripts/test-windows
 pass "The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer" \
     "$root/scripts/test-sanitizers.sh" asan
 pass "The engine under ThreadSanitizer" "$root/scripts/test-sanitizers.sh" tsan
+pass "Fuzzing the readers of .par2 and checksum files (libFuzzer, ASan, UBSan)" "$root/scripts/test-fuzz.sh"
 pass "The Debian package" "$root/scripts/test-package.sh" "$build"
 
 echo "== The whole suite, as it ended before the passes above"

@@ -72,7 +72,9 @@ public:
     // through Commit; until then nothing at Path, not even a file that another name of the same
     // folder reaches, is touched. A replaced file is never truncated in place and a link is
     // never written through; a held file is refused and left as it was. A device is written as
-    // it is.
+    // it is. A file that is to replace another takes that file's permission bits, and its owner
+    // and group where the process may give them, as it is created; at a free name it gets the
+    // mode of any new file (the umask's).
     static File Create(const std::string& Path);
     // A second handle on the same open file, for reads at offsets by another owner.
     File Duplicate() const;
@@ -103,6 +105,9 @@ public:
     // is; otherwise it raises EFCreateError with NameTakenReason or NameChangedReason. A failed
     // flush or close raises EWriteError. After a failure nothing at Path has changed and the
     // new file's bytes are still held, for Keep. A device is flushed and closed.
+    // A file that replaces another is flushed to its device before it takes the name, so that
+    // a power loss leaves the old file or the new one there, never an empty one; a free name
+    // needs no flush.
     void Commit();
     // For an output that did not take its name: gives its bytes a visible name that says it is
     // incomplete, Path + ".part", or Path + ".N.part" when that name is taken (no existing

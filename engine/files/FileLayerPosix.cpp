@@ -142,6 +142,46 @@ int RenameNoReplace(const std::string& From, const std::string& Target)
     return ::rename(From.c_str(), Target.c_str()) == 0 ? 0 : errno;
 }
 
+// The new file Fd that replaces the file OldFd keeps what made that file the user's: its owner
+// and group where this process may give them, and its permission bits. The set-user-ID and
+// set-group-ID bits pass only along with the owner and the group, as cp -p has it. Best
+// effort: a file system without owners or modes (FAT) keeps its own.
+void TakeOverOwnerAndMode(int Fd, int OldFd)
+{
+    struct stat Old {};
+    struct stat New {};
+    if (::fstat(OldFd, &Old) != 0 || ::fstat(Fd, &New) != 0)
+        return;
+    if (New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) {
+        // Root gives any owner; anyone else may still give a group they are in.
+        if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+            ::fchown(Fd, static_cast<uid_t>(-1), Old.st_gid);
+        if (::fstat(Fd, &New) != 0)
+            return;
+    }
+    mode_t Mode = Old.st_mode & 07777;
+    if (New.st_uid != Old.st_uid || New.st_gid != Old.st_gid)
+        Mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    // After fchown, which clears those bits of its own accord.
+    ::fchmod(Fd, Mode);
+}
+
+// Makes the bytes of Fd last on its device before it takes the name of a file it replaces, so
+// that a power loss in between leaves the old file or the new one, never an empty one; the
+// error number, or 0.
+int FlushBeforeReplacing(int Fd)
+{
+    int Result;
+    do
+#ifdef __linux__
+        Result = ::fdatasync(Fd);
+#else
+        Result = ::fsync(Fd);
+#endif
+    while (Result != 0 && errno == EINTR);
+    return Result == 0 ? 0 : errno;
+}
+
 } // namespace
 
 File::~File()
@@ -248,6 +288,10 @@ File File::Create(const std::string& Path)
             ::unlink(Staged.c_str());
         RaiseCreateError(Path, parvane::TMessage(InUseReason));
     }
+    // From the start, so that the new bytes are never open to more users than the old ones. A
+    // link that stood at the name is replaced, not followed, and has no mode to pass on.
+    if (Old.IsOpen())
+        TakeOverOwnerAndMode(Fd, Descriptor(Old.FHandle));
     File Result(Fd, Path, true);
     Result.FPending = true;
     Result.FStagedPath = Staged;
@@ -377,6 +421,11 @@ void File::Commit()
     }
     if (const int Error = FlushToDevice())
         RaiseWriteError(FPath, Reason(Error));
+    // An output written through is on its device already. A free name needs no flush: a power
+    // loss leaves either nothing or the new file there, as after any new file.
+    if (FFoundAtName.Exists && !FWriteThrough && IsOpen())
+        if (const int Error = FlushBeforeReplacing(Descriptor(FHandle)))
+            RaiseWriteError(FPath, Reason(Error));
     if (!FStagedPath.empty() && IsOpen()) {
         // A named file is closed before it takes its name, so that a failure the system
         // reports only at close keeps it from the name.

@@ -420,6 +420,12 @@ void File::Commit()
         return;
     if (const int Error = FlushToDevice())
         RaiseWriteError(FPath, static_cast<DWORD>(Error));
+    // A file that replaces another is on its device before it takes the name, so that a power
+    // loss leaves the old file or the new one, never an empty one. Written through, it is
+    // already; a free name needs no flush.
+    if (FPending && FReplaced != -1 && !FWriteThrough && IsOpen())
+        if (const int Error = SystemFlush())
+            RaiseWriteError(FPath, static_cast<DWORD>(Error));
     if (IsOpen() && !CloseHandle(ToHandle(std::exchange(FHandle, -1))) && FWriting)
         RaiseWriteError(FPath, GetLastError());
     if (FPending)

@@ -57,8 +57,9 @@ class ChangingInputTest : public testing::TestWithParam<std::tuple<TChangeCase, 
 // stays under the output's name and ".part".
 TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
 {
-    const auto& [Case, KernelCopy] = GetParam();
-    const TKernelCopyScope CopyPath(KernelCopy);
+    // Not a structured binding: Clang 14 lets no lambda capture one.
+    const auto& Case = std::get<0>(GetParam());
+    const TKernelCopyScope CopyPath(std::get<1>(GetParam()));
     TTempDir Dir;
     const std::string Input = Dir / "input.bin";
     WriteFile(Input, PatternBytes(3 * Piece + 100));
