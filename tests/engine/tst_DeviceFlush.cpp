@@ -153,7 +153,10 @@ TEST_P(DeviceFlushTest, EveryOutputOnRemovableMediaReachesTheDevice)
     for (const std::string& Name : Outputs) {
         SCOPED_TRACE(Name);
         ASSERT_TRUE(Exists(Stick + "/" + Name));
-        EXPECT_EQ(WasFlushed(Stick + "/" + Name), Case.Removable);
+        // The checksum file takes the place of the set's unfinished mark, and a file that
+        // replaces another is flushed wherever it is; the rest only on removable media.
+        const bool Replaces = Name.ends_with(".xxh128");
+        EXPECT_EQ(WasFlushed(Stick + "/" + Name), Case.Removable || Replaces);
     }
     // The input is only read.
     EXPECT_FALSE(WasFlushed(Input));
