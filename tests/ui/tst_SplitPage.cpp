@@ -324,6 +324,14 @@ void TestSplitPage::customSizes_data()
     QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s << true;
     QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s << true;
     QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("German 1,5 MB, language alone") << u"de"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("Persian digits") << u"fa"_s << u"\u06F1\u06F0"_s << QString() << 2 << qint64(10'485'760) << u"2"_s << true;
+    QTest::newRow("Persian digits and separator")
+        << u"fa"_s << u"\u06F1\u066B\u06F5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("Persian and ASCII digits") << u"fa"_s << u"\u06F11"_s << QString() << 1 << qint64(11'264) << u"1397"_s << true;
+    QTest::newRow("stray comma in C") << u"C"_s << u"1,5"_s << QString() << 2 << qint64(15'728'640) << u"1"_s << true;
+    QTest::newRow("Arabic digits in Persian")
+        << u"fa"_s << u"\u0661\u0660"_s << QString() << 2 << Kept << QString() << false;
     QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s << true;
     QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid << false;
     QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid << false;
@@ -395,6 +403,9 @@ void TestSplitPage::keyFilter_data()
     QTest::newRow("a second point after backspace") << u"C"_s << u"1.\b.5"_s << u"1.5"_s;
     QTest::newRow("ten characters at most") << u"C"_s << u"123456789012"_s << u"1234567890"_s;
     QTest::newRow("German comma") << u"de_DE"_s << u"1,5.2,"_s << u"1,52"_s;
+    QTest::newRow("Persian digits and separator") << u"fa"_s << u"\u06F1\u066B\u06F5,.\u066B"_s
+                                                  << u"\u06F1\u066B\u06F5"_s;
+    QTest::newRow("Arabic digits in Persian") << u"fa"_s << u"\u0661\u06F2"_s << u"\u06F2"_s;
 }
 
 void TestSplitPage::keyFilter()
