@@ -52,6 +52,8 @@ private Q_SLOTS:
     void typedPath();
     void presets_data();
     void presets();
+    void pastedPaths_data();
+    void pastedPaths();
     void customSizes_data();
     void customSizes();
     void keyFilter_data();
@@ -305,6 +307,48 @@ void TestSplitPage::presets()
     QCOMPARE(Find<QLabel>("lblNumPieces")->text(), Count);
     for (const char* Name : {"edtCustomSize", "cbByteSize", "lblCustomSize"})
         QCOMPARE(Find<QWidget>(Name)->isEnabled(), CustomEnabled);
+}
+
+void TestSplitPage::pastedPaths_data()
+{
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<QString>("Pasted"); // %1 the scratch folder, without its last separator
+    QTest::addColumn<QString>("Path");   // the same
+    const QString File = u"%1/my file.bin"_s;
+    for (const QString& Field : {u"edtSplitFile"_s, u"edtSplitDir"_s, u"edtOutputDir"_s}) {
+        const QString Path = Field == u"edtSplitFile"_s ? File : u"%1/"_s;
+        const QByteArray Name = Field.toLatin1();
+        QTest::addRow("%s, new line after", Name.data()) << Field << Path + u"\n"_s << Path;
+        QTest::addRow("%s, in double quotes", Name.data()) << Field << u'"' + Path + u"\" "_s << Path;
+        QTest::addRow("%s, in single quotes", Name.data()) << Field << u'\'' + Path + u'\'' << Path;
+        QTest::addRow("%s, file URI", Name.data())
+            << Field << u"file://"_s + QString(Path).replace(u" "_s, u"%20"_s) + u"\r\n"_s << Path;
+    }
+}
+
+// A path pasted into a path field is the path the user meant, and the page takes it as such.
+void TestSplitPage::pastedPaths()
+{
+    QFETCH(QString, Field);
+    QFETCH(QString, Pasted);
+    QFETCH(QString, Path);
+    MakeFile(u"my file.bin"_s, FifteenMB);
+    const QString Folder = QDir::fromNativeSeparators(Scratch->path());
+    auto* Edit = Window->findChild<QLineEdit*>(Field);
+    Find<QTabWidget>("pcMain")->setCurrentIndex(Field == u"edtOutputDir"_s ? 1 : 0);
+    QApplication::clipboard()->setText(Pasted.arg(Folder));
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit->text(), QDir::toNativeSeparators(Path.arg(Folder)));
+    if (Field == u"edtSplitFile"_s) {
+        QCOMPARE(Find<QLabel>("lblFileSize")->text(), FormatByteSize(FifteenMB));
+        QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
+    }
+    // Typed, the same characters stay as they come, one at a time.
+    Edit->clear();
+    QTest::keyClicks(Edit, u"'a "_s);
+    QCOMPARE(Edit->text(), u"'a "_s);
 }
 
 void TestSplitPage::customSizes_data()
