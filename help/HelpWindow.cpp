@@ -187,19 +187,22 @@ THelpWindow::THelpWindow(QWidget* parent)
     auto* Bar = new QHBoxLayout;
     Bar->addWidget(FBack);
     Bar->addWidget(FForward);
+    // The pages are written in English alone; in another language the window says so, in the
+    // bar beside the history buttons, where it costs the pages no room.
+    if (Translated()) {
+        auto* Note = new QLabel(tr("The help pages are in English."), this);
+        Note->setObjectName(QStringLiteral("lblEnglishOnly"));
+        Note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        Bar->addSpacing(8);
+        Bar->addWidget(Note);
+    }
     Bar->addStretch();
     Bar->addWidget(FSearch);
 
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(4, 4, 4, 4);
     Layout->addLayout(Bar);
-    Layout->addWidget(FPanes);
-    // The pages are written in English alone; in another language the window says so.
-    if (Translated()) {
-        auto* Note = new QLabel(tr("The help pages are in English."), this);
-        Note->setObjectName(QStringLiteral("lblEnglishOnly"));
-        Layout->insertWidget(0, Note);
-    }
+    Layout->addWidget(FPanes, 1);
     resize(800, 560);
 
     // The keys that close a document window.
@@ -238,8 +241,15 @@ bool THelpWindow::SetHelpFile(const QString& Path)
 
 void THelpWindow::ShowContents()
 {
-    if (!FLoaded)
+    if (!FLoaded) {
         Load();
+    } else {
+        // The contents and the file's default topic, whatever the window showed last: an
+        // earlier search is done with.
+        FSearch->clear();
+        FSide->setCurrentWidget(FContents);
+        FPage->setSource(TopicUrl(FDefaultTopic));
+    }
     if (!isVisible())
         PlaceOnScreen();
     show();
@@ -302,7 +312,8 @@ bool THelpWindow::Load()
         return false;
     }
 
-    if (!FFile->Title().isEmpty())
+    // The file's own title is English, as its pages are; a translated window keeps its own.
+    if (!FFile->Title().isEmpty() && !Translated())
         setWindowTitle(FFile->Title());
     if (!FFile->ContentsFile().isEmpty())
         AddEntries(nullptr, ParseSitemap(DecodeHelpText(FFile->Read(FFile->ContentsFile()))),

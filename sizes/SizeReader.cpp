@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SizeReader.h"
 
+#include <array>
+#include <optional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -16,10 +19,79 @@ bool AllDigits(std::string_view Text)
     return true;
 }
 
+// The code point that Text, one character in UTF-8, encodes; none for anything else.
+std::optional<char32_t> CodePoint(std::string_view Text)
+{
+    if (Text.empty())
+        return std::nullopt;
+    const auto Lead = static_cast<unsigned char>(Text[0]);
+    const std::size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3
+                             : (Lead >> 3) == 0x1E ? 4 : 0;
+    if (Length == 0 || Text.size() != Length)
+        return std::nullopt;
+    char32_t Point = Length == 1 ? Lead : Lead & (0x7F >> Length);
+    for (std::size_t I = 1; I < Length; ++I) {
+        const auto Next = static_cast<unsigned char>(Text[I]);
+        if ((Next >> 6) != 0x2)
+            return std::nullopt;
+        Point = (Point << 6) | (Next & 0x3F);
+    }
+    return Point;
+}
+
+std::string Utf8(char32_t Point)
+{
+    std::string Text;
+    if (Point < 0x80) {
+        Text += char(Point);
+    } else if (Point < 0x800) {
+        Text += char(0xC0 | (Point >> 6));
+        Text += char(0x80 | (Point & 0x3F));
+    } else if (Point < 0x10000) {
+        Text += char(0xE0 | (Point >> 12));
+        Text += char(0x80 | ((Point >> 6) & 0x3F));
+        Text += char(0x80 | (Point & 0x3F));
+    } else {
+        Text += char(0xF0 | (Point >> 18));
+        Text += char(0x80 | ((Point >> 12) & 0x3F));
+        Text += char(0x80 | ((Point >> 6) & 0x3F));
+        Text += char(0x80 | (Point & 0x3F));
+    }
+    return Text;
+}
+
+// Number with the digits of the set that ZeroDigit starts written as ASCII digits; the rest as
+// it is. Unchanged when ZeroDigit is "0" or not one character.
+std::string WithAsciiDigits(std::string_view Number, std::string_view ZeroDigit)
+{
+    const std::optional<char32_t> Zero = CodePoint(ZeroDigit);
+    if (!Zero || *Zero == U'0')
+        return std::string(Number);
+    std::array<std::string, 10> Digits;
+    for (char32_t Digit = 0; Digit < 10; ++Digit)
+        Digits[Digit] = Utf8(*Zero + Digit);
+    std::string Ascii;
+    for (std::size_t At = 0; At < Number.size();) {
+        bool Replaced = false;
+        for (char Digit = 0; Digit < 10 && !Replaced; ++Digit)
+            if (Number.substr(At).starts_with(Digits[std::size_t(Digit)])) {
+                Ascii += char('0' + Digit);
+                At += Digits[std::size_t(Digit)].size();
+                Replaced = true;
+            }
+        if (!Replaced)
+            Ascii += Number[At++];
+    }
+    return Ascii;
+}
+
 } // namespace
 
-TSizeReading ReadSize(std::string_view Number, std::int64_t Factor, std::string_view DecimalSeparator)
+TSizeReading ReadSize(std::string_view Text, std::int64_t Factor, std::string_view DecimalSeparator,
+                      std::string_view ZeroDigit)
 {
+    const std::string Ascii = WithAsciiDigits(Text, ZeroDigit);
+    const std::string_view Number = Ascii;
     // Every step below stays within 64 bits because a digit times Factor, plus less than
     // Factor, is below 10 × Factor.
     if (Factor < 1 || Factor > Largest / 10)

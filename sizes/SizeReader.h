@@ -24,6 +24,8 @@ struct TSizeReading
 // decimal digits with at most one DecimalSeparator among them and at least one digit ("10",
 // "1.5", ".5", "5."); nothing else, no sign, no spaces, no exponent. Worked in integers, exact
 // for any number of digits: "4.999999999999999999" of 1,024 bytes is 5,119 bytes, not 5,120.
-// Factor is from 1 to 2^59.
+// Factor is from 1 to 2^59. DecimalSeparator and ZeroDigit are the user's (UTF-8): besides
+// the ASCII digits, the ten digits from ZeroDigit on ("۰" to "۹" for Persian) read as 0 to 9,
+// each the same wherever it stands.
 TSizeReading ReadSize(std::string_view Number, std::int64_t Factor,
-                      std::string_view DecimalSeparator = ".");
+                      std::string_view DecimalSeparator = ".", std::string_view ZeroDigit = "0");

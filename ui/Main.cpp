@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Main.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -71,6 +74,27 @@ public:
     }
 };
 
+// A path pasted, dropped or set by a screen reader into a path field is taken as PastedPath
+// reads it. Typing, a character at a time, is left alone, so that a name may end in a space or
+// a quote while it is typed. Connected before the pages' own handlers, which read the field's
+// text and so find it cleaned.
+void TakePastedPaths(QLineEdit& Edit)
+{
+    auto Before = std::make_shared<QString>(Edit.text());
+    QObject::connect(&Edit, &QLineEdit::textChanged, &Edit, [&Edit, Before](const QString& Text) {
+        const bool Typed = Text.size() <= Before->size() + 1;
+        *Before = Text;
+        if (Typed)
+            return;
+        const QString Path = PastedPath(Text);
+        if (Path == Text)
+            return;
+        const QSignalBlocker Blocker(Edit);
+        Edit.setText(Path);
+        *Before = Path;
+    });
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -98,6 +122,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     FUi->pcMain->setCornerWidget(FStatus, Qt::TopRightCorner);
     connect(FUi->pcMain, &QTabWidget::currentChanged, this, &TfrmMain::pcMainCurrentChanged);
     FUi->pcMain->tabBar()->installEventFilter(this);
+    for (QLineEdit* Path : {FUi->edtSplitFile, FUi->edtSplitDir, FUi->edtOutputDir})
+        TakePastedPaths(*Path);
     FRunner = std::make_unique<TOperationRunner>(*this, *FStatus);
     FSplitPage = std::make_unique<TSplitPage>(*FUi, *FRunner, *this);
     FJoinPage = std::make_unique<TJoinPage>(*FUi, *FRunner, *this);

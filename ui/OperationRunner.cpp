@@ -118,13 +118,13 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
         Failure = WithSentences(EngineText(Error), FNotes);
         Kept = KeptText();
         KeptPath = QString::fromStdString(FSplitter->KeptPart);
-        // The task bar stops showing progress before the box waits for the user.
-        FLauncher.Clear();
+        // The title and the task bar stop showing progress before the box waits for the user.
+        ClearProgress();
         CenteredMessageDlg(tr("Error: %1").arg(Failure) + (Kept.isEmpty() ? QString() : u"\n"_s + Kept),
                            QMessageBox::Critical, QMessageBox::Ok);
     }
     FSplitter.reset();
-    FLauncher.Clear();
+    ClearProgress();
 
     FCancelKey->setEnabled(false);
     FRunningView = nullptr;
@@ -139,7 +139,6 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     if (CancelHadFocus && View.Start->isEnabled())
         View.Start->setFocus(Qt::OtherFocusReason);
     FRunning = false;
-    FWindow.setWindowTitle(FTitle);
     ShowOutcome(View, Outcome, Failure, Kept, UserAway);
     // What is left on disk: the kept bytes of a stopped operation, or a done one's result.
     if (!KeptPath.isEmpty())
@@ -178,7 +177,9 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
         Notes.append(Kept);
     Details = WithSentences(Details, Notes);
     FStatus.ShowMessage(Headline + u": "_s + Details,
-                        Outcome == TOutcome::Failed ? QMessageBox::Critical : QMessageBox::Information);
+                        Outcome == TOutcome::Failed      ? QMessageBox::Critical
+                        : Outcome == TOutcome::Cancelled ? QMessageBox::Warning
+                                                         : QMessageBox::Information);
     if (UserAway)
         NotifyDesktop(Headline, Details);
 }
@@ -219,6 +220,12 @@ void TOperationRunner::PaceDrawing(const TOperationView& View)
         FProgressDrawn.start();
         ShowTitleProgress();
     }
+}
+
+void TOperationRunner::ClearProgress()
+{
+    FLauncher.Clear();
+    FWindow.setWindowTitle(FTitle);
 }
 
 // The title shows the progress where the window itself cannot be seen, as in the task bar.

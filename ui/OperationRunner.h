@@ -97,6 +97,9 @@ private:
     void PaceDrawing(const TOperationView& View);
     void SetProgressUpdates(const TOperationView& View, bool Enabled);
     void ShowTitleProgress();
+    // The window's own title again, and no progress in the task bar: the first step of every
+    // ending, before any box opens.
+    void ClearProgress();
     // At most this often are the progress bars and labels drawn while an operation runs.
     static constexpr qint64 ProgressFrameMs = 50;
 

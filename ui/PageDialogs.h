@@ -11,7 +11,8 @@
 class QDialog;
 class QWidget;
 
-// Shows a dialog modal to the whole program.
+// Shows a dialog modal to the whole program. However it closes, nothing of it stays on screen
+// and the focus goes back to the control that had it (the one that opened the dialog).
 void ShowModal(QDialog& Dialog);
 // Shows the folder browser over Parent; OnChosen hears the chosen directory, ending in the
 // separator.

@@ -49,26 +49,15 @@ void SetBackground(QWidget* Control, QPalette::ColorRole Role)
     Control->setPalette(Palette);
 }
 
-// Text with the default locale's own digits written as ASCII digits, as the size reader takes them.
-QString AsciiDigits(QString Text, const QLocale& Locale)
-{
-    const QString Zero = Locale.zeroDigit();
-    if (Zero.size() != 1 || Zero == u"0"_s)
-        return Text;
-    for (QChar& Character : Text)
-        if (Character >= Zero[0] && Character.unicode() <= Zero[0].unicode() + 9)
-            Character = QChar(u'0' + (Character.unicode() - Zero[0].unicode()));
-    return Text;
-}
-
 // The piece size that Text, in the unit of Factor bytes, stands for, read with the default
-// locale's decimal separator (the one the key filter admits); spaces around a pasted size are
-// ignored. Nothing when Text is not a size or is beyond 64 bits.
+// locale's decimal separator and digits (those the key filter admits) besides the ASCII digits;
+// spaces around a pasted size are ignored. Nothing when Text is not a size or is beyond 64 bits.
 std::optional<std::int64_t> CustomSize(const QString& Text, std::int32_t Factor)
 {
     const QLocale Locale;
-    const TSizeReading Size = ReadSize(AsciiDigits(Text.trimmed(), Locale).toStdString(), Factor,
-                                       Locale.decimalPoint().toStdString());
+    const TSizeReading Size = ReadSize(Text.trimmed().toStdString(), Factor,
+                                       Locale.decimalPoint().toStdString(),
+                                       Locale.zeroDigit().toStdString());
     if (Size.Status != TSizeStatus::Read)
         return std::nullopt;
     return Size.Bytes;
@@ -275,12 +264,15 @@ void TSplitPage::cbSizeChange()
     }
 }
 
-// Admits digits, Backspace and one decimal separator: the user's, which is also the one
-// the custom size is read with.
+// Admits digits (ASCII ones and the user's own), Backspace and one decimal separator: the
+// user's, which is also the one the custom size is read with.
 void TSplitPage::edtCustomSizeKeyPress(QChar& Key)
 {
-    const QString DecimalPoint = QLocale().decimalPoint();
-    const bool Admitted = Key == u'\b' || (Key >= u'0' && Key <= u'9') ||
+    const QLocale Locale;
+    const QString DecimalPoint = Locale.decimalPoint();
+    const QString Zero = Locale.zeroDigit();
+    const bool LocaleDigit = Zero.size() == 1 && Key >= Zero[0] && Key.unicode() <= Zero[0].unicode() + 9;
+    const bool Admitted = Key == u'\b' || (Key >= u'0' && Key <= u'9') || LocaleDigit ||
                           (DecimalPoint == Key && !FUi.edtCustomSize->text().contains(DecimalPoint));
     if (!Admitted)
         Key = QChar();

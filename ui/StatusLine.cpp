@@ -28,6 +28,12 @@ namespace {
 
 // The fewest characters a shortened directory keeps, besides the ellipsis.
 constexpr int MinDirectoryWidthChars = 4;
+// Between the mark and the message.
+constexpr int MarkGap = 4;
+// The colour of a failure where the style has none of its own for errors: a red that reads on
+// light and on dark backgrounds alike.
+const QColor ErrorOnLight(0xC0, 0x1C, 0x28);
+const QColor ErrorOnDark(0xFF, 0x7B, 0x72);
 
 // Text broken at its spaces into lines of at most Width; nothing when it needs more than
 // MaxLines or a word is wider than a line.
@@ -66,6 +72,57 @@ QList<std::pair<qsizetype, qsizetype>> QuotedDirectories(const QString& Text)
             Directories.append({Match.capturedStart(Group), LastSeparator});
     }
     return Directories;
+}
+
+// The file name of each quoted path in Text ('…' or "…"), with its closing quote, as start
+// and length: the parts of a line that keep their ends in view.
+QList<std::pair<qsizetype, qsizetype>> QuotedNames(const QString& Text)
+{
+    static const QRegularExpression Quoted(u"'([^']*)'|\"([^\"]*)\""_s);
+    QList<std::pair<qsizetype, qsizetype>> Names;
+    for (const QRegularExpressionMatch& Match : Quoted.globalMatch(Text)) {
+        const int Group = Match.capturedStart(1) >= 0 ? 1 : 2;
+        const QString Path = Match.captured(Group);
+        const qsizetype Name = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1;
+        Names.append({Match.capturedStart(Group) + Name, Path.size() - Name + 1});
+    }
+    return Names;
+}
+
+// Line made to fit Width by shortening what lies between the file names in it, the longest
+// stretch first and each at its end, so that every name keeps its end in view; only when the
+// names alone are too wide is the line shortened in its middle.
+QString FitKeepingNames(QString Line, const QFontMetrics& Metrics, int Width)
+{
+    while (Metrics.horizontalAdvance(Line) > Width) {
+        // The stretches between the names, as start and length.
+        QList<std::pair<qsizetype, qsizetype>> Free;
+        qsizetype From = 0;
+        for (const auto& [Start, Length] : QuotedNames(Line)) {
+            Free.append({From, Start - From});
+            From = Start + Length;
+        }
+        Free.append({From, Line.size() - From});
+        std::optional<std::pair<qsizetype, qsizetype>> Longest;
+        int LongestWidth = 0;
+        for (const auto& Stretch : Free) {
+            const QString Text = Line.mid(Stretch.first, Stretch.second);
+            const int StretchWidth = Metrics.horizontalAdvance(Text);
+            if (Text.size() > 1 && Text != u"…"_s && StretchWidth > LongestWidth) {
+                Longest = Stretch;
+                LongestWidth = StretchWidth;
+            }
+        }
+        if (!Longest)
+            return Metrics.elidedText(Line, Qt::ElideMiddle, Width);
+        const int Excess = Metrics.horizontalAdvance(Line) - Width;
+        const QString Text = Line.mid(Longest->first, Longest->second);
+        QString Shorter = Metrics.elidedText(Text, Qt::ElideRight, std::max(0, LongestWidth - Excess));
+        if (Shorter.isEmpty() || Shorter == Text)
+            Shorter = u"…"_s;
+        Line.replace(Longest->first, Longest->second, Shorter);
+    }
+    return Line;
 }
 
 // Shows File in its folder: selected, through the desktop's file manager where it offers that
@@ -145,6 +202,7 @@ void TStatusLine::ShowMessage(const QString& Message, QMessageBox::Icon Kind)
     }
     setText(Message);
     setToolTip(Message);
+    update(); // the mark and the colour, for the same text of another kind
     if (Message.isEmpty())
         unsetCursor();
     else
@@ -162,8 +220,8 @@ QStringList TStatusLine::ShownLines() const
     if (Whole.isEmpty())
         return {};
     const QFontMetrics Metrics(font());
-    const int Width = contentsRect().width();
-    const int MaxLines = std::max(1, contentsRect().height() / Metrics.lineSpacing());
+    const int Width = TextRoom().width();
+    const int MaxLines = std::max(1, TextRoom().height() / Metrics.lineSpacing());
     // The longest directory is halved until the line fits or no directory can shrink further.
     QString Line = Whole;
     for (;;) {
@@ -185,7 +243,8 @@ QStringList TStatusLine::ShownLines() const
                                                   Qt::ElideMiddle, Shorter);
         Line.replace(Longest->first, Longest->second, Elided);
     }
-    // What still does not fit is cut off at the end, where the details are.
+    // What still does not fit is cut off towards the end, where the details are, but for the
+    // names of the files.
     QStringList Lines;
     QString Rest = Line;
     while (Lines.size() < MaxLines - 1) {
@@ -200,8 +259,46 @@ QStringList TStatusLine::ShownLines() const
         Lines << Rest.left(Cut);
         Rest = Rest.mid(Cut + 1);
     }
-    Lines << Metrics.elidedText(Rest, Qt::ElideRight, Width);
+    Lines << FitKeepingNames(Rest, Metrics, Width);
     return Lines;
+}
+
+int TStatusLine::MarkSize() const
+{
+    return text().isEmpty() ? 0 : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+}
+
+// The contents less the mark's room at the leading end of the text.
+QRect TStatusLine::TextRoom() const
+{
+    QRect Room = contentsRect();
+    const int Mark = MarkSize();
+    if (Mark > 0 && layoutDirection() == Qt::RightToLeft)
+        Room.setRight(Room.right() - Mark - MarkGap);
+    else if (Mark > 0)
+        Room.setLeft(Room.left() + Mark + MarkGap);
+    return Room;
+}
+
+QIcon TStatusLine::ShownIcon() const
+{
+    if (text().isEmpty())
+        return {};
+    switch (FKind) {
+    case QMessageBox::Critical:
+        return style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this);
+    case QMessageBox::Warning:
+        return style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
+    default:
+        return style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this);
+    }
+}
+
+QColor TStatusLine::TextColour() const
+{
+    if (FKind != QMessageBox::Critical)
+        return palette().color(QPalette::Link);
+    return palette().color(QPalette::Window).lightness() < 128 ? ErrorOnDark : ErrorOnLight;
 }
 
 void TStatusLine::paintEvent(QPaintEvent*)
@@ -211,13 +308,27 @@ void TStatusLine::paintEvent(QPaintEvent*)
         return;
     QPainter Painter(this);
     const QFontMetrics Metrics(font());
-    const QRect Room = contentsRect();
+    const QRect Room = TextRoom();
     const int Height = int(Lines.size()) * Metrics.lineSpacing();
     QRect LineRect(Room.left(), Room.top() + (Room.height() - Height) / 2, Room.width(),
                    Metrics.lineSpacing());
+    const Qt::Alignment Visual = QStyle::visualAlignment(layoutDirection(), alignment());
+    const int Align = int(Visual & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute;
+    // The mark stands at the leading end of the widest line, where the message begins.
+    int Widest = 0;
+    for (const QString& Line : Lines)
+        Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
+    Widest = std::min(Widest, Room.width());
+    const int Mark = MarkSize();
+    const int TextLeft = Visual & Qt::AlignRight ? Room.right() + 1 - Widest : Room.left();
+    const int MarkX = layoutDirection() == Qt::RightToLeft ? TextLeft + Widest + MarkGap
+                                                           : TextLeft - MarkGap - Mark;
+    ShownIcon().paint(&Painter, QRect(MarkX, Room.top() + (Room.height() - Mark) / 2, Mark, Mark));
+    QPalette Colours = palette();
+    Colours.setColor(QPalette::Link, TextColour());
     for (const QString& Line : Lines) {
-        style()->drawItemText(&Painter, LineRect, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                              palette(), isEnabled(), Line, QPalette::Link);
+        style()->drawItemText(&Painter, LineRect, Align | Qt::AlignVCenter, Colours, isEnabled(),
+                              Line, QPalette::Link);
         LineRect.translate(0, Metrics.lineSpacing());
     }
 }

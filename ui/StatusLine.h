@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
@@ -9,7 +11,9 @@
 // message as its text and shows its first line whole where it can: on one line, else wrapped to
 // as many lines as its height holds, with the directories of the paths in it shortened in their
 // middle before anything else (the file and piece names stay), and only what still does not fit
-// cut off at the end. The line is a link: a click shows the whole message in a box.
+// cut off, keeping the end of every file name in view. A mark before the message tells its kind
+// (the platform's information, warning and error icons), and a failure is written in the colour
+// for errors. The line is a link: a click shows the whole message in a box.
 //
 // Screen readers meet it as a status bar named by its whole message, and hear each new message.
 //
@@ -27,6 +31,10 @@ public:
     void ShowMessage(const QString& Message, QMessageBox::Icon Kind);
     // The lines drawn, as they read.
     QStringList ShownLines() const;
+    // The mark drawn before the message; null while there is none.
+    QIcon ShownIcon() const;
+    // The colour the message is written in.
+    QColor TextColour() const;
     // Offers "Open folder" for File's folder, with File selected where the file manager can;
     // an empty File takes the offer back.
     void OfferFolder(const QString& File);
@@ -39,6 +47,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    // Where the mark goes, and the room for the lines beside it.
+    int MarkSize() const;
+    QRect TextRoom() const;
+
     QMessageBox::Icon FKind = QMessageBox::Information;
     QToolButton* FOpenFolder = nullptr;
     QString FFolderFile; // the file whose folder FOpenFolder opens

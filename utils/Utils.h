@@ -50,6 +50,12 @@ QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Ki
 // A Yes/No question through OpenCenteredMessageDlg; OnYes runs when Yes is pressed.
 void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes);
 
+// A path as it is pasted or dropped into a path field, as the user meant it: white space and
+// line breaks around it dropped, then one pair of quotes (" or ') around it, and a file:// URI
+// of a local file (no host, or localhost) made its percent-decoded path; in native form. A URI
+// of another host or scheme stays as it is.
+QString PastedPath(const QString& Text);
+
 // Dir with the native separator appended unless it ends with one, then FileName.
 QString JoinPath(const QString& FileName, const QString& Dir);
 // The caption of every item of View, top to bottom.

@@ -108,6 +108,37 @@ INSTANTIATE_TEST_SUITE_P(
         TReadRow{"NoSeparatorGiven", "1.5", 1, "", NotANumber, 0, true}),
     [](const testing::TestParamInfo<TReadRow>& Info) { return std::string(Info.param.Name); });
 
+// The user's own digits read as ASCII digits do, mixed with them or not; a digit of another
+// set is no digit.
+TEST(ReadSizeDigitsTest, ReadsTheLocalesDigitsAsAsciiDigits)
+{
+    const char* const Persian = "\xDB\xB0";  // U+06F0
+    const char* const Arabic = "\xD9\xA0";   // U+0660
+    const char* const Momayez = "\xD9\xAB";  // U+066B, the Persian decimal separator
+    struct TRow {
+        const char* Number;
+        const char* Separator;
+        const char* Zero;
+        std::int64_t Factor;
+        std::string Expected;
+    };
+    const TRow Rows[] = {
+        {"\xDB\xB1\xDB\xB0", Momayez, Persian, 1, "10 bytes"},                       // ۱۰
+        {"\xDB\xB1\xD9\xAB\xDB\xB5", Momayez, Persian, KiB, "1536 bytes"},           // ۱٫۵ KB
+        {"1\xDB\xB2", Momayez, Persian, 1, "12 bytes"},                                // 1۲
+        {"\xDB\xB9\xDB\xB9\xDB\xB9", Momayez, Persian, 1, "999 bytes"},            // ۹۹۹
+        {"\xD9\xA1\xD9\xA0", Momayez, Persian, 1, "not a number"},                  // Arabic ١٠
+        {"\xD9\xA1\xD9\xA0", Momayez, Arabic, 1, "10 bytes"},                       // ١٠
+        {"\xDB\xB1,\xDB\xB5", Momayez, Persian, 1, "not a number"},                  // ۱,۵
+        {"\xDB\xB1\xDB", Momayez, Persian, 1, "not a number"},                        // half a digit
+        {"\xDB\xB1\xDB\xB0", ".", "0", 1, "not a number"},                           // not the user's
+        {"1,5", ",", "0", KiB, "1536 bytes"},
+    };
+    for (const TRow& Row : Rows)
+        EXPECT_EQ(Show(ReadSize(Row.Number, Row.Factor, Row.Separator, Row.Zero)), Row.Expected)
+            << Row.Number;
+}
+
 TEST(ReadSizeFactorTest, RefusesAFactorItCannotWorkWith)
 {
     EXPECT_THROW(ReadSize("1", 0), std::invalid_argument);

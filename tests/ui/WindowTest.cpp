@@ -138,7 +138,12 @@ void TWindowTest::ChooseCustomSize(const QString& Text, int Unit)
     Find<QComboBox>("cbSize")->setCurrentIndex(int(PieceSizes.size()) - 1); // Custom...
     Edit->clear();
     Find<QComboBox>("cbByteSize")->setCurrentIndex(Unit);
-    QTest::keyClicks(Edit, Text);
+    // A character beyond Latin-1 (a Persian digit) comes as a keyboard of that script types it.
+    for (const QChar Character : Text)
+        if (Character.unicode() > 0xFF)
+            QTest::sendKeyEvent(QTest::Click, Edit, Qt::Key_unknown, QString(Character), Qt::NoModifier);
+        else
+            QTest::keyClicks(Edit, QString(Character));
 }
 
 void TWindowTest::DuringOperation(std::function<void()> Action)

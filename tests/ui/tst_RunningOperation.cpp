@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -325,10 +326,25 @@ void tst_RunningOperation::outcome()
         else if (Ending == TEnding::Failed)
             QVERIFY(QFile::remove(ScratchPath(u"b.bin"_s)));
     });
+    // The title no longer shows the progress once the error box is up.
+    QStringList TitlesAtBoxes;
+    SetMessageDlgHook([&](const QString& Message, QMessageBox::Icon Kind, QMessageBox::StandardButtons) {
+        Messages.append({Message, Kind});
+        TitlesAtBoxes << Window->windowTitle();
+        return int(QMessageBox::Ok);
+    });
     QTest::mouseClick(Start, Qt::LeftButton);
 
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(Status)).match(Line->text()).hasMatch(),
              qPrintable(Line->text()));
+    QCOMPARE(TitlesAtBoxes, Ending == TEnding::Failed ? QStringList{u"Parvane"_s} : QStringList());
+    // Each ending with its own mark, and a failure in the colour for errors.
+    auto* Marked = Find<TStatusLine>("lblStatus");
+    const QStyle::StandardPixmap Mark = Ending == TEnding::Done        ? QStyle::SP_MessageBoxInformation
+                                        : Ending == TEnding::Cancelled ? QStyle::SP_MessageBoxWarning
+                                                                       : QStyle::SP_MessageBoxCritical;
+    QCOMPARE(Marked->ShownIcon().pixmap(16).toImage(), Marked->style()->standardIcon(Mark).pixmap(16).toImage());
+    QCOMPARE(Marked->TextColour() != Marked->palette().color(QPalette::Link), Ending == TEnding::Failed);
     QCOMPARE(Messages.size(), Ending == TEnding::Failed ? 1 : 0);
     if (Ending == TEnding::Failed)
         QVERIFY(Line->text().endsWith(
@@ -403,6 +419,11 @@ void tst_RunningOperation::wholeMessage_data()
            u"'%1big.bin.xxh128'. The incomplete file was kept as '%1big.bin.part'."_s.arg(Deep)
         << QMessageBox::Critical
         << QStringList{u"Join failed: Piece '"_s, u"big.bin.002' is damaged"_s};
+    QTest::newRow("kept part of a long name")
+        << u"Join failed: Input file '%1big.bin.005' does not exist. The incomplete file was kept "
+           u"as '%1big.bin.006.part'."_s.arg(Deep)
+        << QMessageBox::Critical
+        << QStringList{u"Join failed: Input file '"_s, u"big.bin.005'"_s, u"big.bin.006.part'"_s};
     QTest::newRow("piece not created")
         << u"Split failed: Cannot create file \"%1holiday video.mkv.002\". File too large"_s.arg(Deep)
         << QMessageBox::Critical

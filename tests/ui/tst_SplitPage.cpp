@@ -52,6 +52,8 @@ private Q_SLOTS:
     void typedPath();
     void presets_data();
     void presets();
+    void pastedPaths_data();
+    void pastedPaths();
     void customSizes_data();
     void customSizes();
     void keyFilter_data();
@@ -307,6 +309,48 @@ void TestSplitPage::presets()
         QCOMPARE(Find<QWidget>(Name)->isEnabled(), CustomEnabled);
 }
 
+void TestSplitPage::pastedPaths_data()
+{
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<QString>("Pasted"); // %1 the scratch folder, without its last separator
+    QTest::addColumn<QString>("Path");   // the same
+    const QString File = u"%1/my file.bin"_s;
+    for (const QString& Field : {u"edtSplitFile"_s, u"edtSplitDir"_s, u"edtOutputDir"_s}) {
+        const QString Path = Field == u"edtSplitFile"_s ? File : u"%1/"_s;
+        const QByteArray Name = Field.toLatin1();
+        QTest::addRow("%s, new line after", Name.data()) << Field << Path + u"\n"_s << Path;
+        QTest::addRow("%s, in double quotes", Name.data()) << Field << u'"' + Path + u"\" "_s << Path;
+        QTest::addRow("%s, in single quotes", Name.data()) << Field << u'\'' + Path + u'\'' << Path;
+        QTest::addRow("%s, file URI", Name.data())
+            << Field << u"file://"_s + QString(Path).replace(u" "_s, u"%20"_s) + u"\r\n"_s << Path;
+    }
+}
+
+// A path pasted into a path field is the path the user meant, and the page takes it as such.
+void TestSplitPage::pastedPaths()
+{
+    QFETCH(QString, Field);
+    QFETCH(QString, Pasted);
+    QFETCH(QString, Path);
+    MakeFile(u"my file.bin"_s, FifteenMB);
+    const QString Folder = QDir::fromNativeSeparators(Scratch->path());
+    auto* Edit = Window->findChild<QLineEdit*>(Field);
+    Find<QTabWidget>("pcMain")->setCurrentIndex(Field == u"edtOutputDir"_s ? 1 : 0);
+    QApplication::clipboard()->setText(Pasted.arg(Folder));
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit->text(), QDir::toNativeSeparators(Path.arg(Folder)));
+    if (Field == u"edtSplitFile"_s) {
+        QCOMPARE(Find<QLabel>("lblFileSize")->text(), FormatByteSize(FifteenMB));
+        QVERIFY(Find<QPushButton>("btnSplit")->isEnabled());
+    }
+    // Typed, the same characters stay as they come, one at a time.
+    Edit->clear();
+    QTest::keyClicks(Edit, u"'a "_s);
+    QCOMPARE(Edit->text(), u"'a "_s);
+}
+
 void TestSplitPage::customSizes_data()
 {
     QTest::addColumn<QString>("Locale");
@@ -324,6 +368,14 @@ void TestSplitPage::customSizes_data()
     QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s << true;
     QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s << true;
     QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("German 1,5 MB, language alone") << u"de"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("Persian digits") << u"fa"_s << u"\u06F1\u06F0"_s << QString() << 2 << qint64(10'485'760) << u"2"_s << true;
+    QTest::newRow("Persian digits and separator")
+        << u"fa"_s << u"\u06F1\u066B\u06F5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("Persian and ASCII digits") << u"fa"_s << u"\u06F11"_s << QString() << 1 << qint64(11'264) << u"1397"_s << true;
+    QTest::newRow("stray comma in C") << u"C"_s << u"1,5"_s << QString() << 2 << qint64(15'728'640) << u"1"_s << true;
+    QTest::newRow("Arabic digits in Persian")
+        << u"fa"_s << u"\u0661\u0660"_s << QString() << 2 << Kept << QString() << false;
     QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s << true;
     QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid << false;
     QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid << false;
@@ -395,6 +447,9 @@ void TestSplitPage::keyFilter_data()
     QTest::newRow("a second point after backspace") << u"C"_s << u"1.\b.5"_s << u"1.5"_s;
     QTest::newRow("ten characters at most") << u"C"_s << u"123456789012"_s << u"1234567890"_s;
     QTest::newRow("German comma") << u"de_DE"_s << u"1,5.2,"_s << u"1,52"_s;
+    QTest::newRow("Persian digits and separator") << u"fa"_s << u"\u06F1\u066B\u06F5,.\u066B"_s
+                                                  << u"\u06F1\u066B\u06F5"_s;
+    QTest::newRow("Arabic digits in Persian") << u"fa"_s << u"\u0661\u06F2"_s << u"\u06F2"_s;
 }
 
 void TestSplitPage::keyFilter()

@@ -322,6 +322,47 @@ private Q_SLOTS:
         QVERIFY2(Clipped.isEmpty(), qPrintable(Clipped.join(u'\n')));
     }
 
+    // The help in another language: its note that the pages are English takes one line beside
+    // the history buttons and no band above the pages, its title is translated, and F1 opens
+    // the contents again after a search.
+    void Help()
+    {
+        Window->SetHelpFile(QStringLiteral(PARVANE_HELP_FILE));
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        Window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Window.get());
+        QTest::keyClick(Window.get(), Qt::Key_F1);
+        auto* Help = Find<QWidget>("HelpWindow");
+        QVERIFY(Help);
+        QVERIFY(QTest::qWaitForWindowExposed(Help));
+        const QString Title = QCoreApplication::translate("THelpWindow", "Parvane Help");
+        QVERIFY(Title != u"Parvane Help"_s);
+        QCOMPARE(Help->windowTitle(), Title);
+        auto* Note = Help->findChild<QLabel*>(u"lblEnglishOnly"_s);
+        QVERIFY(Note && Note->isVisible());
+        QVERIFY(Note->height() < 2 * Note->fontMetrics().lineSpacing());
+        auto* Search = Help->findChild<QLineEdit*>(u"edHelpSearch"_s);
+        auto* Page = Help->findChild<QWidget*>(u"tbTopic"_s);
+        // Below the bar of buttons and the search field, and nothing else.
+        QVERIFY2(Page->mapTo(Help, QPoint()).y() <= Search->mapTo(Help, QPoint()).y() + 2 * Search->height(),
+                 qPrintable(QString::number(Page->mapTo(Help, QPoint()).y())));
+        QVERIFY(Note->mapTo(Help, QPoint()).y() < Page->mapTo(Help, QPoint()).y());
+
+        auto* Contents = Help->findChild<QWidget*>(u"tvContents"_s);
+        auto* Results = Help->findChild<QWidget*>(u"lstHelpResults"_s);
+        QVERIFY(Contents->isVisible());
+        QTest::keyClicks(Search, u"qqqzzz"_s);
+        QTest::keyClick(Search, Qt::Key_Return);
+        QVERIFY(Results->isVisible());
+        Window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Window.get());
+        QTest::keyClick(Window.get(), Qt::Key_F1);
+        QTRY_VERIFY(Contents->isVisible());
+        QVERIFY(!Results->isVisible());
+        QVERIFY(Search->text().isEmpty());
+    }
+
     // Persian: the whole window right to left; the file's label, read first, is right of its edit,
     // and both stay inside the page.
     void RightToLeft()

@@ -24,6 +24,8 @@ class TestNativePaths : public QObject
 private Q_SLOTS:
     void pathFromNative_data();
     void pathFromNative();
+    void pastedPath_data();
+    void pastedPath();
     void nonUtf8Name_data();
     void nonUtf8Name();
 };
@@ -49,6 +51,37 @@ void TestNativePaths::pathFromNative()
     QCOMPARE(Got.has_value(), Read);
     if (Got)
         QCOMPARE(*Got, Text);
+}
+
+void TestNativePaths::pastedPath_data()
+{
+    QTest::addColumn<QString>("Pasted");
+    QTest::addColumn<QString>("Path");
+    QTest::newRow("plain") << u"/home/me/movie.avi"_s << u"/home/me/movie.avi"_s;
+    QTest::newRow("spaces inside kept") << u"/home/me/my movie.avi"_s << u"/home/me/my movie.avi"_s;
+    QTest::newRow("new line after") << u"/home/me/movie.avi\n"_s << u"/home/me/movie.avi"_s;
+    QTest::newRow("white space around") << u" \t/home/me/movie.avi \r\n"_s << u"/home/me/movie.avi"_s;
+    QTest::newRow("double quotes") << u"\"/home/me/my movie.avi\""_s << u"/home/me/my movie.avi"_s;
+    QTest::newRow("single quotes, new line") << u"'/home/me/my movie.avi'\n"_s << u"/home/me/my movie.avi"_s;
+    QTest::newRow("quotes that do not pair") << u"\"/home/me/movie.avi'"_s << u"\"/home/me/movie.avi'"_s;
+    QTest::newRow("quote inside") << u"/home/me/it's.avi"_s << u"/home/me/it's.avi"_s;
+    QTest::newRow("file URI") << u"file:///home/me/my%20movie%C3%BC.avi"_s << u"/home/me/my movieü.avi"_s;
+    QTest::newRow("file URI of localhost") << u"file://localhost/tmp/a.bin"_s << u"/tmp/a.bin"_s;
+    QTest::newRow("file URI quoted, new line") << u"'file:///tmp/a%27b.bin'\n"_s << u"/tmp/a'b.bin"_s;
+    QTest::newRow("file URI of a folder") << u"file:///tmp/out/"_s << u"/tmp/out/"_s;
+    QTest::newRow("file URI of another host") << u"file://server/share/a.bin"_s << u"file://server/share/a.bin"_s;
+    QTest::newRow("web address") << u"https://example.org/a.bin"_s << u"https://example.org/a.bin"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("quotes alone") << u"\"\""_s << QString();
+}
+
+// Paths as people paste them from a file manager, a terminal or a chat: what they meant.
+void TestNativePaths::pastedPath()
+{
+    QFETCH(QString, Pasted);
+    QFETCH(QString, Path);
+    QCOMPARE(PastedPath(Pasted), Path);
+    QCOMPARE(PastedPath(PastedPath(Pasted)), Path);
 }
 
 void TestNativePaths::nonUtf8Name_data()
