@@ -872,6 +872,10 @@ Rückgabewert:
         <source>Piece &apos;%1&apos; is damaged. Rebuild it from the recovery data and join?</source>
         <translation>Teil &apos;%1&apos; ist beschädigt. Aus den Wiederherstellungsdaten wiederherstellen und zusammenfügen?</translation>
     </message>
+    <message>
+        <source>File &quot;%1&quot; is piece %2 of the set &apos;%3&apos;. Replace it?</source>
+        <translation>Datei &quot;%1&quot; ist Teil %2 des Satzes &apos;%3&apos;. Ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>TOperationRunner</name>

@@ -860,6 +860,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <source>Piece &apos;%1&apos; is damaged. Rebuild it from the recovery data and join?</source>
         <translation>قطعهٔ &apos;%1&apos; آسیب دیده است. از دادهٔ بازیابی بازسازی و سپس پیوند شود؟</translation>
     </message>
+    <message>
+        <source>File &quot;%1&quot; is piece %2 of the set &apos;%3&apos;. Replace it?</source>
+        <translation>فایل &quot;%1&quot; قطعهٔ %2 از مجموعهٔ &apos;%3&apos; است. جایگزین شود؟</translation>
+    </message>
 </context>
 <context>
     <name>TOperationRunner</name>

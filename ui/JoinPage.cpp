@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,25 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The name of the set whose piece Path is, when other pieces of that set or its checksum file lie
+// beside it: a file that only looks like a piece is not called one.
+std::optional<QString> SetOfPieceBeside(const QString& Path)
+{
+    const std::string Native = Path.toStdString();
+    const std::optional<TPieceName> Piece = ParsePieceName(Native);
+    if (!Piece)
+        return std::nullopt;
+    const std::string Dir = parvane::fs::ExtractFilePath(Native);
+    bool Beside = parvane::fs::FileExists(ChecksumFileFor(Dir, Piece->Base));
+    for (const std::int32_t Number : {Piece->Number - 1, Piece->Number + 1})
+        Beside = Beside ||
+                 (Number >= 0 &&
+                  parvane::fs::FileExists(Dir + Piece->Base + PieceExtension(Number, Piece->Width)));
+    if (!Beside)
+        return std::nullopt;
+    return QString::fromStdString(Piece->Base);
+}
 
 // The list's first column; the second takes the rest.
 constexpr int FilenameColumnWidth = 375;
@@ -287,9 +307,12 @@ void TJoinPage::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
     const int Left = FUi.lvJoinFiles->topLevelItemCount() - (Last - First + 1);
     if (Left < 2)
         FUi.btnJoin->setEnabled(false);
-    // The set gathered last is gone with the last of its rows.
-    if (Left == 0)
+    // The set gathered last is gone with the last of its rows, and so is the output named for
+    // it or typed for it: the next set names its own, as a set added first does.
+    if (Left == 0) {
         FJoinChecksumFile.clear();
+        FUi.edtOutputFile->clear();
+    }
 }
 
 void TJoinPage::btnSelectOuputDirClick()
@@ -426,8 +449,16 @@ bool TJoinPage::AskBeforeJoin(const TJoinCheck& Check, const QString& Output)
         !ConfirmDlg(tr("%1 Join anyway?").arg(EngineText(Check.SetProblem->Message)),
                     QMessageBox::No))
         return false;
-    return !Check.OutputExists ||
-           ConfirmDlg(tr("File \"%1\" already exists. Replace it?").arg(Isolated(Output)), QMessageBox::No);
+    if (!Check.OutputExists)
+        return true;
+    if (const std::optional<QString> Set = SetOfPieceBeside(Output))
+        return ConfirmDlg(tr("File \"%1\" is piece %2 of the set '%3'. Replace it?")
+                              .arg(Isolated(Output),
+                                   QLocale().toString(ParsePieceName(Output.toStdString())->Number),
+                                   Isolated(*Set)),
+                          QMessageBox::No);
+    return ConfirmDlg(tr("File \"%1\" already exists. Replace it?").arg(Isolated(Output)),
+                      QMessageBox::No);
 }
 
 void TJoinPage::btnCancelJoinClick()

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void questionsDefaultToNo_data();
     void questionsDefaultToNo();
     void defaultsFollowNewFirstFile();
+    void replacingAPieceOfASetSaysSo();
     void rebuildFromRecoveryData_data();
     void rebuildFromRecoveryData();
 
@@ -512,8 +513,8 @@ void TestJoinPage::questionsDefaultToNo()
     QCOMPARE(QFileInfo::exists(Output), !NotASet);
 }
 
-// After the list is emptied, the output is named after the new first file, unless the user named
-// it.
+// After the list is emptied, the output is named after the new first file, as for a set added
+// first: a name the user typed for the set before does not stay to be replaced in another folder.
 void TestJoinPage::defaultsFollowNewFirstFile()
 {
     const QStringList Movie = MakePieces(u"movie.avi"_s, 2 * FloppySize + 1);
@@ -528,13 +529,56 @@ void TestJoinPage::defaultsFollowNewFirstFile()
     QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"show.mkv"_s);
     QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), ScratchPath(u"other"_s) + QDir::separator());
 
-    // A name of the user's own stays.
-    Find<QLineEdit>("edtOutputFile")->setText(u"mine"_s);
+    // A name typed for one set goes with it, by Remove All or by removing its last file.
+    for (const bool All : {true, false}) {
+        Find<QLineEdit>("edtOutputFile")->setText(u"mine"_s);
+        Answers << QMessageBox::Yes;
+        if (All) {
+            Find<QAction>("miRemoveAll")->trigger();
+        } else {
+            List()->selectAll();
+            QTest::keyClick(List(), Qt::Key_Delete);
+        }
+        QTRY_COMPARE(List()->topLevelItemCount(), 0);
+        QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), QString());
+        Add(Movie);
+        QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"movie.avi"_s);
+        QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(),
+                 QDir::toNativeSeparators(Scratch->path()) + QDir::separator());
+        Answers << QMessageBox::Yes;
+        Find<QAction>("miRemoveAll")->trigger();
+        Add({Other});
+    }
+    // A name typed into the emptied list, before any file, stays.
     Answers << QMessageBox::Yes;
     Find<QAction>("miRemoveAll")->trigger();
+    Find<QLineEdit>("edtOutputFile")->setText(u"mine"_s);
     Add(Movie);
     QCOMPARE(Find<QLineEdit>("edtOutputFile")->text(), u"mine"_s);
-    QCOMPARE(Find<QLineEdit>("edtOutputDir")->text(), ScratchPath(u"other"_s) + QDir::separator());
+}
+
+// An output name that is a piece of a set lying beside it is named as such in the replace
+// question (No, the answer here, leaves it as it was); a file that only looks like a piece is
+// asked about as any existing file.
+void TestJoinPage::replacingAPieceOfASetSaysSo()
+{
+    MakePieces(u"clip.mkv"_s, 2 * FloppySize + 1);
+    MakeFile(u"lone.bin.002"_s, 10, 3);
+    const QStringList Show = MakePieces(u"show.mkv"_s, 2 * FloppySize + 1);
+    const std::pair<QString, QString> Rows[] = {
+        {u"clip.mkv.002"_s, u"\" is piece 2 of the set 'clip.mkv'. Replace it?"_s},
+        {u"lone.bin.002"_s, u"\" already exists. Replace it?"_s}};
+    for (const auto& [Name, Question] : Rows) {
+        const QByteArray Before = ReadAll(ScratchPath(Name));
+        Add(Show);
+        Find<QLineEdit>("edtOutputFile")->setText(Name);
+        Messages.clear();
+        QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+        QCOMPARE(MessageTexts(), QStringList{u"File \""_s + ScratchPath(Name) + Question});
+        QCOMPARE(ReadAll(ScratchPath(Name)), Before);
+        Answers << QMessageBox::Yes;
+        Find<QAction>("miRemoveAll")->trigger();
+    }
 }
 
 QTEST_MAIN(TestJoinPage)
