@@ -15,12 +15,17 @@ namespace {
 
 // Options of the toolkit, which the window's application object takes out of argv, by name
 // after their dash: those that take a value (after a space or '='), and those that do not.
-constexpr std::string_view ToolkitOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
-    "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "session", "name", "display",
-    "visual", "style", "stylesheet"};
-constexpr std::string_view ToolkitSwitches[] = {"reverse", "widgetcount", "testability", "nograb",
-                                                "dograb", "sync"};
+constexpr std::string_view ToolkitOptionsWithValue[] = {"platform",      "platformpluginpath",
+                                                        "platformtheme", "plugin",
+                                                        "qmljsdebugger", "qwindowgeometry",
+                                                        "geometry",      "qwindowicon",
+                                                        "icon",          "qwindowtitle",
+                                                        "title",         "session",
+                                                        "name",          "display",
+                                                        "visual",        "style",
+                                                        "stylesheet"};
+constexpr std::string_view ToolkitSwitches[] = {"reverse", "widgetcount", "testability",
+                                                "nograb",  "dograb",      "sync"};
 
 bool IsOneOf(std::string_view Name, std::span<const std::string_view> Names)
 {
@@ -88,7 +93,8 @@ bool IsCommand(int argc, char* argv[])
         if (Argument.starts_with("--"))
             return true;
         const std::size_t Equals = Argument.find('=');
-        const std::string_view Name = Argument.substr(1, Equals == std::string_view::npos ? Equals : Equals - 1);
+        const std::string_view Name =
+            Argument.substr(1, Equals == std::string_view::npos ? Equals : Equals - 1);
         if (IsOneOf(Name, ToolkitOptionsWithValue)) {
             if (Equals == std::string_view::npos)
                 ++I;
@@ -107,8 +113,8 @@ bool HasDisplay(int argc, char* argv[])
     return true;
 #else
     // Platforms that draw into memory, a framebuffer or a remote viewer.
-    constexpr std::string_view Displayless[] = {"offscreen", "minimal", "minimalegl", "vnc",
-                                                "eglfs", "linuxfb", "vkkhrdisplay", "directfb"};
+    constexpr std::string_view Displayless[] = {"offscreen", "minimal", "minimalegl",   "vnc",
+                                                "eglfs",     "linuxfb", "vkkhrdisplay", "directfb"};
     const std::vector<std::string_view> Platforms = RequestedPlatforms(argc, argv);
     for (const std::string_view Platform : Platforms)
         if (IsOneOf(Platform, Displayless) ||

@@ -30,7 +30,9 @@ std::int64_t ProcessCpuNs()
 
 } // namespace
 
-TStopwatch::TStopwatch() : FWallStart(std::chrono::steady_clock::now()), FCpuStartNs(ProcessCpuNs()) {}
+TStopwatch::TStopwatch() : FWallStart(std::chrono::steady_clock::now()), FCpuStartNs(ProcessCpuNs())
+{
+}
 
 void TStopwatch::Report() const
 {

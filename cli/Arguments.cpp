@@ -20,9 +20,10 @@ struct TCommandName
     std::string_view Name;
     TCommand Command;
 };
-constexpr TCommandName Commands[] = {
-    {"split", TCommand::Split}, {"join", TCommand::Join}, {"verify", TCommand::Verify},
-    {"repair", TCommand::Repair}};
+constexpr TCommandName Commands[] = {{"split", TCommand::Split},
+                                     {"join", TCommand::Join},
+                                     {"verify", TCommand::Verify},
+                                     {"repair", TCommand::Repair}};
 
 enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Recovery, Force, Concat, Help, Version };
 
@@ -55,20 +56,39 @@ constexpr TOptionRule Options[] = {
     {"--version", TOptionId::Version, false, 0},
 };
 
-
 void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
 {
     switch (Option.Id) {
-    case TOptionId::Size: Into.Size = std::move(Value); break;
-    case TOptionId::Pieces: Into.Pieces = std::move(Value); break;
-    case TOptionId::Name: Into.Name = std::move(Value); break;
-    case TOptionId::Output: Into.Output = std::move(Value); break;
-    case TOptionId::NoChecksum: Into.NoChecksum = true; break;
-    case TOptionId::Recovery: Into.Recovery = std::move(Value); break;
-    case TOptionId::Force: Into.Force = true; break;
-    case TOptionId::Concat: Into.Concat = true; break;
-    case TOptionId::Help: Into.Help = true; break;
-    case TOptionId::Version: Into.Version = true; break;
+    case TOptionId::Size:
+        Into.Size = std::move(Value);
+        break;
+    case TOptionId::Pieces:
+        Into.Pieces = std::move(Value);
+        break;
+    case TOptionId::Name:
+        Into.Name = std::move(Value);
+        break;
+    case TOptionId::Output:
+        Into.Output = std::move(Value);
+        break;
+    case TOptionId::NoChecksum:
+        Into.NoChecksum = true;
+        break;
+    case TOptionId::Recovery:
+        Into.Recovery = std::move(Value);
+        break;
+    case TOptionId::Force:
+        Into.Force = true;
+        break;
+    case TOptionId::Concat:
+        Into.Concat = true;
+        break;
+    case TOptionId::Help:
+        Into.Help = true;
+        break;
+    case TOptionId::Version:
+        Into.Version = true;
+        break;
     }
 }
 
@@ -92,7 +112,8 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     };
     if (Result.Command == TCommand::None && !Arguments.empty() && IsMisspeltCommand(Arguments.front()) &&
         std::none_of(Arguments.begin(), Arguments.end(), AsksForHelp))
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unknown command %1; the commands are split, join, verify and repair"),
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unknown command %1; the commands are split, "
+                                                         "join, verify and repair"),
                              {Quoted(Arguments.front())}));
 
     bool OptionsEnded = false;
@@ -114,10 +135,12 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         const auto Option = std::find_if(std::begin(Options), std::end(Options),
                                          [&](const TOptionRule& Rule) { return Rule.Name == Name; });
         if (Option == std::end(Options))
-            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "unrecognized option %1"), {Quoted(Argument)}));
+            throw EUsageError(
+                Tr(PARVANE_TEXT("CommandLine", "unrecognized option %1"), {Quoted(Argument)}));
         if (Option->For != 0 && (Option->For & Bit(Result.Command)) == 0)
             throw EUsageError(Result.Command == TCommand::None
-                                  ? Tr(PARVANE_TEXT("CommandLine", "option %1 needs a command: split, join, verify or repair"),
+                                  ? Tr(PARVANE_TEXT("CommandLine", "option %1 needs a command: split, "
+                                                                   "join, verify or repair"),
                                        {Quoted(Name)})
                                   : Tr(PARVANE_TEXT("CommandLine", "option %1 does not go with %2"),
                                        {Quoted(Name), Result.CommandName}));
@@ -128,9 +151,11 @@ TArguments Parse(const std::vector<std::string>& Arguments)
             else if (Next < Arguments.size())
                 Value = Arguments[Next++];
             else
-                throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option %1 requires an argument"), {Quoted(Name)}));
+                throw EUsageError(
+                    Tr(PARVANE_TEXT("CommandLine", "option %1 requires an argument"), {Quoted(Name)}));
         } else if (Equals != std::string::npos) {
-            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option %1 doesn't allow an argument"), {Quoted(Name)}));
+            throw EUsageError(
+                Tr(PARVANE_TEXT("CommandLine", "option %1 doesn't allow an argument"), {Quoted(Name)}));
         }
         Store(Result, *Option, std::move(Value));
     }
@@ -140,9 +165,11 @@ TArguments Parse(const std::vector<std::string>& Arguments)
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most)
 {
     if (Arguments.Files.size() < Least)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "missing FILE after %1"), {Quoted(Arguments.CommandName)}));
+        throw EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "missing FILE after %1"), {Quoted(Arguments.CommandName)}));
     if (Arguments.Files.size() > Most)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "extra operand %1"), {Quoted(Arguments.Files[Most])}));
+        throw EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "extra operand %1"), {Quoted(Arguments.Files[Most])}));
 }
 
 } // namespace cli
@@ -163,4 +190,3 @@ bool IsMisspeltCommand(std::string_view Argument)
            std::all_of(Argument.begin(), Argument.end(), IsWordCharacter) && !IsCommandName(Argument) &&
            !fs::NameExists(std::string(Argument));
 }
-

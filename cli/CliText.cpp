@@ -32,9 +32,9 @@ std::string Quoted(std::string_view Text)
 
 const TNumberStyle& CliNumberStyle()
 {
-    static const TNumberStyle Style{PlainNumberStyle().Whole, PlainNumberStyle().DecimalPoint,
-                                    [](const char* Template) {
-                                        return QCoreApplication::translate("Sizes", Template).toStdString();
-                                    }};
+    static const TNumberStyle Style{
+        PlainNumberStyle().Whole, PlainNumberStyle().DecimalPoint, [](const char* Template) {
+            return QCoreApplication::translate("Sizes", Template).toStdString();
+        }};
     return Style;
 }

@@ -36,11 +36,16 @@ int Dispatch(const TArguments& Arguments)
     }
     CatchInterrupts();
     switch (Arguments.Command) {
-    case TCommand::Split: return SplitCommand(Arguments);
-    case TCommand::Join: return JoinCommand(Arguments);
-    case TCommand::Verify: return VerifyCommand(Arguments);
-    case TCommand::Repair: return RepairCommand(Arguments);
-    case TCommand::None: break;
+    case TCommand::Split:
+        return SplitCommand(Arguments);
+    case TCommand::Join:
+        return JoinCommand(Arguments);
+    case TCommand::Verify:
+        return VerifyCommand(Arguments);
+    case TCommand::Repair:
+        return RepairCommand(Arguments);
+    case TCommand::None:
+        break;
     }
     // Only an option can bring us here, and a wrong one is refused while reading it.
     throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "missing command")));
@@ -80,7 +85,8 @@ int RunCommand(const std::vector<std::string>& Arguments)
         return Status;
     } catch (const EUsageError& Error) {
         Report(Error);
-        Print(stderr, Tr(PARVANE_TEXT("CommandLine", "Try 'parvane --help' for more information.")) + "\n");
+        Print(stderr,
+              Tr(PARVANE_TEXT("CommandLine", "Try 'parvane --help' for more information.")) + "\n");
         return ExitUsage;
     } catch (const TInterrupted&) {
         TellKept();

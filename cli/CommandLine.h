@@ -12,8 +12,8 @@
 
 // Exit statuses of the commands.
 inline constexpr int ExitSuccess = 0;
-inline constexpr int ExitFailure = 1;     // the operation or a check failed
-inline constexpr int ExitUsage = 2;       // the command line was wrong
+inline constexpr int ExitFailure = 1;       // the operation or a check failed
+inline constexpr int ExitUsage = 2;         // the command line was wrong
 inline constexpr int ExitInterrupted = 130; // SIGINT, SIGTERM or SIGHUP cancelled the operation
 
 // True when Argument names one of the commands: split, join, verify or repair.

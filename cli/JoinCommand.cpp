@@ -34,7 +34,8 @@ std::string OutputName(const std::string& First)
 {
     std::string Name = DefaultOutputName(First);
     if (Name.empty())
-        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "No name for the joined file follows from '%1'; give one with --output."),
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "No name for the joined file follows from '%1'; "
+                                                        "give one with --output."),
                             {fs::ExtractFileName(First)}));
     return Name;
 }
@@ -82,7 +83,8 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments)
         throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
                             {EngineTr(Check.SetProblem->Message)}));
     if (Check.OutputExists && !Arguments.Force)
-        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "Output file '%1' already exists; add --force to replace it."),
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine",
+                                         "Output file '%1' already exists; add --force to replace it."),
                             {Output}));
 
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
@@ -109,18 +111,17 @@ int JoinCommand(const TArguments& Arguments)
         ~TKeptGuard() { GKeptPart = Splitter.KeptPart; }
     } const KeptGuard{Splitter};
     int Status = ExitSuccess;
-    parvane::JoinWithRepair(
-        Splitter, Arguments.Files.front(),
-        {[&] { Status = JoinOnce(Splitter, Arguments); },
-         [&] {
-             try {
-                 return RepairFromRecovery(Splitter, Arguments.Files.front());
-             } catch (const EFileError& RepairError) {
-                 // Too little recovery data: why the set stays so, and then why the join failed.
-                 Report(RepairError);
-                 return false;
-             }
-         }});
+    parvane::JoinWithRepair(Splitter, Arguments.Files.front(),
+                            {[&] { Status = JoinOnce(Splitter, Arguments); },
+                             [&] {
+                                 try {
+                                     return RepairFromRecovery(Splitter, Arguments.Files.front());
+                                 } catch (const EFileError& RepairError) {
+                                     // Too little recovery data: why the set stays so, and then why the join failed.
+                                     Report(RepairError);
+                                     return false;
+                                 }
+                             }});
     return Status;
 }
 

@@ -52,7 +52,13 @@ void Report(const std::string& Message)
 {
     Print(stderr, std::string(ProgramName) + ": " + Message + "\n");
 }
-void Report(const parvane::TMessage& Message) { Report(EngineTr(Message)); }
-void Report(const std::exception& Error) { Report(EngineTr(Error)); }
+void Report(const parvane::TMessage& Message)
+{
+    Report(EngineTr(Message));
+}
+void Report(const std::exception& Error)
+{
+    Report(EngineTr(Error));
+}
 
 } // namespace cli

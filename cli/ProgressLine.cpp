@@ -65,7 +65,7 @@ void TProgressLine::Draw(bool Now)
     FDrawnOnce = true;
 
     std::string Line = parvane::FormatText(FCountText, {std::to_string(FMeter.PieceNumber()),
-                                                         std::to_string(FMeter.PieceCount())}) +
+                                                        std::to_string(FMeter.PieceCount())}) +
                        ": " + ProgressText(FMeter.Model(), CliNumberStyle());
     // Back to the start of the line, with what an older, longer line showed beyond it blanked.
     const std::size_t Length = Line.size();

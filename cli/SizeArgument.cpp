@@ -16,10 +16,17 @@ constexpr std::int64_t KiB = 1'024;
 // Every unit's name, in upper case, and its factor.
 constexpr std::array<std::pair<std::string_view, std::int64_t>, 12> Units{{
     {"B", 1},
-    {"K", KiB}, {"KIB", KiB}, {"KB", KiB},
-    {"M", KiB * KiB}, {"MIB", KiB * KiB}, {"MB", KiB * KiB},
-    {"G", KiB * KiB * KiB}, {"GIB", KiB * KiB * KiB}, {"GB", KiB * KiB * KiB},
-    {"T", KiB * KiB * KiB * KiB}, {"TIB", KiB * KiB * KiB * KiB},
+    {"K", KiB},
+    {"KIB", KiB},
+    {"KB", KiB},
+    {"M", KiB* KiB},
+    {"MIB", KiB* KiB},
+    {"MB", KiB* KiB},
+    {"G", KiB* KiB* KiB},
+    {"GIB", KiB* KiB* KiB},
+    {"GB", KiB* KiB* KiB},
+    {"T", KiB* KiB* KiB* KiB},
+    {"TIB", KiB* KiB* KiB* KiB},
 }};
 
 bool IsNumberCharacter(char C)
@@ -59,8 +66,10 @@ TSizeArgument ParseSizeArgument(std::string_view Text)
     const std::int64_t Factor = Unit.empty() ? 1 : UnitFactor(Unit);
     const TSizeReading Size = Factor > 0 && !SpacesAlone ? ReadSize(Number, Factor) : TSizeReading{};
     switch (Size.Status) {
-    case TSizeStatus::Read: break;
-    case TSizeStatus::TooLarge: return Refused(Text, Tr(PARVANE_TEXT("CommandLine", "too large")));
+    case TSizeStatus::Read:
+        break;
+    case TSizeStatus::TooLarge:
+        return Refused(Text, Tr(PARVANE_TEXT("CommandLine", "too large")));
     case TSizeStatus::NotANumber:
         return Refused(Text, Tr(PARVANE_TEXT("CommandLine",
                                              "give a positive number of bytes, optionally with a unit: "

@@ -47,20 +47,23 @@ std::string Grouped(std::int64_t Value)
 void RequireForceForRunaway(std::int64_t Count, bool Known, const TArguments& Arguments)
 {
     if (Count > parvane::ManyPieces && !Arguments.Force)
-        throw EFileError(Known ? Tr(PARVANE_TEXT("CommandLine", "would make %1 pieces; add --force to split anyway"),
-                                    {Grouped(Count)})
-                               : Tr(PARVANE_TEXT("CommandLine",
-                                                 "would make more than %1 pieces; add --force to split anyway"),
-                                    {Grouped(parvane::ManyPieces)}));
+        throw EFileError(
+            Known ? Tr(PARVANE_TEXT("CommandLine", "would make %1 pieces; add --force to split anyway"),
+                       {Grouped(Count)})
+                  : Tr(PARVANE_TEXT("CommandLine",
+                                    "would make more than %1 pieces; add --force to split anyway"),
+                       {Grouped(parvane::ManyPieces)}));
 }
 
 // A --pieces argument: a whole number of pieces, 1 or more.
 std::int32_t ParsePieceCount(const std::string& Text)
 {
     const auto Invalid = [&Text](const char* Why) {
-        return EUsageError(Tr(PARVANE_TEXT("CommandLine", "invalid number of pieces %1: %2"), {Quoted(Text), Tr(Why)}));
+        return EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "invalid number of pieces %1: %2"), {Quoted(Text), Tr(Why)}));
     };
-    if (Text.empty() || !std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; }))
+    if (Text.empty() ||
+        !std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; }))
         throw Invalid(PARVANE_TEXT("CommandLine", "give a whole number, 1 or more"));
     std::int64_t Count = 0;
     for (const char Digit : Text) {
@@ -79,14 +82,16 @@ std::int32_t ParsePieceCount(const std::string& Text)
 std::int64_t PieceSizeForCount(const std::string& Name, std::int64_t Size, std::int32_t Count)
 {
     if (Count > Size)
-        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 holds %2 bytes, too few for %3 pieces of at least one byte."),
+        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 holds %2 bytes, too few for %3 pieces of at "
+                                                        "least one byte."),
                             {Quoted(Name), Grouped(Size), Grouped(Count)}));
     const std::int64_t PieceSize = CeilDiv(Size, Count);
     if (CeilDiv(Size, PieceSize) != Count)
-        throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 (%2 bytes) cannot be cut into %3 pieces of one size with "
-                                                        "only the last one shorter; %4 or %5 pieces can."),
-                            {Quoted(Name), Grouped(Size), Grouped(Count), Grouped(CeilDiv(Size, PieceSize)),
-                             Grouped(CeilDiv(Size, PieceSize - 1))}));
+        throw EFileError(
+            Tr(PARVANE_TEXT("CommandLine", "%1 (%2 bytes) cannot be cut into %3 pieces of one size with "
+                                           "only the last one shorter; %4 or %5 pieces can."),
+               {Quoted(Name), Grouped(Size), Grouped(Count), Grouped(CeilDiv(Size, PieceSize)),
+                Grouped(CeilDiv(Size, PieceSize - 1))}));
     return PieceSize;
 }
 
@@ -95,7 +100,8 @@ void RemoveStalePieces(const std::vector<std::string>& Stale)
 {
     for (const std::string& Piece : Stale) {
         RemoveFiles({Piece});
-        Report(Tr(PARVANE_TEXT("CommandLine", "removed %1, a piece left by an earlier split"), {Quoted(Piece)}));
+        Report(Tr(PARVANE_TEXT("CommandLine", "removed %1, a piece left by an earlier split"),
+                  {Quoted(Piece)}));
     }
 }
 
@@ -145,17 +151,19 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
 {
     const std::string& Name = *Arguments.Name;
     if (Name.empty() || fs::ExtractFileName(Name) != Name || Name == "." || Name == "..")
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine",
-                                          "invalid name %1: give a file name without a folder; the folder goes in --output"),
+        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "invalid name %1: give a file name without a "
+                                                         "folder; the folder goes in --output"),
                              {Quoted(Name)}));
     fs::Stream Input = fs::Stream::StandardInput();
     // A regular file has a length to count the pieces by before any is made; a pipe has not.
     const std::int64_t Size = Input.RegularLength();
     if (PieceCount > 0) {
         if (Size < 0)
-            throw EFileError(Tr(PARVANE_TEXT("CommandLine", "The size of %1 is not known before its end, so it "
-                                                            "cannot be cut into a number of pieces; give a --size instead."),
-                                {EngineTr(Input.NameArgument())}));
+            throw EFileError(
+                Tr(PARVANE_TEXT("CommandLine",
+                                "The size of %1 is not known before its end, so it "
+                                "cannot be cut into a number of pieces; give a --size instead."),
+                   {EngineTr(Input.NameArgument())}));
         PieceSize = PieceSizeForCount(Input.Name(), Size, PieceCount);
     }
     if (Size >= 0)
@@ -183,9 +191,11 @@ int SplitCommand(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
     if (Arguments.Size && Arguments.Pieces)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "options '--size' and '--pieces' do not go together")));
+        throw EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "options '--size' and '--pieces' do not go together")));
     if (!Arguments.Size && !Arguments.Pieces)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--size' or '--pieces' is required for split")));
+        throw EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "option '--size' or '--pieces' is required for split")));
     std::int64_t PieceSize = 0;
     std::int32_t PieceCount = 0;
     if (Arguments.Size) {
@@ -199,9 +209,11 @@ int SplitCommand(const TArguments& Arguments)
     const std::string& FileName = Arguments.Files.front();
     const bool FromInput = FileName == StandardStream;
     if (FromInput && !Arguments.Name)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--name' is required to split standard input ('-')")));
+        throw EUsageError(Tr(
+            PARVANE_TEXT("CommandLine", "option '--name' is required to split standard input ('-')")));
     if (!FromInput && Arguments.Name)
-        throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--name' goes only with '-' (standard input)")));
+        throw EUsageError(
+            Tr(PARVANE_TEXT("CommandLine", "option '--name' goes only with '-' (standard input)")));
 
     std::string Dir;
     if (Arguments.Output) {
@@ -212,7 +224,8 @@ int SplitCommand(const TArguments& Arguments)
     int Recovery = 0;
     if (Arguments.Recovery) {
         if (FromInput)
-            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--recovery' does not go with '-' (standard input)")));
+            throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--recovery' does not go with '-' "
+                                                             "(standard input)")));
         Recovery = ParseRecoveryShare(*Arguments.Recovery);
     }
     if (FromInput)
@@ -248,7 +261,9 @@ int SplitCommand(const TArguments& Arguments)
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::SplitCountText).toStdString());
     Run(Splitter, Line, [&] { Splitter.Split(); });
     if (Splitter.RecoveryPlan.RecoverySlices > 0)
-        Print(stdout, EngineTr(parvane::RecoverySummaryText(Recovery, Splitter.RecoveryPlan.WholePieces)) + "\n");
+        Print(stdout,
+              EngineTr(parvane::RecoverySummaryText(Recovery, Splitter.RecoveryPlan.WholePieces)) +
+                  "\n");
     return ExitSuccess;
 }
 

@@ -31,10 +31,14 @@ namespace {
 const char* CheckWord(TPieceCheck Check)
 {
     switch (Check) {
-    case TPieceCheck::Ok: return "OK";
-    case TPieceCheck::Failed: return "FAILED";
-    case TPieceCheck::Missing: return "MISSING";
-    case TPieceCheck::NotRegular: return "FAILED open or read";
+    case TPieceCheck::Ok:
+        return "OK";
+    case TPieceCheck::Failed:
+        return "FAILED";
+    case TPieceCheck::Missing:
+        return "MISSING";
+    case TPieceCheck::NotRegular:
+        return "FAILED open or read";
     }
     return "?";
 }
@@ -87,8 +91,9 @@ void ReportRepairable(const parvane::TRecoveryStatus& Status, const std::string&
         Report(Note);
     // The hint names the index as it can be typed from here, its folder kept.
     Report(Status.Repairable() ? parvane::RepairableMessage(Index)
-           : Status.Refusal    ? *Status.Refusal
-                               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
+           : Status.Refusal
+               ? *Status.Refusal
+               : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices));
 }
 
 // A set with recovery data and no checksum file, checked by the recovery data's own checksums:

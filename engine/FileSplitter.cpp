@@ -239,13 +239,15 @@ void TFileSplitter::Split()
             Recovery->BeginPiece(Number - 1);
         Copier.Clone(Expected, Number == Count);
 
-        const std::int64_t Written =
-            Copier.Copy(Expected, [&](std::int64_t, std::int64_t Done) {
-                FBytesDone = PieceStart + Done;
-                if (OnProgress)
-                    OnProgress(*this, Percent(Done, Expected));
-                return !Cancelled;
-            }).Done;
+        const std::int64_t Written = Copier
+                                         .Copy(Expected,
+                                               [&](std::int64_t, std::int64_t Done) {
+                                                   FBytesDone = PieceStart + Done;
+                                                   if (OnProgress)
+                                                       OnProgress(*this, Percent(Done, Expected));
+                                                   return !Cancelled;
+                                               })
+                                         .Done;
         // The piece being written when the stop was heard keeps its bytes under its name and
         // ".part", even when they are all there: a split that stops leaves no set that looks
         // complete.
@@ -275,16 +277,16 @@ void TFileSplitter::Split()
     RemoveFiles(parvane::StaleRecoveryFiles(OutputDir, FileName));
     if (Recovery) {
         const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
-        Recovery->Write(Index.substr(0, Index.size() - std::strlen(parvane::RecoveryExtension)),
-                        [this] { return Cancelled; }, KeptPart);
+        Recovery->Write(
+            Index.substr(0, Index.size() - std::strlen(parvane::RecoveryExtension)),
+            [this] { return Cancelled; }, KeptPart);
     }
 }
 
 namespace {
 
 // Runs a check or a repair with the operation's events, counts and flags.
-template <typename TRun>
-auto RunOnSet(TFileSplitter& Owner, std::int64_t& Done, const TRun& Run)
+template <typename TRun> auto RunOnSet(TFileSplitter& Owner, std::int64_t& Done, const TRun& Run)
 {
     struct TPiece
     {
@@ -339,7 +341,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     std::int64_t Total = 0;
     for (const std::string& Name : Files)
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
-                         std::max<std::int64_t>(fs::FileLength(Name), 0)) + Total;
+                         std::max<std::int64_t>(fs::FileLength(Name), 0)) +
+                Total;
     BeginCounting(Total);
     KeptPart.clear();
     // Declared first so that it runs last, after the buffer and the output are released.
@@ -386,8 +389,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         const THeld Oldest = std::move(Held.front());
         Held.pop_front();
         if (!Oldest.Expected.empty() && Hasher->TakeDigest() != Oldest.Expected)
-            throw EPieceError(parvane::DamagedPieceMessage(
-                fs::ExtractFileName(Oldest.Name), fs::ExtractFileName(Checks.ChecksumFile)));
+            throw EPieceError(parvane::DamagedPieceMessage(fs::ExtractFileName(Oldest.Name),
+                                                           fs::ExtractFileName(Checks.ChecksumFile)));
         if (Hasher)
             Output.KeepUpTo(Oldest.End);
     };
@@ -402,8 +405,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             throw EPieceError(MissingInputMessage(Name));
 
         fs::File Input = fs::File::OpenRead(Name);
-        const std::string Expected =
-            Hasher ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
+        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
+                                            : std::string();
         const bool Check = !Expected.empty();
         const std::int64_t Length = Input.Length();
         Copier.From(Input, 0);
@@ -413,12 +416,15 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Hasher->Start(Input);
         Copier.Clone(Length, true);
 
-        const std::int64_t Copied = Copier.Copy(Length, [&](std::int64_t Got, std::int64_t Done) {
-            FBytesDone += Got;
-            if (OnProgress)
-                OnProgress(*this, Percent(Done, Length));
-            return !Cancelled;
-        }).Done;
+        const std::int64_t Copied = Copier
+                                        .Copy(Length,
+                                              [&](std::int64_t Got, std::int64_t Done) {
+                                                  FBytesDone += Got;
+                                                  if (OnProgress)
+                                                      OnProgress(*this, Percent(Done, Length));
+                                                  return !Cancelled;
+                                              })
+                                        .Done;
         // The output being written when the stop was heard keeps its bytes under its name and
         // ".part" (a checked join's only as far as they checked).
         if (Cancelled) {

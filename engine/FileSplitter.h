@@ -30,8 +30,8 @@ public:
     std::int32_t BufferSize; // 524288
     bool Cancelled;
     bool Busy;
-    std::string OutputDir;   // ends with the path separator when not empty
-    TPieceEvent OnPiece;     // empty std::function = unassigned
+    std::string OutputDir; // ends with the path separator when not empty
+    TPieceEvent OnPiece;   // empty std::function = unassigned
     TProgressEvent OnProgress;
     // Split also writes the set's checksum file (PieceSet.h) when it completes.
     bool WriteChecksums = false;

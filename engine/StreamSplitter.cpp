@@ -159,8 +159,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     return Result;
 }
 
-bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Checks,
-                  fs::Stream& Output, const TStreamJoin& Options)
+bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Checks, fs::Stream& Output,
+                  const TStreamJoin& Options)
 {
     for (const std::string& Name : Files)
         if (Output.IsFile(Name))

@@ -32,8 +32,8 @@ struct TStreamSplit
 
 struct TStreamSplitResult
 {
-    std::int32_t Count = 0;  // the pieces made
-    std::int64_t Bytes = 0;  // the bytes read
+    std::int32_t Count = 0; // the pieces made
+    std::int64_t Bytes = 0; // the bytes read
     bool Cancelled = false;
 };
 

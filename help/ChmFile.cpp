@@ -51,8 +51,8 @@ QString SystemString(const QByteArray& Data)
 
 quint16 ReadUInt16LE(const QByteArray& Bytes, qsizetype At)
 {
-    return static_cast<quint16>(static_cast<unsigned char>(Bytes[At])
-                                | (static_cast<unsigned char>(Bytes[At + 1]) << 8));
+    return static_cast<quint16>(static_cast<unsigned char>(Bytes[At]) |
+                                (static_cast<unsigned char>(Bytes[At + 1]) << 8));
 }
 
 int CollectPath(struct chmFile*, struct chmUnitInfo* Info, void* Context)
@@ -111,8 +111,9 @@ QByteArray TChmFile::Read(const QString& Path) const
     if (Info.length == 0)
         return QByteArray(""); // present but empty, which a null array would deny
     QByteArray Data(static_cast<qsizetype>(Info.length), Qt::Uninitialized);
-    const LONGINT64 Got = chm_retrieve_object(FHandle, &Info, reinterpret_cast<unsigned char*>(Data.data()),
-                                              0, static_cast<LONGINT64>(Info.length));
+    const LONGINT64 Got = chm_retrieve_object(FHandle, &Info,
+                                              reinterpret_cast<unsigned char*>(Data.data()), 0,
+                                              static_cast<LONGINT64>(Info.length));
     if (Got != static_cast<LONGINT64>(Info.length))
         return {};
     return Data;
@@ -121,8 +122,8 @@ QByteArray TChmFile::Read(const QString& Path) const
 bool TChmFile::Contains(const QString& Path) const
 {
     chmUnitInfo Info{};
-    return FHandle
-        && chm_resolve_object(FHandle, ObjectPath(Path).constData(), &Info) == CHM_RESOLVE_SUCCESS;
+    return FHandle &&
+           chm_resolve_object(FHandle, ObjectPath(Path).constData(), &Info) == CHM_RESOLVE_SUCCESS;
 }
 
 QStringList TChmFile::Paths() const

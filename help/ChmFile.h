@@ -31,8 +31,7 @@ public:
     TChmFile& operator=(const TChmFile&) = delete;
     ~TChmFile();
 
-    enum class TOpenResult
-    {
+    enum class TOpenResult {
         Opened,
         NotHelp, // not compiled help at all (or not readable)
         Damaged, // compiled help, but not the file built with this program: damaged or foreign

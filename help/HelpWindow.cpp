@@ -107,8 +107,9 @@ public:
         const QByteArray Data = FFile->Read(Path);
         if (Data.isNull()) {
             if (Type == QTextDocument::HtmlResource)
-                return MessagePage(THelpWindow::tr("Topic not found"),
-                                   THelpWindow::tr("The help file has no topic %1.").arg(Path.toHtmlEscaped()));
+                return MessagePage(
+                    THelpWindow::tr("Topic not found"),
+                    THelpWindow::tr("The help file has no topic %1.").arg(Path.toHtmlEscaped()));
             return {};
         }
         if (Type == QTextDocument::HtmlResource) {
@@ -131,8 +132,7 @@ private:
 };
 
 THelpWindow::THelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-    , FFile(std::make_unique<TChmFile>())
+    : QWidget(parent, Qt::Window), FFile(std::make_unique<TChmFile>())
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(DefaultTitle());
@@ -162,7 +162,8 @@ THelpWindow::THelpWindow(QWidget* parent)
     FPanes->addWidget(FPage);
     FPanes->setStretchFactor(1, 1);
 
-    const auto HistoryButton = [this](const char* Name, const QString& Text, QStyle::StandardPixmap Icon) {
+    const auto HistoryButton = [this](const char* Name, const QString& Text,
+                                      QStyle::StandardPixmap Icon) {
         auto* Button = new QToolButton(this);
         Button->setObjectName(QLatin1String(Name));
         Button->setIcon(style()->standardIcon(Icon));
@@ -217,13 +218,15 @@ THelpWindow::THelpWindow(QWidget* parent)
     connect(FPage, &QTextBrowser::backwardAvailable, FBack, &QToolButton::setEnabled);
     connect(FPage, &QTextBrowser::forwardAvailable, FForward, &QToolButton::setEnabled);
 
-    connect(FSearch, &QLineEdit::textChanged, this, [this](const QString& Text) { SearchTextChanged(Text); });
+    connect(FSearch, &QLineEdit::textChanged, this,
+            [this](const QString& Text) { SearchTextChanged(Text); });
     connect(FSearch, &QLineEdit::returnPressed, this, [this] { Search(); });
     connect(FSearchDelay, &QTimer::timeout, this, [this] { Search(); });
     connect(FResults, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* Current) { ResultChanged(Current); });
     // A click on the result already chosen goes back to it after a link led elsewhere.
-    connect(FResults, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) { ResultChanged(Item); });
+    connect(FResults, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* Item) { ResultChanged(Item); });
 
     connect(FContents, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* Current) { ContentsItemChanged(Current); });
@@ -292,8 +295,9 @@ bool THelpWindow::Load()
     }
     QFile Probe(FHelpFile);
     if (!Probe.open(QIODevice::ReadOnly)) {
-        ShowMessage(tr("The help file cannot be read"),
-                    tr("%1 cannot be read: %2").arg(NativePath(FHelpFile), Probe.errorString().toHtmlEscaped()));
+        ShowMessage(
+            tr("The help file cannot be read"),
+            tr("%1 cannot be read: %2").arg(NativePath(FHelpFile), Probe.errorString().toHtmlEscaped()));
         return false;
     }
     Probe.close();
@@ -329,8 +333,9 @@ bool THelpWindow::Load()
 
     if (FDefaultTopic.isEmpty()) {
         FFile->Close();
-        ShowMessage(tr("The help file has no contents"),
-                    tr("%1 holds no table of contents and no topic to show.").arg(NativePath(FHelpFile)));
+        ShowMessage(
+            tr("The help file has no contents"),
+            tr("%1 holds no table of contents and no topic to show.").arg(NativePath(FHelpFile)));
         return false;
     }
 
@@ -357,8 +362,8 @@ void THelpWindow::AddEntries(QTreeWidgetItem* Parent, const std::vector<TSitemap
 void THelpWindow::FitContents()
 {
     FContents->resizeColumnToContents(0);
-    const int Wanted = FContents->columnWidth(0) + 2 * FContents->frameWidth()
-                     + FContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int Wanted = FContents->columnWidth(0) + 2 * FContents->frameWidth() +
+                       FContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int Total = std::max(FPanes->width(), width());
     const int Width = std::clamp(Wanted, 200, Total / 2);
     FPanes->setSizes({Width, Total - Width});
@@ -434,8 +439,10 @@ void THelpWindow::PlaceOnScreen()
     QRect Frame(QPoint(), size() + FrameExtra);
     Frame.moveCenter(Centre);
     // Against the top left where even the smallest window the layout allows is too large.
-    Frame.moveLeft(std::max(Available.left(), std::min(Frame.left(), Available.right() + 1 - Frame.width())));
-    Frame.moveTop(std::max(Available.top(), std::min(Frame.top(), Available.bottom() + 1 - Frame.height())));
+    Frame.moveLeft(
+        std::max(Available.left(), std::min(Frame.left(), Available.right() + 1 - Frame.width())));
+    Frame.moveTop(
+        std::max(Available.top(), std::min(Frame.top(), Available.bottom() + 1 - Frame.height())));
     setScreen(Screen);
     move(Frame.topLeft()); // a window's position is that of its frame
 }
@@ -448,12 +455,14 @@ const std::vector<THelpWindow::TTopicText>& THelpWindow::TopicTexts()
     // Each page once, under the title of its first entry in the contents.
     for (QTreeWidgetItemIterator It(FContents); *It; ++It) {
         const QString Path = WithoutFragment((*It)->data(0, TopicRole).toString());
-        if (Path.isEmpty()
-            || std::any_of(FTopicTexts.begin(), FTopicTexts.end(),
-                           [&Path](const TTopicText& Topic) { return Topic.Path.compare(Path, Qt::CaseInsensitive) == 0; }))
+        if (Path.isEmpty() ||
+            std::any_of(FTopicTexts.begin(), FTopicTexts.end(), [&Path](const TTopicText& Topic) {
+                return Topic.Path.compare(Path, Qt::CaseInsensitive) == 0;
+            }))
             continue;
         const QString Html = FPage->loadResource(QTextDocument::HtmlResource, TopicUrl(Path)).toString();
-        FTopicTexts.push_back({Path, (*It)->text(0), QTextDocumentFragment::fromHtml(Html).toPlainText()});
+        FTopicTexts.push_back(
+            {Path, (*It)->text(0), QTextDocumentFragment::fromHtml(Html).toPlainText()});
     }
     return FTopicTexts;
 }
@@ -482,8 +491,9 @@ void THelpWindow::Search()
         const QSignalBlocker Blocker(FResults);
         FResults->clear();
         for (const TTopicText& Topic : TopicTexts()) {
-            if (std::all_of(FSearchWords.begin(), FSearchWords.end(),
-                            [&Topic](const QString& Word) { return Topic.Text.contains(Word, Qt::CaseInsensitive); })) {
+            if (std::all_of(FSearchWords.begin(), FSearchWords.end(), [&Topic](const QString& Word) {
+                    return Topic.Text.contains(Word, Qt::CaseInsensitive);
+                })) {
                 auto* Item = new QListWidgetItem(Topic.Title, FResults);
                 Item->setData(TopicRole, Topic.Path);
             }
@@ -533,8 +543,9 @@ void THelpWindow::HighlightWords()
     for (const QString& Word : std::as_const(FSearchWords))
         for (QTextCursor At = Document->find(Word); !At.isNull(); At = Document->find(Word, At))
             Marks.append({At, Format});
-    std::sort(Marks.begin(), Marks.end(), [](const QTextEdit::ExtraSelection& A, const QTextEdit::ExtraSelection& B) {
-        return A.cursor.selectionStart() < B.cursor.selectionStart();
-    });
+    std::sort(Marks.begin(), Marks.end(),
+              [](const QTextEdit::ExtraSelection& A, const QTextEdit::ExtraSelection& B) {
+                  return A.cursor.selectionStart() < B.cursor.selectionStart();
+              });
     FPage->setExtraSelections(Marks);
 }

@@ -67,7 +67,8 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& Html)
 {
     static const QRegularExpression Comment(QStringLiteral("<!--.*?-->"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression Tag(QStringLiteral(R"re(<\s*(/?)\s*([A-Za-z]+)((?:[^>"']|"[^"]*"|'[^']*')*)>)re"));
+    static const QRegularExpression Tag(
+        QStringLiteral(R"re(<\s*(/?)\s*([A-Za-z]+)((?:[^>"']|"[^"]*"|'[^']*')*)>)re"));
 
     QString Text = Html;
     Text.remove(Comment);
@@ -104,7 +105,8 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& Html)
             }
         } else if (Name == u"object") {
             if (!Closing) {
-                InEntry = Attribute(Attributes, u"type").compare(u"text/sitemap", Qt::CaseInsensitive) == 0;
+                InEntry = Attribute(Attributes, u"type").compare(u"text/sitemap", Qt::CaseInsensitive) ==
+                          0;
                 Entry = {};
             } else if (InEntry) {
                 InEntry = false;

@@ -25,8 +25,11 @@ std::optional<char32_t> CodePoint(std::string_view Text)
     if (Text.empty())
         return std::nullopt;
     const auto Lead = static_cast<unsigned char>(Text[0]);
-    const std::size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3
-                             : (Lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t Length = Lead < 0x80           ? 1
+                               : (Lead >> 5) == 0x6  ? 2
+                               : (Lead >> 4) == 0xE  ? 3
+                               : (Lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (Length == 0 || Text.size() != Length)
         return std::nullopt;
     char32_t Point = Length == 1 ? Lead : Lead & (0x7F >> Length);

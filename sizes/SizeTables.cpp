@@ -19,9 +19,13 @@ std::array<std::int64_t, 10> PieceSizes = {
 
 const std::array<std::int32_t, 4> UnitMultipliers = {1, 1'024, 1'048'576, 1'073'741'824};
 
-EZeroDivide::EZeroDivide() : EMathError("Floating point division by zero") {}
+EZeroDivide::EZeroDivide() : EMathError("Floating point division by zero")
+{
+}
 
-EInvalidOp::EInvalidOp() : EMathError("Invalid floating point operation") {}
+EInvalidOp::EInvalidOp() : EMathError("Invalid floating point operation")
+{
+}
 
 namespace {
 

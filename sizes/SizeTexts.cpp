@@ -64,9 +64,9 @@ std::string Worded(const TNumberStyle& Style, const char* Template,
 
 std::string ShortSizeText(std::int64_t Size, int Decimals, const TNumberStyle& Style)
 {
-    for (const auto& [Unit, Name] : {std::pair{GiB, PARVANE_TEXT("Sizes", "%1 GB")},
-                                     std::pair{MiB, PARVANE_TEXT("Sizes", "%1 MB")},
-                                     std::pair{KiB, PARVANE_TEXT("Sizes", "%1 KB")}})
+    for (const auto& [Unit, Name] :
+         {std::pair{GiB, PARVANE_TEXT("Sizes", "%1 GB")}, std::pair{MiB, PARVANE_TEXT("Sizes", "%1 MB")},
+          std::pair{KiB, PARVANE_TEXT("Sizes", "%1 KB")}})
         if (Size > Unit)
             return Worded(Style, Name, {QuotientText(Size, Unit, Decimals, Style)});
     return Worded(Style, PARVANE_TEXT("Sizes", "%1 Bytes"), {Style.Whole(Size, false)});
@@ -90,6 +90,8 @@ std::string DurationText(std::int64_t Ms, bool Tenths, const TNumberStyle& Style
     if (Seconds < 60)
         return Worded(Style, SecondsText, {Number(Seconds)});
     if (Seconds < 3600)
-        return Worded(Style, PARVANE_TEXT("Sizes", "%1 min %2 s"), {Number(Seconds / 60), Number(Seconds % 60)});
-    return Worded(Style, PARVANE_TEXT("Sizes", "%1 h %2 min"), {Number(Seconds / 3600), Number(Seconds % 3600 / 60)});
+        return Worded(Style, PARVANE_TEXT("Sizes", "%1 min %2 s"),
+                      {Number(Seconds / 60), Number(Seconds % 60)});
+    return Worded(Style, PARVANE_TEXT("Sizes", "%1 h %2 min"),
+                  {Number(Seconds / 3600), Number(Seconds % 3600 / 60)});
 }

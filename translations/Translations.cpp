@@ -21,7 +21,8 @@ namespace {
 bool ShownTranslated = false;
 
 // Qt turns its layout right to left when this text's translation says "RTL" (the Persian one).
-[[maybe_unused]] const char* const LayoutDirection = QT_TRANSLATE_NOOP("QGuiApplication", "QT_LAYOUT_DIRECTION");
+[[maybe_unused]] const char* const LayoutDirection =
+    QT_TRANSLATE_NOOP("QGuiApplication", "QT_LAYOUT_DIRECTION");
 
 bool Install(std::unique_ptr<QTranslator> Translator)
 {
@@ -86,7 +87,8 @@ QString EngineText(const parvane::TMessage& Message)
 
 QString EngineText(const parvane::TMessageArg& Argument)
 {
-    return Argument.IsMessage() ? EngineText(Argument.Message()) : Isolated(QString::fromStdString(Argument.Text()));
+    return Argument.IsMessage() ? EngineText(Argument.Message())
+                                : Isolated(QString::fromStdString(Argument.Text()));
 }
 
 QString EngineText(const std::exception& Error)

@@ -10,11 +10,12 @@
 template <typename Widget, typename Face> void InstallAccessibleFace()
 {
     static const bool Installed = [] {
-        QAccessible::installFactory([](const QString& ClassName, QObject* Object) -> QAccessibleInterface* {
-            if (ClassName == QLatin1StringView(Widget::staticMetaObject.className()))
-                return new Face(static_cast<Widget*>(Object));
-            return nullptr;
-        });
+        QAccessible::installFactory(
+            [](const QString& ClassName, QObject* Object) -> QAccessibleInterface* {
+                if (ClassName == QLatin1StringView(Widget::staticMetaObject.className()))
+                    return new Face(static_cast<Widget*>(Object));
+                return nullptr;
+            });
         return true;
     }();
     Q_UNUSED(Installed);

@@ -14,9 +14,10 @@ void NotifyDesktop(const QString& Summary, const QString& Body)
     QDBusConnection Bus = QDBusConnection::sessionBus();
     if (!Bus.isConnected())
         return;
-    QDBusMessage Notify = QDBusMessage::createMethodCall(
-        u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
-        u"org.freedesktop.Notifications"_s, u"Notify"_s);
+    QDBusMessage Notify = QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s,
+                                                         u"/org/freedesktop/Notifications"_s,
+                                                         u"org.freedesktop.Notifications"_s,
+                                                         u"Notify"_s);
     const QString App = QGuiApplication::applicationDisplayName();
     QVariantMap Hints;
     if (const QString Entry = QGuiApplication::desktopFileName(); !Entry.isEmpty())

@@ -23,8 +23,8 @@ bool IsLocalRegularFile(const QUrl& Url)
 // toLocalFile() would turn into U+FFFD and so into a name of no file.
 bool IsNonUtf8Name(const QUrl& Url)
 {
-    return Url.isLocalFile()
-           && !PathFromNative(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()));
+    return Url.isLocalFile() &&
+           !PathFromNative(QByteArray::fromPercentEncoding(Url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // Whether a drag brings at least one file, or a name to refuse with a message; asked on every
@@ -78,13 +78,12 @@ bool TFileDropArea::eventFilter(QObject* Watched, QEvent* Event)
 
     // The files are only read, never taken: a drop is accepted as a copy and never as a move,
     // which would tell the source that it may delete them.
-    const QStringList Files =
-        Type == QEvent::Drop ? DroppedFiles(*Drop->mimeData()) : QStringList();
-    const QStringList Refused =
-        Type == QEvent::Drop ? DroppedNonUtf8Names(*Drop->mimeData()) : QStringList();
-    const bool Taken = Drop->possibleActions().testFlag(Qt::CopyAction) &&
-                       (Type == QEvent::Drop ? !Files.isEmpty() || !Refused.isEmpty()
-                                             : BringsFile(*Drop->mimeData()));
+    const QStringList Files = Type == QEvent::Drop ? DroppedFiles(*Drop->mimeData()) : QStringList();
+    const QStringList Refused = Type == QEvent::Drop ? DroppedNonUtf8Names(*Drop->mimeData())
+                                                     : QStringList();
+    const bool Taken =
+        Drop->possibleActions().testFlag(Qt::CopyAction) &&
+        (Type == QEvent::Drop ? !Files.isEmpty() || !Refused.isEmpty() : BringsFile(*Drop->mimeData()));
     if (!Taken) {
         Drop->ignore();
         return true;

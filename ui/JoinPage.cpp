@@ -107,8 +107,7 @@ QStringList GatheredSet(const QString& Path, std::string& ChecksumFile)
             return Pieces;
         }
         // Files can be added while a join runs, which must not wait for this box.
-        OpenCenteredMessageDlg(EngineText(Error), QMessageBox::Warning,
-                               QMessageBox::Ok);
+        OpenCenteredMessageDlg(EngineText(Error), QMessageBox::Warning, QMessageBox::Ok);
         return {};
     }
     return Pieces;
@@ -127,14 +126,20 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     : FUi(Form), FRunner(Runner), FWindow(Window)
 {
     const Ui::TfrmMain& U = FUi;
-    FView = {U.btnJoin,       U.btnCancelJoin, U.lblJoinPart,
-             U.pgsJoinPart,   U.lblJoinTotal,  U.pgsJoinTotal,
-             tr("Processing file %1"), QCoreApplication::translate("Engine", parvane::JoinCountText),
+    FView = {U.btnJoin,
+             U.btnCancelJoin,
+             U.lblJoinPart,
+             U.pgsJoinPart,
+             U.lblJoinTotal,
+             U.pgsJoinTotal,
+             tr("Processing file %1"),
+             QCoreApplication::translate("Engine", parvane::JoinCountText),
              [this] {
-                 return FUi.lvJoinFiles->topLevelItemCount() > 1 &&
-                        !FUi.edtOutputFile->text().isEmpty();
+                 return FUi.lvJoinFiles->topLevelItemCount() > 1 && !FUi.edtOutputFile->text().isEmpty();
              },
-             tr("Join"), tr("%1 files, %2 in %3"), tr("file %1 of %2, %3% done")};
+             tr("Join"),
+             tr("%1 files, %2 in %3"),
+             tr("file %1 of %2, %3% done")};
     FCheckView = FView;
     FCheckView.PieceText = tr("Reading file %1");
     FCheckView.CountText = QCoreApplication::translate("Engine", parvane::RepairCountText);
@@ -199,9 +204,8 @@ void TJoinPage::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
     QStringList Paths;
     for (const QString& File : Files)
         Paths << QDir::toNativeSeparators(File);
-    if (Paths.size() == 1 &&
-        (StartsPieceSet(Paths.constFirst()) ||
-         (FromAnyPiece && IsPieceName(Paths.constFirst().toStdString()))))
+    if (Paths.size() == 1 && (StartsPieceSet(Paths.constFirst()) ||
+                              (FromAnyPiece && IsPieceName(Paths.constFirst().toStdString()))))
         Paths = PiecesNotListed(GatheredSet(Paths.constFirst(), FJoinChecksumFile), FUi.lvJoinFiles);
 
     QTreeWidget* List = FUi.lvJoinFiles;
@@ -215,8 +219,7 @@ void TJoinPage::AddJoinFiles(const QStringList& Files, bool FromAnyPiece)
     // The first file names the output until the user names it; a new first file in an emptied
     // list names it again unless the user gave it a name of their own.
     const QString Name = FUi.edtOutputFile->text();
-    if (List->topLevelItemCount() > 0 &&
-        (Name.isEmpty() || (WasEmpty && Name == FDefaultOutputName))) {
+    if (List->topLevelItemCount() > 0 && (Name.isEmpty() || (WasEmpty && Name == FDefaultOutputName))) {
         const QFileInfo First(List->topLevelItem(0)->text(0));
         FDefaultOutputName = QString::fromStdString(DefaultOutputName(First.fileName().toStdString()));
         FUi.edtOutputFile->setText(FDefaultOutputName);
@@ -333,8 +336,7 @@ void TJoinPage::btnJoinClick()
     FRunner.Run(
         FView, FUi.edtOutputDir->text(),
         [&] {
-            return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed,
-                           RebuildFirst);
+            return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed, RebuildFirst);
         },
         [&](TFileSplitter& Splitter) {
             Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
@@ -345,23 +347,23 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            parvane::JoinWithRepair(
-                Splitter, SetFile,
-                {[&] {
-                     if (RebuildFirst) {
-                         // The check before the join met a missing piece: once the set is
-                         // mended, it is checked and asked about as any join.
-                         const TJoinCheck Check = CheckJoin(OutputPath, Files, ChecksumFile);
-                         AsListed = Check.SetProblem.has_value();
-                         Splitter.JoinAsListed = AsListed;
-                         if (!AskBeforeJoin(Check, Output)) {
-                             Splitter.Cancelled = true;
-                             return;
-                         }
-                     }
-                     Splitter.Join(OutputPath, Files);
-                 },
-                 [&] { return OfferRebuild(Splitter, SetFile); }});
+            parvane::JoinWithRepair(Splitter, SetFile,
+                                    {[&] {
+                                         if (RebuildFirst) {
+                                             // The check before the join met a missing piece: once the set is
+                                             // mended, it is checked and asked about as any join.
+                                             const TJoinCheck Check =
+                                                 CheckJoin(OutputPath, Files, ChecksumFile);
+                                             AsListed = Check.SetProblem.has_value();
+                                             Splitter.JoinAsListed = AsListed;
+                                             if (!AskBeforeJoin(Check, Output)) {
+                                                 Splitter.Cancelled = true;
+                                                 return;
+                                             }
+                                         }
+                                         Splitter.Join(OutputPath, Files);
+                                     },
+                                     [&] { return OfferRebuild(Splitter, SetFile); }});
         });
 }
 
@@ -383,9 +385,9 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
     if (!Status.Damaged())
         return false;
     if (!Status.Repairable()) {
-        FRunner.AddNote(EngineText(
-            Status.Refusal ? *Status.Refusal
-                           : parvane::NotEnoughRecoveryMessage(Status.MissingSlices, Status.RecoverySlices)));
+        FRunner.AddNote(EngineText(Status.Refusal ? *Status.Refusal
+                                                  : parvane::NotEnoughRecoveryMessage(
+                                                        Status.MissingSlices, Status.RecoverySlices)));
         return false;
     }
     std::vector<std::pair<QString, parvane::TPieceState>> Damaged;
@@ -397,7 +399,8 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
     const QString Question =
         Damaged.size() > 1
             ? tr("%1 pieces are damaged or missing, the first of them '%2'. Rebuild them from "
-                 "the recovery data and join?").arg(QLocale().toString(qsizetype(Damaged.size())), First)
+                 "the recovery data and join?")
+                  .arg(QLocale().toString(qsizetype(Damaged.size())), First)
         : State == parvane::TPieceState::Missing
             ? tr("Piece '%1' is missing. Rebuild it from the recovery data and join?").arg(First)
             : tr("Piece '%1' is damaged. Rebuild it from the recovery data and join?").arg(First);
@@ -419,8 +422,8 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
 // Fills Files and OutputPath with the engine's forms of Captions and Output, and AsListed with
 // whether the list is to be joined as it is.
 bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
-                       const std::string& ChecksumFile, std::vector<std::string>& Files,
-                       std::string& OutputPath, bool& AsListed, bool& RebuildFirst)
+                        const std::string& ChecksumFile, std::vector<std::string>& Files,
+                        std::string& OutputPath, bool& AsListed, bool& RebuildFirst)
 {
     TJoinCheck Check;
     try {
@@ -446,8 +449,7 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
 bool TJoinPage::AskBeforeJoin(const TJoinCheck& Check, const QString& Output)
 {
     if (Check.SetProblem &&
-        !ConfirmDlg(tr("%1 Join anyway?").arg(EngineText(Check.SetProblem->Message)),
-                    QMessageBox::No))
+        !ConfirmDlg(tr("%1 Join anyway?").arg(EngineText(Check.SetProblem->Message)), QMessageBox::No))
         return false;
     if (!Check.OutputExists)
         return true;
@@ -467,7 +469,7 @@ void TJoinPage::btnCancelJoinClick()
 }
 
 void TJoinPage::JoinPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
-                         const std::string& FileName)
+                          const std::string& FileName)
 {
     FRunner.ShowPiece(PieceNumber, PieceCount, FileName);
 }

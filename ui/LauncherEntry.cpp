@@ -50,8 +50,8 @@ void TLauncherEntry::Send(const QVariantMap& Properties)
         for (const QChar Char : Element)
             Path += Char.unicode() < 0x80 && Char.isLetterOrNumber() ? Char : u'_';
     }
-    QDBusMessage Update = QDBusMessage::createSignal(Path + u"/LauncherEntry"_s,
-                                                     u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
+    QDBusMessage Update = QDBusMessage::createSignal(
+        Path + u"/LauncherEntry"_s, u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
     Update << QString(u"application://"_s + Entry + u".desktop"_s) << Properties;
     Bus.send(Update);
 }

@@ -180,15 +180,14 @@ bool TfrmMain::TextsFit() const
     for (const QLabel* Label : FUi->pcMain->findChildren<QLabel*>()) {
         const QFontMetrics Metrics(Label->font());
         const QRect Room = Label->contentsRect();
-        if (Metrics.height() > Room.height() ||
-            Metrics.horizontalAdvance(Label->text()) > Room.width())
+        if (Metrics.height() > Room.height() || Metrics.horizontalAdvance(Label->text()) > Room.width())
             return false;
     }
     for (const QComboBox* Combo : FUi->pcMain->findChildren<QComboBox*>()) {
         QStyleOptionComboBox Option;
         Option.initFrom(Combo);
-        const QRect Field = Combo->style()->subControlRect(
-            QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, Combo);
+        const QRect Field = Combo->style()->subControlRect(QStyle::CC_ComboBox, &Option,
+                                                           QStyle::SC_ComboBoxEditField, Combo);
         const QFontMetrics Metrics(Combo->font());
         for (int I = 0; I < Combo->count(); ++I)
             if (Metrics.horizontalAdvance(Combo->itemText(I)) > Field.width() ||
@@ -262,9 +261,18 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 
 // The handlers of the Split and Join pages, and the engine's events, are the pages' own.
 
-void TfrmMain::DisableCustomSize() { FSplitPage->DisableCustomSize(); }
-void TfrmMain::EnableCustomSize() { FSplitPage->EnableCustomSize(); }
-void TfrmMain::UpdateFileInfo(const QString& Path) { FSplitPage->UpdateFileInfo(Path); }
+void TfrmMain::DisableCustomSize()
+{
+    FSplitPage->DisableCustomSize();
+}
+void TfrmMain::EnableCustomSize()
+{
+    FSplitPage->EnableCustomSize();
+}
+void TfrmMain::UpdateFileInfo(const QString& Path)
+{
+    FSplitPage->UpdateFileInfo(Path);
+}
 
 void TfrmMain::SplitPiece(TFileSplitter& Sender, std::int32_t PieceNumber, std::int32_t PieceCount,
                           const std::string& FileName)
@@ -288,27 +296,84 @@ void TfrmMain::JoinProgress(TFileSplitter& Sender, std::uint16_t Percent)
     FJoinPage->JoinProgress(Sender, Percent);
 }
 
-void TfrmMain::edtSplitFileKeyUp(const QKeyEvent& Event) { FSplitPage->edtSplitFileKeyUp(Event); }
-void TfrmMain::edtCustomSizeKeyPress(QChar& Key) { FSplitPage->edtCustomSizeKeyPress(Key); }
-void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent& Event) { FSplitPage->edtCustomSizeKeyUp(Event); }
-void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event) { FJoinPage->lvJoinFilesKeyUp(Event); }
+void TfrmMain::edtSplitFileKeyUp(const QKeyEvent& Event)
+{
+    FSplitPage->edtSplitFileKeyUp(Event);
+}
+void TfrmMain::edtCustomSizeKeyPress(QChar& Key)
+{
+    FSplitPage->edtCustomSizeKeyPress(Key);
+}
+void TfrmMain::edtCustomSizeKeyUp(const QKeyEvent& Event)
+{
+    FSplitPage->edtCustomSizeKeyUp(Event);
+}
+void TfrmMain::lvJoinFilesKeyUp(const QKeyEvent& Event)
+{
+    FJoinPage->lvJoinFilesKeyUp(Event);
+}
 
-void TfrmMain::btnSelectFileClick() { FSplitPage->btnSelectFileClick(); }
-void TfrmMain::btnSelectSplitDirClick() { FSplitPage->btnSelectSplitDirClick(); }
-void TfrmMain::cbSizeChange() { FSplitPage->cbSizeChange(); }
-void TfrmMain::cbByteSizeChange() { FSplitPage->cbByteSizeChange(); }
-void TfrmMain::btnSplitClick() { FSplitPage->btnSplitClick(); }
-void TfrmMain::btnCancelSplitClick() { FSplitPage->btnCancelSplitClick(); }
+void TfrmMain::btnSelectFileClick()
+{
+    FSplitPage->btnSelectFileClick();
+}
+void TfrmMain::btnSelectSplitDirClick()
+{
+    FSplitPage->btnSelectSplitDirClick();
+}
+void TfrmMain::cbSizeChange()
+{
+    FSplitPage->cbSizeChange();
+}
+void TfrmMain::cbByteSizeChange()
+{
+    FSplitPage->cbByteSizeChange();
+}
+void TfrmMain::btnSplitClick()
+{
+    FSplitPage->btnSplitClick();
+}
+void TfrmMain::btnCancelSplitClick()
+{
+    FSplitPage->btnCancelSplitClick();
+}
 
-void TfrmMain::btnAddClick() { FJoinPage->btnAddClick(); }
-void TfrmMain::btnRemoveClick() { FJoinPage->btnRemoveClick(); }
-void TfrmMain::miSelectAllClick() { FJoinPage->miSelectAllClick(); }
-void TfrmMain::miRemoveAllClick() { FJoinPage->miRemoveAllClick(); }
-void TfrmMain::btnMoveUpClick() { FJoinPage->btnMoveUpClick(); }
-void TfrmMain::btnMoveDownClick() { FJoinPage->btnMoveDownClick(); }
-void TfrmMain::btnSelectOuputDirClick() { FJoinPage->btnSelectOuputDirClick(); }
-void TfrmMain::btnJoinClick() { FJoinPage->btnJoinClick(); }
-void TfrmMain::btnCancelJoinClick() { FJoinPage->btnCancelJoinClick(); }
+void TfrmMain::btnAddClick()
+{
+    FJoinPage->btnAddClick();
+}
+void TfrmMain::btnRemoveClick()
+{
+    FJoinPage->btnRemoveClick();
+}
+void TfrmMain::miSelectAllClick()
+{
+    FJoinPage->miSelectAllClick();
+}
+void TfrmMain::miRemoveAllClick()
+{
+    FJoinPage->miRemoveAllClick();
+}
+void TfrmMain::btnMoveUpClick()
+{
+    FJoinPage->btnMoveUpClick();
+}
+void TfrmMain::btnMoveDownClick()
+{
+    FJoinPage->btnMoveDownClick();
+}
+void TfrmMain::btnSelectOuputDirClick()
+{
+    FJoinPage->btnSelectOuputDirClick();
+}
+void TfrmMain::btnJoinClick()
+{
+    FJoinPage->btnJoinClick();
+}
+void TfrmMain::btnCancelJoinClick()
+{
+    FJoinPage->btnCancelJoinClick();
+}
 
 void TfrmMain::lvJoinFilesInsert(const QModelIndex& Parent, int First, int Last)
 {

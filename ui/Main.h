@@ -127,6 +127,6 @@ private:
 
     void SetUpAboutPage();
     QString FHelpFile;
-    THelpWindow* FHelpWindow = nullptr; // created on the first request, owned as a child
+    THelpWindow* FHelpWindow = nullptr;  // created on the first request, owned as a child
     std::unique_ptr<QObject> FUrlEvents; // lblUrl's mouse events, turned into its handlers
 };

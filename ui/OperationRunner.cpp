@@ -67,8 +67,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     if (FRunning)
         return;
     if (!QFileInfo(OutputDir).isDir()) {
-        const QString Missing =
-            EngineText(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
+        const QString Missing = EngineText(parvane::MissingDirectoryMessage(OutputDir.toStdString()));
         CenteredMessageDlg(NonUtf8Name(OutputDir) ? NonUtf8NameText(OutputDir) : Missing,
                            QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -99,9 +98,8 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     bool UserAway = false;
     // Where an operation that stopped kept its output's bytes, as a sentence; else empty.
     const auto KeptText = [this] {
-        return FSplitter->KeptPart.empty()
-                   ? QString()
-                   : EngineText(parvane::KeptPartMessage(FSplitter->KeptPart));
+        return FSplitter->KeptPart.empty() ? QString()
+                                           : EngineText(parvane::KeptPartMessage(FSplitter->KeptPart));
     };
     QString Kept;
     QString KeptPath;
@@ -147,8 +145,8 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
         FStatus.OfferFolder(FResultFile);
 }
 
-void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
-                                   const QString& Failure, const QString& Kept, bool UserAway)
+void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
+                                   const QString& Kept, bool UserAway)
 {
     const QLocale Locale;
     QString Headline;
@@ -176,10 +174,10 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
     if (!Kept.isEmpty())
         Notes.append(Kept);
     Details = WithSentences(Details, Notes);
-    FStatus.ShowMessage(Headline + u": "_s + Details,
-                        Outcome == TOutcome::Failed      ? QMessageBox::Critical
-                        : Outcome == TOutcome::Cancelled ? QMessageBox::Warning
-                                                         : QMessageBox::Information);
+    FStatus.ShowMessage(Headline + u": "_s + Details, Outcome == TOutcome::Failed ? QMessageBox::Critical
+                                                      : Outcome == TOutcome::Cancelled
+                                                          ? QMessageBox::Warning
+                                                          : QMessageBox::Information);
     if (UserAway)
         NotifyDesktop(Headline, Details);
 }
@@ -193,8 +191,10 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
     View.PartBar->setValue(0);
-    View.PartLabel->setText(View.PieceText.arg(Isolated(QFileInfo(QString::fromStdString(FileName)).fileName())));
-    View.TotalLabel->setText(View.CountText.arg(QLocale().toString(PieceNumber), QLocale().toString(PieceCount)));
+    View.PartLabel->setText(
+        View.PieceText.arg(Isolated(QFileInfo(QString::fromStdString(FileName)).fileName())));
+    View.TotalLabel->setText(
+        View.CountText.arg(QLocale().toString(PieceNumber), QLocale().toString(PieceCount)));
     QCoreApplication::processEvents();
 }
 
@@ -238,7 +238,8 @@ void TOperationRunner::ShowTitleProgress()
 void TOperationRunner::SetProgressUpdates(const TOperationView& View, bool Enabled)
 {
     // Enabling updates again schedules a draw of each control.
-    for (QWidget* Control : {static_cast<QWidget*>(View.PartLabel), static_cast<QWidget*>(View.PartBar),
-                             static_cast<QWidget*>(View.TotalLabel), static_cast<QWidget*>(View.TotalBar)})
+    for (QWidget* Control :
+         {static_cast<QWidget*>(View.PartLabel), static_cast<QWidget*>(View.PartBar),
+          static_cast<QWidget*>(View.TotalLabel), static_cast<QWidget*>(View.TotalBar)})
         Control->setUpdatesEnabled(Enabled);
 }

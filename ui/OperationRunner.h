@@ -66,8 +66,7 @@ public:
     // MayStart, when set, is asked after the output directory is found; false starts nothing.
     // Operation calls StartClock right before it calls the engine. An Operation that sets the
     // splitter's Cancelled and returns has been cancelled (the user declined to go on).
-    void Run(const TOperationView& View, const QString& OutputDir,
-             const std::function<bool()>& MayStart,
+    void Run(const TOperationView& View, const QString& OutputDir, const std::function<bool()>& MayStart,
              const std::function<void(TFileSplitter&)>& Operation);
     // The file the running operation leaves once it is done (the first piece, the joined
     // file), whose folder the status line then offers to open.

@@ -56,7 +56,8 @@ void ShowModal(QDialog& Dialog)
 
 void BrowseForFolder(QWidget& Parent, std::function<void(const QString& Dir)> OnChosen)
 {
-    auto* Dialog = new QFileDialog(&Parent, QApplication::translate("TfrmMain", "Select output directory..."));
+    auto* Dialog =
+        new QFileDialog(&Parent, QApplication::translate("TfrmMain", "Select output directory..."));
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     Dialog->setFileMode(QFileDialog::Directory);
     Dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -67,8 +67,8 @@ std::optional<std::int64_t> CustomSize(const QString& Text, std::int32_t Factor)
 // and the list take the window's face, which stands for the classic inactive border colour.
 void SetCustomSizeEnabled(Ui::TfrmMain& Form, bool Enabled)
 {
-    for (QWidget* Control : std::initializer_list<QWidget*>{Form.edtCustomSize, Form.lblCustomSize,
-                                                            Form.cbByteSize})
+    for (QWidget* Control :
+         std::initializer_list<QWidget*>{Form.edtCustomSize, Form.lblCustomSize, Form.cbByteSize})
         Control->setEnabled(Enabled);
     const QPalette::ColorRole Face = Enabled ? QPalette::Base : QPalette::Window;
     SetBackground(Form.edtCustomSize, Face);
@@ -81,11 +81,18 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
     : FUi(Form), FRunner(Runner), FWindow(Window)
 {
     const Ui::TfrmMain& U = FUi;
-    FView = {U.btnSplit,       U.btnCancelSplit, U.lblSplitPart,
-             U.pgsSplitPart,   U.lblSplitTotal,  U.pgsSplitTotal,
-             tr("Creating file %1"), QCoreApplication::translate("Engine", parvane::SplitCountText),
+    FView = {U.btnSplit,
+             U.btnCancelSplit,
+             U.lblSplitPart,
+             U.pgsSplitPart,
+             U.lblSplitTotal,
+             U.pgsSplitTotal,
+             tr("Creating file %1"),
+             QCoreApplication::translate("Engine", parvane::SplitCountText),
              [this] { return FSplitFileChosen && CustomSizeUsable(); },
-             tr("Split"), tr("%1 pieces, %2 in %3"), tr("piece %1 of %2, %3% done")};
+             tr("Split"),
+             tr("%1 pieces, %2 in %3"),
+             tr("piece %1 of %2, %3% done")};
 
     connect(U.btnSelectFile, &QPushButton::clicked, this, &TSplitPage::btnSelectFileClick);
     connect(U.OpenDialog, &QDialog::accepted, this, [this] {
@@ -108,9 +115,8 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
     U.seRecovery->setLocale(QLocale());
     U.seRecovery->setSuffix(u" "_s + QLocale().percent());
     // Only the first file is split when several are dropped, as the file dialog takes one.
-    new TFileDropArea(*U.tsSplit, [this](const QStringList& Files) {
-        ChooseSplitFile(Files.constFirst());
-    });
+    new TFileDropArea(*U.tsSplit,
+                      [this](const QStringList& Files) { ChooseSplitFile(Files.constFirst()); });
 }
 
 bool TSplitPage::eventFilter(QObject* Watched, QEvent* Event)
@@ -179,21 +185,20 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
     // What Split cannot take is named as the engine would refuse it.
     const QFileInfo Info(Path);
     if (!Info.exists()) {
-        FUi.lblFileSize->setText(
-            NonUtf8Name(Path) ? NonUtf8NameText(Path)
-                              : EngineText(parvane::MissingInputMessage(Path.toStdString())));
+        FUi.lblFileSize->setText(NonUtf8Name(Path)
+                                     ? NonUtf8NameText(Path)
+                                     : EngineText(parvane::MissingInputMessage(Path.toStdString())));
         return;
     }
     if (!Info.isFile()) {
-        FUi.lblFileSize->setText(
-            EngineText(parvane::NotSplittableMessage(Path.toStdString())));
+        FUi.lblFileSize->setText(EngineText(parvane::NotSplittableMessage(Path.toStdString())));
         return;
     }
     try {
         // The split this window runs holds its input; the page says so, as the engine would.
         const TFileSplitter* Running = FRunner.Splitter();
-        if (Running && !Running->FileName.empty()
-            && parvane::fs::SameFile(Running->FileName, NativePath(Path)))
+        if (Running && !Running->FileName.empty() &&
+            parvane::fs::SameFile(Running->FileName, NativePath(Path)))
             parvane::fs::RaiseOpenError(NativePath(Path), parvane::TMessage(parvane::fs::InUseReason));
         const std::int64_t Length = Info.size();
         FUi.lblFileSize->setText(FormatByteSize(Length));
@@ -219,8 +224,7 @@ void TSplitPage::ChooseSplitFile(const QString& File)
         const QSignalBlocker Edit(FUi.edtSplitFile);
         FUi.edtSplitFile->setText(Path);
     }
-    FUi.edtSplitDir->setText(
-        JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
+    FUi.edtSplitDir->setText(JoinPath(QString(), QDir::toNativeSeparators(QFileInfo(Path).path())));
     FSplitFileChosen = true;
     UpdateSplitEnabled();
     UpdateFileInfo(Path);
@@ -235,8 +239,7 @@ void TSplitPage::edtSplitFileChange()
     const QFileInfo Info(Path);
     FSplitFileChosen = !Path.isEmpty() && Info.isFile();
     if (FSplitFileChosen && FUi.edtSplitDir->text().isEmpty())
-        FUi.edtSplitDir->setText(
-            JoinPath(QString(), QDir::toNativeSeparators(Info.absolutePath())));
+        FUi.edtSplitDir->setText(JoinPath(QString(), QDir::toNativeSeparators(Info.absolutePath())));
     UpdateSplitEnabled();
     UpdateFileInfo(Path);
 }
@@ -271,7 +274,8 @@ void TSplitPage::edtCustomSizeKeyPress(QChar& Key)
     const QLocale Locale;
     const QString DecimalPoint = Locale.decimalPoint();
     const QString Zero = Locale.zeroDigit();
-    const bool LocaleDigit = Zero.size() == 1 && Key >= Zero[0] && Key.unicode() <= Zero[0].unicode() + 9;
+    const bool LocaleDigit = Zero.size() == 1 && Key >= Zero[0] &&
+                             Key.unicode() <= Zero[0].unicode() + 9;
     const bool Admitted = Key == u'\b' || (Key >= u'0' && Key <= u'9') || LocaleDigit ||
                           (DecimalPoint == Key && !FUi.edtCustomSize->text().contains(DecimalPoint));
     if (!Admitted)
@@ -290,8 +294,8 @@ void TSplitPage::cbByteSizeChange()
     const QString Text = FUi.edtCustomSize->text();
     if (Text.isEmpty()) {
         FUi.lblNumPieces->clear();
-    } else if (const std::optional<std::int64_t> Size = CustomSize(
-                   Text, UnitMultipliers.at(std::size_t(FUi.cbByteSize->currentIndex())));
+    } else if (const std::optional<std::int64_t> Size =
+                   CustomSize(Text, UnitMultipliers.at(std::size_t(FUi.cbByteSize->currentIndex())));
                !Size) {
         FUi.lblNumPieces->setText(tr("Invalid custom size"));
     } else {
@@ -337,8 +341,8 @@ void TSplitPage::btnSplitClick()
         FRunner.StartClock();
         Splitter.Split();
         if (Splitter.RecoveryPlan.RecoverySlices > 0)
-            FRunner.AddNote(EngineText(parvane::RecoverySummaryText(
-                Splitter.RecoveryPercent, Splitter.RecoveryPlan.WholePieces)));
+            FRunner.AddNote(EngineText(parvane::RecoverySummaryText(Splitter.RecoveryPercent,
+                                                                    Splitter.RecoveryPlan.WholePieces)));
     });
 }
 
@@ -358,9 +362,12 @@ void TSplitPage::OfferToRemoveStalePieces(const TFileSplitter& Splitter)
     const QString Question =
         Stale.size() == 1
             ? tr("1 piece of an earlier split is in the output folder beyond the new %1 pieces "
-                 "(%2). Remove it?").arg(NewCount).arg(Isolated(Name(Stale.front())))
+                 "(%2). Remove it?")
+                  .arg(NewCount)
+                  .arg(Isolated(Name(Stale.front())))
             : tr("%1 pieces of an earlier split are in the output folder beyond the new %2 pieces "
-                 "(%3 to %4). Remove them?").arg(Stale.size())
+                 "(%3 to %4). Remove them?")
+                  .arg(Stale.size())
                   .arg(NewCount)
                   .arg(Isolated(Name(Stale.front())), Isolated(Name(Stale.back())));
     if (ConfirmDlg(Question))
@@ -373,7 +380,7 @@ void TSplitPage::btnCancelSplitClick()
 }
 
 void TSplitPage::SplitPiece(TFileSplitter&, std::int32_t PieceNumber, std::int32_t PieceCount,
-                          const std::string& FileName)
+                            const std::string& FileName)
 {
     // The first piece written is the one the folder is shown with.
     if (FRunner.ResultFile().isEmpty())

@@ -147,7 +147,9 @@ void ShowInFolder(const QString& File)
 class TStatusLineAccessible : public QAccessibleWidget
 {
 public:
-    explicit TStatusLineAccessible(TStatusLine* Line) : QAccessibleWidget(Line, QAccessible::StatusBar) {}
+    explicit TStatusLineAccessible(TStatusLine* Line) : QAccessibleWidget(Line, QAccessible::StatusBar)
+    {
+    }
 
     QString text(QAccessible::Text Kind) const override
     {
@@ -239,8 +241,8 @@ QStringList TStatusLine::ShownLines() const
         const int Shorter = LongestWidth / 2;
         if (!Longest || Shorter < MinDirectoryWidthChars * Metrics.averageCharWidth())
             break;
-        const QString Elided = Metrics.elidedText(Line.mid(Longest->first, Longest->second),
-                                                  Qt::ElideMiddle, Shorter);
+        const QString Elided =
+            Metrics.elidedText(Line.mid(Longest->first, Longest->second), Qt::ElideMiddle, Shorter);
         Line.replace(Longest->first, Longest->second, Elided);
     }
     // What still does not fit is cut off towards the end, where the details are, but for the
@@ -327,8 +329,8 @@ void TStatusLine::paintEvent(QPaintEvent*)
     QPalette Colours = palette();
     Colours.setColor(QPalette::Link, TextColour());
     for (const QString& Line : Lines) {
-        style()->drawItemText(&Painter, LineRect, Align | Qt::AlignVCenter, Colours, isEnabled(),
-                              Line, QPalette::Link);
+        style()->drawItemText(&Painter, LineRect, Align | Qt::AlignVCenter, Colours, isEnabled(), Line,
+                              QPalette::Link);
         LineRect.translate(0, Metrics.lineSpacing());
     }
 }

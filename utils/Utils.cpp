@@ -97,10 +97,10 @@ private:
         // Keep the box on the window's screen when the window itself stands partly outside it.
         if (const QScreen* Screen = Window.screen()) {
             const QRect Available = Screen->availableGeometry();
-            TopLeft.setX(qMax(Available.left(),
-                              qMin(TopLeft.x(), Available.right() + 1 - BoxSize.width())));
-            TopLeft.setY(qMax(Available.top(),
-                              qMin(TopLeft.y(), Available.bottom() + 1 - BoxSize.height())));
+            TopLeft.setX(
+                qMax(Available.left(), qMin(TopLeft.x(), Available.right() + 1 - BoxSize.width())));
+            TopLeft.setY(
+                qMax(Available.top(), qMin(TopLeft.y(), Available.bottom() + 1 - BoxSize.height())));
         }
         if (FFrameEstimated) // place the client area where the estimated frame puts it
             setGeometry(QRect(TopLeft + (Window.geometry().topLeft() - Outer.topLeft()), size()));
@@ -172,7 +172,8 @@ QString FileSizeMBText(const QString& Path)
     // A directory is found by name as well; it holds no bytes of its own to show.
     const std::int64_t Size = Info.isDir() ? 0 : Info.size();
     const TNumberStyle Numbers = LocaleNumberStyle();
-    return QString::fromStdString(Worded(Numbers, PARVANE_TEXT("Sizes", "%1 MB"), {QuotientText(Size, MiB, 1, Numbers)}));
+    return QString::fromStdString(
+        Worded(Numbers, PARVANE_TEXT("Sizes", "%1 MB"), {QuotientText(Size, MiB, 1, Numbers)}));
 }
 
 TNumberStyle LocaleNumberStyle()
@@ -186,7 +187,9 @@ TNumberStyle LocaleNumberStyle()
                 return Writer.toString(Value).toStdString();
             },
             Locale.decimalPoint().toStdString(),
-            [](const char* Template) { return QCoreApplication::translate("Sizes", Template).toStdString(); }};
+            [](const char* Template) {
+                return QCoreApplication::translate("Sizes", Template).toStdString();
+            }};
 }
 
 namespace {
@@ -213,8 +216,8 @@ int PressedButton(const QMessageBox& Box)
     return Box.standardButton(Box.clickedButton());
 }
 
-int RunCenteredBox(const QString& Message, QMessageBox::Icon Kind,
-                   QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default)
+int RunCenteredBox(const QString& Message, QMessageBox::Icon Kind, QMessageBox::StandardButtons Buttons,
+                   QMessageBox::StandardButton Default)
 {
     if (const MessageDlgHook& Hook = ActiveMessageDlgHook())
         return Hook(Message, Kind, Buttons);
@@ -240,8 +243,8 @@ int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
 
 bool ConfirmDlg(const QString& Message, QMessageBox::StandardButton Default)
 {
-    return RunCenteredBox(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, Default)
-           == QMessageBox::Yes;
+    return RunCenteredBox(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, Default) ==
+           QMessageBox::Yes;
 }
 
 QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
@@ -267,8 +270,8 @@ QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Ki
 
 void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes)
 {
-    OpenCenteredMessageDlg(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                           nullptr, [OnYes = std::move(OnYes)](int Button) {
+    OpenCenteredMessageDlg(Message, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, nullptr,
+                           [OnYes = std::move(OnYes)](int Button) {
                                if (Button == QMessageBox::Yes)
                                    OnYes();
                            });
@@ -342,9 +345,10 @@ std::optional<QString> PathFromNative(const QByteArray& Native)
 
 QString NonUtf8NameText(const QString& Shown)
 {
-    return QCoreApplication::translate("Utils", "The path '%1' holds a name that is not valid UTF-8 text, "
-                                                "which Parvane cannot use. Rename that file or folder "
-                                                "and try again.")
+    return QCoreApplication::translate("Utils",
+                                       "The path '%1' holds a name that is not valid UTF-8 text, "
+                                       "which Parvane cannot use. Rename that file or folder "
+                                       "and try again.")
         .arg(Shown);
 }
 
@@ -359,7 +363,7 @@ bool NonUtf8Name(const QString& Path)
     const QString Absolute = QDir::cleanPath(QDir::current().absoluteFilePath(Path));
     for (const QString& Name : Absolute.split(u'/', Qt::SkipEmptyParts)) {
         QByteArray Next = OnDisk + '/' + Name.toUtf8();
-        struct stat Status {};
+        struct stat Status = {};
         if (::lstat(Next.constData(), &Status) != 0) {
             if (!Name.contains(QChar::ReplacementCharacter))
                 return false;

@@ -36,8 +36,7 @@ int CenteredMessageDlg(const QString& Message, QMessageBox::Icon Kind,
                        QMessageBox::StandardButtons Buttons, int HelpContext = 0);
 // A Yes/No question through CenteredMessageDlg; true exactly when Yes was pressed. Default is
 // the button that Enter presses; NoButton leaves the choice to the box.
-bool ConfirmDlg(const QString& Message,
-                QMessageBox::StandardButton Default = QMessageBox::NoButton);
+bool ConfirmDlg(const QString& Message, QMessageBox::StandardButton Default = QMessageBox::NoButton);
 
 // The same box as CenteredMessageDlg, centred over Over (or over what CenteredMessageDlg would
 // choose when Over is null), without waiting for it: it returns at once, and OnClosed, when
@@ -91,7 +90,6 @@ void KeepNoSettings();
 
 // Test seam: while a hook is set, CenteredMessageDlg shows no box and returns what the hook
 // returns for the message it would have shown. Pass an empty function to show boxes again.
-using MessageDlgHook =
-    std::function<int(const QString& Message, QMessageBox::Icon Kind,
-                      QMessageBox::StandardButtons Buttons)>;
+using MessageDlgHook = std::function<int(const QString& Message, QMessageBox::Icon Kind,
+                                         QMessageBox::StandardButtons Buttons)>;
 void SetMessageDlgHook(MessageDlgHook Hook);

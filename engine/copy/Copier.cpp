@@ -28,7 +28,8 @@ void TCopier::RequirePositiveBufferSize(std::int32_t BufferSize)
 
 TCopier::TCopier(std::int32_t BufferSize)
     : FBufferSize((RequirePositiveBufferSize(BufferSize), static_cast<std::size_t>(BufferSize))),
-      FBuffer(std::make_unique_for_overwrite<char[]>(FBufferSize)), FKernelCopy(fs::KernelCopyEnabled())
+      FBuffer(std::make_unique_for_overwrite<char[]>(FBufferSize)),
+      FKernelCopy(fs::KernelCopyEnabled())
 {
 }
 

@@ -73,7 +73,8 @@ public:
     // Copies Count bytes in steps of at most the buffer, fewer only at the end of the input.
     // After every step, AfterStep (when set) hears the step's bytes and the bytes done so far,
     // and returning false stops the copy there.
-    TCopied Copy(std::int64_t Count, const std::function<bool(std::int64_t Got, std::int64_t Done)>& AfterStep);
+    TCopied Copy(std::int64_t Count,
+                 const std::function<bool(std::int64_t Got, std::int64_t Done)>& AfterStep);
 
     // Where the next byte goes in an output file.
     std::int64_t OutputAt() const { return FOutputAt; }
@@ -90,7 +91,7 @@ private:
 
     std::size_t FBufferSize;
     std::unique_ptr<char[]> FBuffer;
-    std::size_t FHeld = 0;      // bytes Fill read that no step has placed
+    std::size_t FHeld = 0; // bytes Fill read that no step has placed
     bool FKernelCopy;
     bool FCloneable = true;
     fs::File* FInput = nullptr;

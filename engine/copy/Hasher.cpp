@@ -83,7 +83,8 @@ std::string FileDigest(const std::string& Path, const std::function<bool()>& Sto
 }
 
 TTrailingHasher::TTrailingHasher()
-    : FState(std::make_unique<THashState>()), FBuffer(TrailingChunk),
+    : FState(std::make_unique<THashState>()),
+      FBuffer(TrailingChunk),
       FPool(TrailOnThread ? 1 : 0, [this] { WakeOnFailure(); })
 {
     // Without a thread (none could be started) every step runs where the copy runs.
@@ -206,8 +207,8 @@ void TTrailingHasher::HashRange(const TStep& Step)
     // A range after a failed read is passed over: the piece's digest is lost anyway.
     try {
         while (!FError && !FStop && Done < Step.Count) {
-            const auto Ask = static_cast<std::size_t>(std::min<std::int64_t>(
-                Step.Count - Done, static_cast<std::int64_t>(FBuffer.size())));
+            const auto Ask = static_cast<std::size_t>(
+                std::min<std::int64_t>(Step.Count - Done, static_cast<std::int64_t>(FBuffer.size())));
             const std::size_t Got = Step.Input->ReadAt(FBuffer.data(), Ask, Step.Offset + Done);
             if (Got == 0)
                 break; // the input shrank; the copy's own checks report it

@@ -51,7 +51,10 @@ public:
     void AddBytes(const void* Data, std::size_t Count);
     // As a copy's sink: ranges are of the piece's input, begun by Start.
     void Bytes(const void* Data, std::size_t Count) override { AddBytes(Data, Count); }
-    void Range(const fs::File&, std::int64_t Offset, std::int64_t Count) override { AddRange(Offset, Count); }
+    void Range(const fs::File&, std::int64_t Offset, std::int64_t Count) override
+    {
+        AddRange(Offset, Count);
+    }
     // Ends the piece begun last; its digest is taken, in order, by TakeDigest.
     void EndPiece();
     // Waits for the oldest ended piece's digest; raises what a trailing read of it raised, or
@@ -94,7 +97,7 @@ private:
     std::condition_variable FIdle;
     std::deque<TStep> FQueue;
     std::deque<TDigest> FDigests;
-    std::int64_t FQueuedBytes = 0;          // of ranges not yet hashed
+    std::int64_t FQueuedBytes = 0;            // of ranges not yet hashed
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     bool FBusy = false;
     std::atomic<bool> FStop{false};

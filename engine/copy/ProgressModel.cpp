@@ -6,8 +6,9 @@
 #include <limits>
 #include <utility>
 
-
-TProgressModel::TProgressModel(TNow Now) : FNow(std::move(Now)), FStarted(FNow()) {}
+TProgressModel::TProgressModel(TNow Now) : FNow(std::move(Now)), FStarted(FNow())
+{
+}
 
 void TProgressModel::Start()
 {
@@ -73,7 +74,8 @@ std::optional<std::int64_t> TProgressModel::SecondsLeft() const
 
 std::string ProgressText(const TProgressModel& Model, const TNumberStyle& Style)
 {
-    std::string Text = Worded(Style, PARVANE_TEXT("Sizes", "%1%"), {Style.Whole(Model.Percent(), false)});
+    std::string Text =
+        Worded(Style, PARVANE_TEXT("Sizes", "%1%"), {Style.Whole(Model.Percent(), false)});
     const std::optional<double> Speed = Model.BytesPerSecond();
     const std::optional<std::int64_t> Left = Model.SecondsLeft();
     if (!Speed || !Left)
@@ -85,7 +87,9 @@ std::string ProgressText(const TProgressModel& Model, const TNumberStyle& Style)
                    DurationText(*Left * 1000, false, Style)});
 }
 
-TProgressMeter::TProgressMeter(TProgressModel::TNow Now) : FModel(std::move(Now)) {}
+TProgressMeter::TProgressMeter(TProgressModel::TNow Now) : FModel(std::move(Now))
+{
+}
 
 void TProgressMeter::Start()
 {
@@ -94,7 +98,8 @@ void TProgressMeter::Start()
     FCount = 0;
 }
 
-void TProgressMeter::Piece(std::int32_t Number, std::int32_t Count, std::int64_t Done, std::int64_t Total)
+void TProgressMeter::Piece(std::int32_t Number, std::int32_t Count, std::int64_t Done,
+                           std::int64_t Total)
 {
     FNumber = Number;
     FCount = Count;

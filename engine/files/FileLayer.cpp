@@ -74,12 +74,16 @@ File::File(Handle H, std::string Path, bool Writing)
 }
 
 File::File(File&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)), FPath(std::move(Other.FPath)),
-      FWriting(Other.FWriting), FWriteThrough(Other.FWriteThrough),
+    : FHandle(std::exchange(Other.FHandle, -1)),
+      FPath(std::move(Other.FPath)),
+      FWriting(Other.FWriting),
+      FWriteThrough(Other.FWriteThrough),
       FPending(std::exchange(Other.FPending, false)),
       FStagedPath(std::exchange(Other.FStagedPath, {})),
-      FReplaced(std::exchange(Other.FReplaced, -1)), FFoundAtName(Other.FFoundAtName),
-      FPendingOffset(Other.FPendingOffset), FPendingCount(Other.FPendingCount)
+      FReplaced(std::exchange(Other.FReplaced, -1)),
+      FFoundAtName(Other.FFoundAtName),
+      FPendingOffset(Other.FPendingOffset),
+      FPendingCount(Other.FPendingCount)
 {
 }
 

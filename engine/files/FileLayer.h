@@ -151,9 +151,9 @@ private:
     std::string FPath;
     bool FWriting = false;
     bool FWriteThrough = false;
-    bool FPending = false;    // a new file that has taken no name yet
-    std::string FStagedPath;  // its hidden name; empty for an unnamed temporary file
-    Handle FReplaced = -1;    // the file being replaced, held until the new one takes its name
+    bool FPending = false;   // a new file that has taken no name yet
+    std::string FStagedPath; // its hidden name; empty for an unnamed temporary file
+    Handle FReplaced = -1;   // the file being replaced, held until the new one takes its name
     TIdentity FFoundAtName;
     std::int64_t FPendingOffset = 0; // the range whose writeback was started last
     std::int64_t FPendingCount = 0;

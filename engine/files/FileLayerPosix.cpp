@@ -136,7 +136,7 @@ int RenameNoReplace(const std::string& From, const std::string& Target)
     if (errno == EEXIST)
         return EEXIST;
     // Without hard links either (FAT): the name is looked at just before the rename.
-    struct stat St {};
+    struct stat St = {};
     if (::lstat(Target.c_str(), &St) == 0)
         return EEXIST;
     return ::rename(From.c_str(), Target.c_str()) == 0 ? 0 : errno;
@@ -148,8 +148,8 @@ int RenameNoReplace(const std::string& From, const std::string& Target)
 // effort: a file system without owners or modes (FAT) keeps its own.
 void TakeOverOwnerAndMode(int Fd, int OldFd)
 {
-    struct stat Old {};
-    struct stat New {};
+    struct stat Old = {};
+    struct stat New = {};
     if (::fstat(OldFd, &Old) != 0 || ::fstat(Fd, &New) != 0)
         return;
     if (New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) {
@@ -212,7 +212,7 @@ File File::OpenRead(const std::string& Path)
     if (Fd < 0)
         RaiseOpenError(Path, Reason(errno));
     File Result(Fd, Path, false);
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Fd, &St) != 0)
         RaiseOpenError(Path, Reason(errno));
     if (S_ISDIR(St.st_mode))
@@ -234,7 +234,7 @@ File File::Create(const std::string& Path)
     // open by Parvane can take it in between.
     File Old;
     TIdentity Found;
-    struct stat St {};
+    struct stat St = {};
     if (::lstat(Path.c_str(), &St) == 0) {
         if (S_ISDIR(St.st_mode))
             RaiseCreateError(Path, Reason(EISDIR));
@@ -328,7 +328,7 @@ void File::Write(const void* Buffer, std::size_t Count)
 
 std::int64_t File::Length() const
 {
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Descriptor(FHandle), &St) != 0)
         RaiseReadError(FPath, Reason(errno));
     return St.st_size;
@@ -377,8 +377,8 @@ std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) c
 
 bool File::IsStillAt(const std::string& Path) const
 {
-    struct stat Named {};
-    struct stat Held {};
+    struct stat Named = {};
+    struct stat Held = {};
     return ::stat(Path.c_str(), &Named) == 0 && ::fstat(Descriptor(FHandle), &Held) == 0 &&
            Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino;
 }
@@ -391,10 +391,9 @@ void File::Written(std::int64_t Offset, std::int64_t Count)
     const int Fd = Descriptor(FHandle);
     if (::sync_file_range(Fd, Offset, Count, SYNC_FILE_RANGE_WRITE) != 0)
         RaiseWriteError(FPath, Reason(errno));
-    if (FPendingCount > 0 &&
-        ::sync_file_range(Fd, FPendingOffset, FPendingCount,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+    if (FPendingCount > 0 && ::sync_file_range(Fd, FPendingOffset, FPendingCount,
+                                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                   SYNC_FILE_RANGE_WAIT_AFTER) != 0)
         RaiseWriteError(FPath, Reason(errno));
 #endif
     FPendingOffset = Offset;
@@ -414,7 +413,8 @@ void File::Commit()
         if (!IsOpen())
             return;
         const int FlushError = FlushToDevice();
-        const int CloseError = ::close(Descriptor(std::exchange(FHandle, -1))) != 0 && errno != EINTR ? errno : 0;
+        const int CloseError =
+            ::close(Descriptor(std::exchange(FHandle, -1))) != 0 && errno != EINTR ? errno : 0;
         if (FWriting && (FlushError != 0 || CloseError != 0))
             RaiseWriteError(FPath, Reason(FlushError != 0 ? FlushError : CloseError));
         return;
@@ -442,7 +442,7 @@ void File::Commit()
 
 void File::TakeName()
 {
-    struct stat St {};
+    struct stat St = {};
     TIdentity Now;
     if (::lstat(FPath.c_str(), &St) == 0)
         Now = {true, static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino)};
@@ -523,7 +523,7 @@ bool CloneRange(File& Source, std::int64_t SourceOffset, File& Target, std::int6
 
 std::int64_t CloneAlignment(const File& Target)
 {
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Descriptor(Target.NativeHandle()), &St) == 0 && St.st_blksize > 0)
         return St.st_blksize;
     return 4096;
@@ -535,8 +535,8 @@ namespace {
 // Whether the block device Device is removable, or hangs off a USB bus.
 bool IsRemovableDevice(dev_t Device)
 {
-    const std::string Link = "/sys/dev/block/" + std::to_string(major(Device)) + ":" +
-                             std::to_string(minor(Device));
+    const std::string Link =
+        "/sys/dev/block/" + std::to_string(major(Device)) + ":" + std::to_string(minor(Device));
     char Real[PATH_MAX];
     if (::realpath(Link.c_str(), Real) == nullptr)
         return false; // not a block device: memory, network and FUSE file systems
@@ -564,7 +564,7 @@ bool IsRemovableLocation(const std::string& Dir)
     if (const auto& Check = detail::RemovableCheck())
         return Check(Dir);
 #ifdef __linux__
-    struct stat St {};
+    struct stat St = {};
     if (::stat(Dir.c_str(), &St) != 0)
         return false;
     // Asked for every output an operation makes, mostly of one folder: the last device's answer
@@ -613,7 +613,9 @@ std::int64_t SystemLargestFileSize(const std::string& Dir)
 {
     constexpr std::int64_t NoLimit = std::numeric_limits<std::int64_t>::max();
 #if defined(__linux__) || defined(__APPLE__)
-    struct statfs Info {};
+    struct statfs Info
+    {
+    };
     int Result;
     do
         Result = ::statfs(Dir.c_str(), &Info);
@@ -636,31 +638,31 @@ std::int64_t SystemLargestFileSize(const std::string& Dir)
 
 bool FileExists(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     return ::stat(Path.c_str(), &St) == 0 && !S_ISDIR(St.st_mode);
 }
 
 bool NameExists(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     return ::lstat(Path.c_str(), &St) == 0;
 }
 
 bool DirectoryExists(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     return ::stat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
 bool IsRegularFile(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 std::int64_t FileLength(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     return ::stat(Path.c_str(), &St) == 0 ? static_cast<std::int64_t>(St.st_size) : -1;
 }
 
@@ -694,7 +696,7 @@ void RemoveAbandonedTemporaries(const std::string& Dir)
         const int Fd = OpenRetrying(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         if (Fd < 0)
             continue;
-        struct stat St {};
+        struct stat St = {};
         // A writer on another machine holds the lock while it writes.
         if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(Path.c_str());
@@ -710,8 +712,8 @@ void RemoveFile(const std::string& Path)
 
 bool SameFile(const std::string& A, const std::string& B)
 {
-    struct stat StA {};
-    struct stat StB {};
+    struct stat StA = {};
+    struct stat StB = {};
     if (::stat(A.c_str(), &StA) == 0 && ::stat(B.c_str(), &StB) == 0)
         return StA.st_dev == StB.st_dev && StA.st_ino == StB.st_ino;
     return A == B;

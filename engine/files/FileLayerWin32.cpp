@@ -51,8 +51,8 @@ std::optional<std::wstring> ToWide(const std::string& Text)
     if (Needed <= 0)
         return std::nullopt;
     Wide.resize(static_cast<std::size_t>(Needed));
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), Length, Wide.data(),
-                            Needed) != Needed)
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), Length, Wide.data(), Needed) !=
+        Needed)
         return std::nullopt;
     return Wide;
 }
@@ -62,8 +62,7 @@ std::string ToUtf8(const wchar_t* Text, std::size_t Length)
     if (Length == 0 || Length > INT_MAX)
         return {};
     const int WideLength = static_cast<int>(Length);
-    const int Needed =
-        WideCharToMultiByte(CP_UTF8, 0, Text, WideLength, nullptr, 0, nullptr, nullptr);
+    const int Needed = WideCharToMultiByte(CP_UTF8, 0, Text, WideLength, nullptr, 0, nullptr, nullptr);
     if (Needed <= 0)
         return {};
     std::string Utf8(static_cast<std::size_t>(Needed), '\0');
@@ -77,15 +76,15 @@ parvane::TMessageArg SystemReason(DWORD Code)
     if (Code == ERROR_SHARING_VIOLATION)
         return parvane::TMessage(InUseReason);
     wchar_t* Text = nullptr;
-    const DWORD Length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    const DWORD Length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
     std::string Reason;
     if (Length > 0 && Text != nullptr)
         Reason = ToUtf8(Text, Length);
     LocalFree(Text);
-    while (!Reason.empty() && (Reason.back() == '\r' || Reason.back() == '\n' ||
-                               Reason.back() == ' ' || Reason.back() == '\t'))
+    while (!Reason.empty() && (Reason.back() == '\r' || Reason.back() == '\n' || Reason.back() == ' ' ||
+                               Reason.back() == '\t'))
         Reason.pop_back();
     if (Reason.empty())
         return parvane::TMessage(SystemErrorText, {std::to_string(Code)});
@@ -256,14 +255,13 @@ File File::Create(const std::string& Path)
         BY_HANDLE_FILE_INFORMATION Info{};
         if (GetFileInformationByHandle(Replaced, &Info))
             Before = {true, Info.dwVolumeSerialNumber,
-                     (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
+                      (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
     }
     // The new file is hidden, and held without sharing while it is written, which is what
     // keeps RemoveAbandonedTemporaries off it.
     static unsigned Counter = 0;
     for (;;) {
-        const std::string Staged =
-            detail::HiddenTemporaryName(Path, GetCurrentProcessId(), Counter++);
+        const std::string Staged = detail::HiddenTemporaryName(Path, GetCurrentProcessId(), Counter++);
         const std::optional<std::wstring> WideStaged = ToWide(Staged);
         const HANDLE H = WideStaged ? CreateFileW(WideStaged->c_str(), GENERIC_WRITE, 0, nullptr,
                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)
@@ -291,8 +289,7 @@ File File::Duplicate() const
 {
     HANDLE Copy = INVALID_HANDLE_VALUE;
     const HANDLE Process = GetCurrentProcess();
-    if (!DuplicateHandle(Process, ToHandle(FHandle), Process, &Copy, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
+    if (!DuplicateHandle(Process, ToHandle(FHandle), Process, &Copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
         RaiseOpenError(FPath, GetLastError());
     return File(reinterpret_cast<Handle>(Copy), FPath, false);
 }
@@ -474,7 +471,7 @@ File::TPlaced File::PlaceAt(const std::string& Target) noexcept
         return TPlaced::Done;
     const DWORD Code = GetLastError();
     return Code == ERROR_ALREADY_EXISTS || Code == ERROR_FILE_EXISTS ? TPlaced::NameTaken
-                                                                      : TPlaced::Failed;
+                                                                     : TPlaced::Failed;
 }
 
 void RemoveAbandonedTemporaries(const std::string& Dir)
@@ -574,7 +571,8 @@ std::int64_t FileLength(const std::string& Path)
 std::vector<std::string> ListFolder(const std::string& Dir)
 {
     std::vector<std::string> Names;
-    const std::optional<std::wstring> Wide = ToWide(IncludeTrailingPathDelimiter(Dir.empty() ? "." : Dir) + "*");
+    const std::optional<std::wstring> Wide =
+        ToWide(IncludeTrailingPathDelimiter(Dir.empty() ? "." : Dir) + "*");
     if (!Wide)
         return Names;
     WIN32_FIND_DATAW Found{};

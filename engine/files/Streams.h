@@ -57,8 +57,8 @@ private:
     [[noreturn]] void RaiseWrite(int Error) const;
 
     File::Handle FHandle;
-    std::string FName;   // in messages: "standard input", or the file's path
-    bool FStandard;      // standard input or output, which messages name as such
+    std::string FName; // in messages: "standard input", or the file's path
+    bool FStandard;    // standard input or output, which messages name as such
 };
 
 // Gives the file From the name To in the same folder, replacing a file of that name.

@@ -62,7 +62,8 @@ Stream Stream::Of(const File& Source)
 void Stream::RaiseRead(int Error) const
 {
     if (FStandard)
-        throw EReadError(parvane::TMessage(CannotReadStreamText, {NameArgument(), std::string(std::strerror(Error))}));
+        throw EReadError(parvane::TMessage(CannotReadStreamText,
+                                           {NameArgument(), std::string(std::strerror(Error))}));
     RaiseReadError(FName, std::string(std::strerror(Error)));
 }
 
@@ -138,7 +139,7 @@ bool Stream::WaitReadable(int Milliseconds) const
 
 std::int64_t Stream::RegularLength() const
 {
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Descriptor(FHandle), &St) != 0 || !S_ISREG(St.st_mode))
         return -1;
     const off_t At = ::lseek(Descriptor(FHandle), 0, SEEK_CUR);
@@ -147,11 +148,10 @@ std::int64_t Stream::RegularLength() const
 
 bool Stream::IsFile(const std::string& Path) const
 {
-    struct stat Own {};
-    struct stat Named {};
+    struct stat Own = {};
+    struct stat Named = {};
     return ::fstat(Descriptor(FHandle), &Own) == 0 && S_ISREG(Own.st_mode) &&
-           ::stat(Path.c_str(), &Named) == 0 && Own.st_dev == Named.st_dev &&
-           Own.st_ino == Named.st_ino;
+           ::stat(Path.c_str(), &Named) == 0 && Own.st_dev == Named.st_dev && Own.st_ino == Named.st_ino;
 }
 
 void RenameFile(const std::string& From, const std::string& To)

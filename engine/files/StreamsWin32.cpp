@@ -48,7 +48,8 @@ Stream::Stream(File::Handle H, std::string Name, bool Standard)
 
 Stream Stream::StandardInput()
 {
-    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_INPUT_HANDLE)), StandardInputName, true);
+    return Stream(reinterpret_cast<File::Handle>(GetStdHandle(STD_INPUT_HANDLE)), StandardInputName,
+                  true);
 }
 
 Stream Stream::StandardOutput()
@@ -81,8 +82,8 @@ void Stream::RaiseWrite(int Error) const
 std::size_t Stream::Read(void* Buffer, std::size_t Count)
 {
     DWORD Got = 0;
-    if (ReadFile(ToHandle(FHandle), Buffer, static_cast<DWORD>(std::min<std::size_t>(Count, MaxTransfer)),
-                 &Got, nullptr))
+    if (ReadFile(ToHandle(FHandle), Buffer,
+                 static_cast<DWORD>(std::min<std::size_t>(Count, MaxTransfer)), &Got, nullptr))
         return Got;
     const DWORD Code = GetLastError();
     // A pipe whose writer has gone is at its end.
@@ -132,8 +133,9 @@ bool Stream::IsFile(const std::string& Path) const
         !GetFileInformationByHandle(ToHandle(FHandle), &Own))
         return false;
     const std::filesystem::path Named = NativePath(Path);
-    const HANDLE H = CreateFileW(Named.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE H = CreateFileW(Named.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (H == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION Other{};

@@ -26,7 +26,8 @@ inline constexpr const char* StandardOutputName = PARVANE_TEXT("Engine", "standa
 inline constexpr const char* SystemErrorText = PARVANE_TEXT("Engine", "System error %1.");
 
 // The reason given when another open holds a file that Parvane wants for itself.
-inline constexpr const char* InUseReason = PARVANE_TEXT("Engine", "The file is in use by another process.");
+inline constexpr const char* InUseReason =
+    PARVANE_TEXT("Engine", "The file is in use by another process.");
 // The reasons an output that is whole does not take its name: a file appeared at a name that
 // was free when the output was created, or the file there was swapped for another.
 inline constexpr const char* NameTakenReason =

@@ -11,7 +11,8 @@ TMessageArg::TMessageArg(std::string Text) : FText(std::move(Text))
 {
 }
 
-TMessageArg::TMessageArg(TMessage Message) : FMessage(std::make_shared<const TMessage>(std::move(Message)))
+TMessageArg::TMessageArg(TMessage Message)
+    : FMessage(std::make_shared<const TMessage>(std::move(Message)))
 {
 }
 

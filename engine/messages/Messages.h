@@ -20,7 +20,8 @@
 
 namespace parvane {
 
-inline constexpr const char* MissingInputText = PARVANE_TEXT("Engine", "Input file '%1' does not exist.");
+inline constexpr const char* MissingInputText =
+    PARVANE_TEXT("Engine", "Input file '%1' does not exist.");
 inline TMessage MissingInputMessage(const std::string& Name)
 {
     return TMessage(MissingInputText, {Name});
@@ -50,7 +51,7 @@ inline constexpr const char* ChangedWhileJoinedText =
 inline TMessage ChangedInputMessage(const TMessageArg& Name, const char* What)
 {
     return TMessage(std::string(What) == "split" ? ChangedWhileSplitText : ChangedWhileJoinedText,
-                      {Name});
+                    {Name});
 }
 
 // An output opened over one of the inputs would destroy that input before it is read.
@@ -88,8 +89,8 @@ inline TMessage NotRegularPieceMessage(const std::string& Piece)
     return TMessage(NotRegularPieceText, {Piece});
 }
 
-inline constexpr const char* DamagedChecksumFileText = PARVANE_TEXT(
-    "Engine", "Checksum file '%1' is damaged: line %2 is not a checksum and a piece name.");
+inline constexpr const char* DamagedChecksumFileText =
+    PARVANE_TEXT("Engine", "Checksum file '%1' is damaged: line %2 is not a checksum and a piece name.");
 inline TMessage DamagedChecksumFileMessage(const std::string& Path, std::size_t Line)
 {
     return TMessage(DamagedChecksumFileText, {Path, std::to_string(Line)});
@@ -144,7 +145,8 @@ inline TMessage NeitherPieceNorChecksumMessage(const std::string& Path)
 // Why a list of files is not the set of pieces it looks like. Set is the set's checksum file
 // or, without one, the name its pieces are numbered after.
 inline constexpr const char* NotListedText = PARVANE_TEXT("Engine", "File '%1' is not listed in '%2'.");
-inline constexpr const char* NotPieceOfText = PARVANE_TEXT("Engine", "File '%1' is not a piece of '%2'.");
+inline constexpr const char* NotPieceOfText =
+    PARVANE_TEXT("Engine", "File '%1' is not a piece of '%2'.");
 inline TMessage NotInSetMessage(const std::string& File, const std::string& Set, bool Listed)
 {
     return TMessage(Listed ? NotListedText : NotPieceOfText, {File, Set});
@@ -157,7 +159,8 @@ inline TMessage PieceLeftOutMessage(const std::string& Piece, const std::string&
     return TMessage(PieceLeftOutText, {Piece, Set});
 }
 
-inline constexpr const char* PieceListedTwiceText = PARVANE_TEXT("Engine", "Piece '%1' is listed twice.");
+inline constexpr const char* PieceListedTwiceText =
+    PARVANE_TEXT("Engine", "Piece '%1' is listed twice.");
 inline TMessage PieceListedTwiceMessage(const std::string& Piece)
 {
     return TMessage(PieceListedTwiceText, {Piece});
@@ -169,7 +172,7 @@ inline constexpr const char* OutOfListedOrderText =
     PARVANE_TEXT("Engine", "Piece '%1' is listed after piece '%2'; '%3' gives the pieces' order.");
 // OrderFrom: the checksum file that gives the order, or empty when the numbers give it.
 inline TMessage PieceOutOfOrderMessage(const std::string& Piece, const std::string& After,
-                                          const std::string& OrderFrom)
+                                       const std::string& OrderFrom)
 {
     return OrderFrom.empty() ? TMessage(OutOfNumberOrderText, {Piece, After})
                              : TMessage(OutOfListedOrderText, {Piece, After, OrderFrom});
@@ -199,8 +202,8 @@ inline TMessage StandardOutputErrorMessage(const std::string& Reason)
 
 // ---- Refusals of a split's settings ----
 
-inline constexpr const char* InvalidBufferSizeText = PARVANE_TEXT(
-    "Engine", "Buffer size %1 is invalid: the copy buffer must hold at least one byte.");
+inline constexpr const char* InvalidBufferSizeText =
+    PARVANE_TEXT("Engine", "Buffer size %1 is invalid: the copy buffer must hold at least one byte.");
 inline TMessage InvalidBufferSizeMessage(std::int64_t Size)
 {
     return TMessage(InvalidBufferSizeText, {std::to_string(Size)});
@@ -213,16 +216,16 @@ inline TMessage InvalidPieceSizeMessage(std::int64_t Size)
     return TMessage(InvalidPieceSizeText, {std::to_string(Size)});
 }
 
-inline constexpr const char* TooManyPiecesText = PARVANE_TEXT(
-    "Engine", "Input file '%1' would be cut into %2 pieces; at most %3 pieces can be made. "
-              "Choose a larger piece size.");
+inline constexpr const char* TooManyPiecesText =
+    PARVANE_TEXT("Engine", "Input file '%1' would be cut into %2 pieces; at most %3 pieces can be made. "
+                           "Choose a larger piece size.");
 inline TMessage TooManyPiecesMessage(const std::string& Name, std::int64_t Count, std::int64_t Most)
 {
     return TMessage(TooManyPiecesText, {Name, std::to_string(Count), std::to_string(Most)});
 }
 
-inline constexpr const char* StreamTooManyPiecesText = PARVANE_TEXT(
-    "Engine", "'%1' would be cut into more than %2 pieces. Choose a larger piece size.");
+inline constexpr const char* StreamTooManyPiecesText =
+    PARVANE_TEXT("Engine", "'%1' would be cut into more than %2 pieces. Choose a larger piece size.");
 inline TMessage StreamTooManyPiecesMessage(const TMessageArg& Name, std::int64_t Count)
 {
     return TMessage(StreamTooManyPiecesText, {Name, std::to_string(Count)});
@@ -235,7 +238,8 @@ inline TMessage SmallerThanPieceMessage(const std::string& Name)
     return TMessage(SmallerThanPieceText, {Name});
 }
 
-inline constexpr const char* NothingToSplitText = PARVANE_TEXT("Engine", "Nothing to split: %1 is empty.");
+inline constexpr const char* NothingToSplitText =
+    PARVANE_TEXT("Engine", "Nothing to split: %1 is empty.");
 inline TMessage NothingToSplitMessage(const TMessageArg& Name)
 {
     return TMessage(NothingToSplitText, {Name});
@@ -243,8 +247,8 @@ inline TMessage NothingToSplitMessage(const TMessageArg& Name)
 
 // ---- Questions before a split, and the command line's refusals of the same ----
 
-inline constexpr const char* PiecesDoNotFitFatText = PARVANE_TEXT(
-    "Engine", "Pieces of %1 do not fit on this drive (at most 4 GiB \u2212 1 byte each).");
+inline constexpr const char* PiecesDoNotFitFatText =
+    PARVANE_TEXT("Engine", "Pieces of %1 do not fit on this drive (at most 4 GiB \u2212 1 byte each).");
 inline constexpr const char* PiecesDoNotFitText =
     PARVANE_TEXT("Engine", "Pieces of %1 do not fit on this drive (at most %2 bytes each).");
 // Size: the piece size as the front end writes sizes ("5.00 GB (5,368,709,120 bytes)"); Limit:
@@ -259,12 +263,13 @@ inline constexpr const char* UseFittingPiecesText =
     PARVANE_TEXT("Engine", "%1 Use %2-byte pieces instead?");
 // Limit: the same limit, written as the front end writes whole numbers.
 inline TMessage UseFittingPiecesQuestion(const std::string& Size, std::int64_t Limit,
-                                            const std::string& LimitText)
+                                         const std::string& LimitText)
 {
     return TMessage(UseFittingPiecesText, {PiecesDoNotFitMessage(Size, Limit), LimitText});
 }
 
-inline constexpr const char* ManyPiecesText = PARVANE_TEXT("Engine", "This makes %1 pieces. Split anyway?");
+inline constexpr const char* ManyPiecesText =
+    PARVANE_TEXT("Engine", "This makes %1 pieces. Split anyway?");
 // Count: the number of pieces, written as the front end writes whole numbers.
 inline TMessage ManyPiecesQuestion(const std::string& Count)
 {
@@ -294,8 +299,8 @@ inline TMessage KeptPartMessage(const std::string& Path)
 
 // The summary after a split that wrote recovery data: Percent is the share asked for,
 // WholePieces how many pieces, any of them, it can rebuild.
-inline constexpr const char* RecoveryNoWholePieceText =
-    PARVANE_TEXT("Engine", "Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)");
+inline constexpr const char* RecoveryNoWholePieceText = PARVANE_TEXT(
+    "Engine", "Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)");
 inline constexpr const char* RecoveryOnePieceText =
     PARVANE_TEXT("Engine", "Recovery data: %1 % (any 1 piece can be rebuilt)");
 inline constexpr const char* RecoveryPiecesText =
@@ -348,7 +353,8 @@ inline TMessage RebuildFailedMessage(const std::string& Path)
 }
 
 inline constexpr const char* TooManyPiecesForRecoveryText = PARVANE_TEXT(
-    "Engine", "Recovery data covers at most %1 pieces; this split makes %2. Choose a larger piece size.");
+    "Engine",
+    "Recovery data covers at most %1 pieces; this split makes %2. Choose a larger piece size.");
 inline TMessage TooManyPiecesForRecoveryMessage(std::int64_t Pieces, std::int32_t Limit)
 {
     return TMessage(TooManyPiecesForRecoveryText, {std::to_string(Limit), std::to_string(Pieces)});
@@ -388,7 +394,8 @@ inline TMessage NotOfSetMessage(const std::string& Name)
 }
 
 inline constexpr const char* OtherLengthText = PARVANE_TEXT(
-    "Engine", "The recovery data gives piece '%1' another length than its own; it was not used for that piece.");
+    "Engine",
+    "The recovery data gives piece '%1' another length than its own; it was not used for that piece.");
 inline TMessage OtherLengthMessage(const std::string& Piece)
 {
     return TMessage(OtherLengthText, {Piece});
@@ -407,7 +414,7 @@ inline constexpr const char* TooManySlicesToSolveText = PARVANE_TEXT(
 inline TMessage TooManySlicesToSolveMessage(std::int64_t Slices, std::int64_t Pieces, std::int64_t Limit)
 {
     return TMessage(TooManySlicesToSolveText,
-                      {std::to_string(Slices), std::to_string(Pieces), std::to_string(Limit)});
+                    {std::to_string(Slices), std::to_string(Pieces), std::to_string(Limit)});
 }
 
 inline constexpr const char* RecoveryOutOfMemoryText = PARVANE_TEXT(

@@ -58,7 +58,8 @@ void TTwoWorkers::Wait()
 
 std::size_t TTwoWorkers::Split(std::size_t Bytes, int Part)
 {
-    return PartBegin(Bytes, static_cast<unsigned>(std::max(Part, 0)), 2, static_cast<std::size_t>(Alignment));
+    return PartBegin(Bytes, static_cast<unsigned>(std::max(Part, 0)), 2,
+                     static_cast<std::size_t>(Alignment));
 }
 
 // ---------------------------------------------------------------------------------------------

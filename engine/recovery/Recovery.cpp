@@ -52,8 +52,8 @@ TRecoveryPlan PlanRecovery(std::int64_t FileSize, std::int64_t PieceSize, int Pe
     }
     Plan.PieceSlices = SlicesOf(PieceSize, Plan.SliceSize);
     const std::int64_t Last = FileSize - (Pieces - 1) * PieceSize;
-    Plan.InputSlices = static_cast<std::int32_t>((Pieces - 1) * Plan.PieceSlices) +
-                       SlicesOf(Last, Plan.SliceSize);
+    Plan.InputSlices =
+        static_cast<std::int32_t>((Pieces - 1) * Plan.PieceSlices) + SlicesOf(Last, Plan.SliceSize);
     Plan.RecoverySlices = static_cast<std::int32_t>(std::min<std::int64_t>(
         CeilDiv(std::int64_t{Plan.InputSlices} * Percent, 100), MaxRecoverySlices));
     Plan.WholePieces = static_cast<std::int32_t>(
@@ -71,7 +71,8 @@ std::size_t ReadFully(const fs::File& Input, void* Buffer, std::size_t Count, st
     auto* Bytes = static_cast<unsigned char*>(Buffer);
     std::size_t Got = 0;
     while (Got < Count) {
-        const std::size_t Step = Input.ReadAt(Bytes + Got, Count - Got, Offset + static_cast<std::int64_t>(Got));
+        const std::size_t Step =
+            Input.ReadAt(Bytes + Got, Count - Got, Offset + static_cast<std::int64_t>(Got));
         if (Step == 0)
             break;
         Got += Step;

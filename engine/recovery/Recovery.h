@@ -57,10 +57,10 @@ struct TRecoveryPiece
 // What a set's recovery data says of its pieces.
 struct TRecoveryStatus
 {
-    std::string RecoveryFile;            // the .par2 file that was read first
-    std::vector<TRecoveryPiece> Pieces;  // every piece the recovery data covers, by name
-    std::int64_t MissingSlices = 0;      // slices of the pieces that are damaged or missing
-    std::int64_t RecoverySlices = 0;     // recovery slices found intact
+    std::string RecoveryFile;           // the .par2 file that was read first
+    std::vector<TRecoveryPiece> Pieces; // every piece the recovery data covers, by name
+    std::int64_t MissingSlices = 0;     // slices of the pieces that are damaged or missing
+    std::int64_t RecoverySlices = 0;    // recovery slices found intact
     // What the recovery data was not used for, as messages: names it lists that are no pieces
     // of this set, and pieces it gives another length than their own. Repair never reads or
     // writes them.
@@ -68,8 +68,8 @@ struct TRecoveryStatus
     // Why a repair would refuse (the message it raises); none where it would rebuild every
     // damaged piece. Decided as the repair decides it.
     std::optional<TMessage> Refusal;
-    bool Damaged() const;                // some piece is damaged or missing
-    bool Repairable() const;             // and repair would rebuild them all
+    bool Damaged() const;                           // some piece is damaged or missing
+    bool Repairable() const;                        // and repair would rebuild them all
     std::vector<std::string> DamagedPieces() const; // their paths, in order
 };
 

@@ -20,7 +20,10 @@ class TSliceWriter
 {
 };
 
-bool RecoveryAvailable() { return false; }
+bool RecoveryAvailable()
+{
+    return false;
+}
 
 TRecoveryPlan PlanRecovery(std::int64_t, std::int64_t, int Percent)
 {
@@ -34,11 +37,26 @@ std::string RecoveryFileFor(const std::string& OutputDir, const std::string& Fil
     return OutputDir + fs::ExtractFileName(FileName) + RecoveryExtension;
 }
 
-std::vector<std::string> FindRecoveryFiles(const std::string&) { return {}; }
-std::vector<std::string> RecoveryPieces(const std::string&) { return {}; }
-bool TRecoveryStatus::Damaged() const { return false; }
-bool TRecoveryStatus::Repairable() const { return false; }
-std::vector<std::string> TRecoveryStatus::DamagedPieces() const { return {}; }
+std::vector<std::string> FindRecoveryFiles(const std::string&)
+{
+    return {};
+}
+std::vector<std::string> RecoveryPieces(const std::string&)
+{
+    return {};
+}
+bool TRecoveryStatus::Damaged() const
+{
+    return false;
+}
+bool TRecoveryStatus::Repairable() const
+{
+    return false;
+}
+std::vector<std::string> TRecoveryStatus::DamagedPieces() const
+{
+    return {};
+}
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
                                  const std::vector<std::int64_t>&, std::int64_t, const fs::File&)
@@ -46,17 +64,34 @@ TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::st
     Unavailable();
 }
 TRecoveryWriter::~TRecoveryWriter() = default;
-void TRecoveryWriter::BeginPiece(std::int32_t) {}
-void TRecoveryWriter::AddBytes(const void*, std::size_t) {}
-void TRecoveryWriter::AddRange(const fs::File&, std::int64_t, std::int64_t) {}
-void TRecoveryWriter::EndPiece() {}
+void TRecoveryWriter::BeginPiece(std::int32_t)
+{
+}
+void TRecoveryWriter::AddBytes(const void*, std::size_t)
+{
+}
+void TRecoveryWriter::AddRange(const fs::File&, std::int64_t, std::int64_t)
+{
+}
+void TRecoveryWriter::EndPiece()
+{
+}
 bool TRecoveryWriter::Write(const std::string&, const std::function<bool()>&, std::string&)
 {
     Unavailable();
 }
 
-std::vector<std::string> StaleRecoveryFiles(const std::string&, const std::string&) { return {}; }
-TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
-std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&) { Unavailable(); }
+std::vector<std::string> StaleRecoveryFiles(const std::string&, const std::string&)
+{
+    return {};
+}
+TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&)
+{
+    Unavailable();
+}
+std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&)
+{
+    Unavailable();
+}
 
 } // namespace parvane

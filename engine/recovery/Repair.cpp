@@ -47,9 +47,9 @@ struct TSet
         TPieceState State = TPieceState::Good;
         std::vector<bool> Good; // per slice
     };
-    std::vector<TFile> Files; // in the main packet's order
+    std::vector<TFile> Files;        // in the main packet's order
     std::vector<std::size_t> ByName; // the files used, by path
-    std::vector<TMessage> NotUsed; // the messages of those that are not
+    std::vector<TMessage> NotUsed;   // the messages of those that are not
 };
 
 // Whether Name, as a .par2 file lists it, is a piece of the set NAME: NAME.NNN beside it.
@@ -88,8 +88,13 @@ TSet LoadSet(const std::string& SetFile)
                 CeilDiv(Description->second.Length, Set.Data.SliceSize))
             throw EFileError(DamagedRecoveryDataMessage(First));
         const std::string& Name = Description->second.Name;
-        TSet::TFile File{&Description->second, &Slices->second, static_cast<std::int32_t>(Next),
-                         Set.Dir + Name, true, TPieceState::Good, {}};
+        TSet::TFile File{&Description->second,
+                         &Slices->second,
+                         static_cast<std::int32_t>(Next),
+                         Set.Dir + Name,
+                         true,
+                         TPieceState::Good,
+                         {}};
         // Only the set's own pieces, each once.
         if (!IsPieceOfSet(Name, Set.Name) || std::find(Seen.begin(), Seen.end(), Name) != Seen.end()) {
             File.Used = false;
@@ -109,9 +114,8 @@ TSet LoadSet(const std::string& SetFile)
     for (std::size_t I = 0; I < Set.Files.size(); ++I)
         if (Set.Files[I].Used)
             Set.ByName.push_back(I);
-    std::sort(Set.ByName.begin(), Set.ByName.end(), [&](std::size_t A, std::size_t B) {
-        return Set.Files[A].Path < Set.Files[B].Path;
-    });
+    std::sort(Set.ByName.begin(), Set.ByName.end(),
+              [&](std::size_t A, std::size_t B) { return Set.Files[A].Path < Set.Files[B].Path; });
     return Set;
 }
 
@@ -127,8 +131,8 @@ std::size_t ReadSlice(const fs::File& Input, std::int64_t SliceSize, std::int64_
 
 // Whether slice Index of a piece of Length bytes matches its checksums, read and hashed a
 // chunk at a time, so that a slice takes no more memory than Chunk; Bytes hears what was read.
-bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t SliceSize,
-                  std::int64_t Index, const par2::TSliceChecksum& Expected, std::vector<unsigned char>& Chunk,
+bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t SliceSize, std::int64_t Index,
+                  const par2::TSliceChecksum& Expected, std::vector<unsigned char>& Chunk,
                   std::int64_t& Bytes)
 {
     par2::TMd5 Hash;
@@ -140,7 +144,8 @@ bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t Slice
             std::min<std::int64_t>(From + SliceSize - At, static_cast<std::int64_t>(Chunk.size())));
         std::size_t Got = 0;
         if (At < End) {
-            Got = ReadFully(Input, Chunk.data(), std::min<std::size_t>(Want, static_cast<std::size_t>(End - At)), At);
+            Got = ReadFully(Input, Chunk.data(),
+                            std::min<std::size_t>(Want, static_cast<std::size_t>(End - At)), At);
             Bytes += static_cast<std::int64_t>(Got);
             if (At + static_cast<std::int64_t>(Got) < End)
                 return false; // the piece shrank while it was read
@@ -165,7 +170,8 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         } catch (const std::exception&) {
             // A damaged checksum file: the slice checksums tell instead.
         }
-    std::vector<unsigned char> Chunk(static_cast<std::size_t>(std::min<std::int64_t>(Set.Data.SliceSize, BlockBytes)));
+    std::vector<unsigned char> Chunk(
+        static_cast<std::size_t>(std::min<std::int64_t>(Set.Data.SliceSize, BlockBytes)));
     const auto Count = static_cast<std::int32_t>(Set.ByName.size());
     for (std::int32_t Number = 0; Number < Count; ++Number) {
         TSet::TFile& File = Set.Files[Set.ByName[static_cast<std::size_t>(Number)]];
@@ -215,7 +221,8 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
             // Only slices wholly on disk can be good; the rest need no reading.
             std::int64_t Bytes = 0;
             File.Good[Slice] = std::min(Described, (Index + 1) * Set.Data.SliceSize) <= Length &&
-                               SliceMatches(Input, Length, Set.Data.SliceSize, Index, (*File.Slices)[Slice], Chunk, Bytes);
+                               SliceMatches(Input, Length, Set.Data.SliceSize, Index,
+                                            (*File.Slices)[Slice], Chunk, Bytes);
             AllGood = AllGood && File.Good[Slice];
             if (Events.OnBytes)
                 Events.OnBytes(Bytes);
@@ -249,6 +256,7 @@ public:
         P[1] = static_cast<unsigned char>(Word >> 8);
     }
     std::size_t Stride() const { return FStride; }
+
 private:
     std::size_t FStride;
     TAlignedBuffer FData;
@@ -412,8 +420,7 @@ TRecoveryStatus StatusOf(const TSet& Set, const TRepairPlan& Plan)
 }
 
 // Runs Operation with the allocator's failure as the engine's message.
-template <typename TOperation>
-auto WithMemoryMessage(TOperation Operation)
+template <typename TOperation> auto WithMemoryMessage(TOperation Operation)
 {
     try {
         return Operation();
@@ -486,14 +493,16 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
                 continue;
             if (Events.Stop && Events.Stop())
                 return {};
-            const std::size_t Got = ReadSlice(Input, SliceSize, static_cast<std::int64_t>(Slice), Reading.Data());
+            const std::size_t Got =
+                ReadSlice(Input, SliceSize, static_cast<std::int64_t>(Slice), Reading.Data());
             if (const auto Kept = Rebuilt.find(I); Kept != Rebuilt.end()) {
                 const std::size_t From = Slice * Size;
                 std::memcpy(Kept->second.data() + From, Reading.Data(),
                             std::min(Size, Kept->second.size() - From));
             }
             std::swap(Reading, Working);
-            const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+            const std::uint16_t Constant =
+                gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
             const unsigned char* Data = Working.Data();
             Workers.Wait();
             for (std::size_t Row = 0; Row < N; ++Row)

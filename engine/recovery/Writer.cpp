@@ -26,9 +26,11 @@ namespace gf = gf16;
 using par2::TId;
 
 TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
-                                 const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                                 const fs::File& Input)
-    : FPlan(Plan), FSlice(static_cast<std::size_t>(Plan.SliceSize)), FZeros(BlockBytes),
+                           const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
+                           const fs::File& Input)
+    : FPlan(Plan),
+      FSlice(static_cast<std::size_t>(Plan.SliceSize)),
+      FZeros(BlockBytes),
       FPool(2, [this] { WakeOnFailure(); })
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
@@ -38,7 +40,8 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         File.Description.Name = Names[I];
         const auto Want = static_cast<std::size_t>(std::min(par2::HashedHead, Lengths[I]));
         // Fewer where the input shrank; the split's own checks report that.
-        const std::size_t Got = ReadFully(Input, Head.data(), Want, static_cast<std::int64_t>(I) * PieceSize);
+        const std::size_t Got =
+            ReadFully(Input, Head.data(), Want, static_cast<std::int64_t>(I) * PieceSize);
         File.Description.Md5Head = par2::Md5Of(Head.data(), Got);
         File.Description.FileId =
             par2::FileIdOf(File.Description.Md5Head, File.Description.Length, Names[I]);
@@ -129,8 +132,8 @@ void TSliceWriter::AddBytes(const void* Data, std::size_t Count)
 void TSliceWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
 {
     while (Count > 0) {
-        const auto Want = static_cast<std::size_t>(
-            std::min<std::int64_t>(Count, static_cast<std::int64_t>(Room())));
+        const auto Want =
+            static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(Room())));
         const std::size_t Got = Input.ReadAt(FillPoint(), Want, Offset);
         if (Got == 0)
             return; // the input shrank; the split's own checks report it
@@ -280,8 +283,7 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
     }
 }
 
-bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
-                            std::string& Kept)
+bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
 {
     Drain();
     const std::string Main = par2::MainBody(FPlan.SliceSize, FSortedIds);
@@ -325,19 +327,23 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
         Workers.Run(Parts, [&](unsigned Part) {
             for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
                 par2::TMd5 Hash;
-                const std::string Head = par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
+                const std::string Head =
+                    par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
                 Hash.Add(Head.data(), Head.size());
                 Hash.Add(FRecovery[Exponent].Data(), FSlice);
                 PacketMd5[Exponent] = Hash.Finish();
             }
         });
     }
-    for (const par2::TVolume& Volume : par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
+    for (const par2::TVolume& Volume :
+         par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
-            for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count; ++Exponent) {
+            for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
+                 ++Exponent) {
                 if (Stop && Stop())
                     return false;
-                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize, PacketMd5[Exponent]));
+                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
+                                                              PacketMd5[Exponent]));
                 Output.Write(FRecovery[Exponent].Data(), FSlice);
             }
             return true;
@@ -364,14 +370,24 @@ TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<st
     }
 }
 TRecoveryWriter::~TRecoveryWriter() = default;
-void TRecoveryWriter::BeginPiece(std::int32_t Index) { FSlices->BeginPiece(Index); }
-void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count) { FSlices->AddBytes(Data, Count); }
+void TRecoveryWriter::BeginPiece(std::int32_t Index)
+{
+    FSlices->BeginPiece(Index);
+}
+void TRecoveryWriter::AddBytes(const void* Data, std::size_t Count)
+{
+    FSlices->AddBytes(Data, Count);
+}
 void TRecoveryWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
 {
     FSlices->AddRange(Input, Offset, Count);
 }
-void TRecoveryWriter::EndPiece() { FSlices->EndPiece(); }
-bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
+void TRecoveryWriter::EndPiece()
+{
+    FSlices->EndPiece();
+}
+bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
+                            std::string& Kept)
 {
     return FSlices->Write(Name, Stop, Kept);
 }

@@ -206,7 +206,8 @@ TListedSet ReadListedSet(const std::string& Path)
         if (Piece && Set.Width == 0 && !NamedAfterItsSet)
             Set.Base = Piece->Base;
         if (!Piece || Piece->Base != Set.Base || (Set.Width != 0 && Piece->Width != Set.Width))
-            throw EFileError(ForeignChecksumFileMessage(Path, Set.Base.empty() ? Stem : Set.Base, Entry.Name));
+            throw EFileError(
+                ForeignChecksumFileMessage(Path, Set.Base.empty() ? Stem : Set.Base, Entry.Name));
         Set.Width = Piece->Width;
         if (!Set.Entries.emplace(Piece->Number, Entry).second)
             throw EFileError(PieceListedTwiceMessage(Entry.Name));
@@ -296,7 +297,8 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
             SameFolder(fs::ExtractFilePath(File), Set.Dir))
             Numbers.insert(Other->Number);
     }
-    Set.Names = NamesWithFirstGap(Numbers, FirstPieceNumber(Set.Dir, Piece), Piece.Base, Piece.Width, Gap);
+    Set.Names =
+        NamesWithFirstGap(Numbers, FirstPieceNumber(Set.Dir, Piece), Piece.Base, Piece.Width, Gap);
     for (const std::string& Name : Set.Names) {
         // A split that stopped over an older set leaves whole older pieces under this number's
         // name beside what it wrote of its own.
@@ -316,8 +318,8 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
 
 std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName)
 {
-    const std::string Dir =
-        OutputDir.empty() ? fs::ExtractFilePath(FileName) : fs::IncludeTrailingPathDelimiter(OutputDir);
+    const std::string Dir = OutputDir.empty() ? fs::ExtractFilePath(FileName)
+                                              : fs::IncludeTrailingPathDelimiter(OutputDir);
     return Dir + fs::ExtractFileName(FileName) + ChecksumKind.Extension;
 }
 
@@ -410,8 +412,7 @@ TPieceSet GatherPieceSet(const std::string& Path)
         Set.Pieces.push_back(Dir + Member);
     }
     if (!Expected->Incomplete.empty())
-        throw EFileError(
-            IncompletePieceMessage(Expected->Incomplete, PartName(Expected->Incomplete)));
+        throw EFileError(IncompletePieceMessage(Expected->Incomplete, PartName(Expected->Incomplete)));
     return Set;
 }
 
@@ -485,9 +486,9 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
             return Problem(Set->Dir + Wanted, MissingPieceMessage(Wanted));
         const std::size_t Later = Position(Wanted, I);
         if (Later < Files.size())
-            return Problem(Files[Later], PieceOutOfOrderMessage(
-                                             Wanted, fs::ExtractFileName(Files[Later - 1]),
-                                             Set->Listed ? Set->Source : std::string()));
+            return Problem(Files[Later],
+                           PieceOutOfOrderMessage(Wanted, fs::ExtractFileName(Files[Later - 1]),
+                                                  Set->Listed ? Set->Source : std::string()));
         return Problem(Set->Dir + Wanted, PieceLeftOutMessage(Wanted, Set->Source));
     }
     if (!Set->Incomplete.empty())
@@ -551,7 +552,8 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
     return PiecesBeyond(Dir, fs::ExtractFileName(FileName), static_cast<std::int32_t>(Count));
 }
 
-std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name, std::int32_t Count)
+std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name,
+                                      std::int32_t Count)
 {
     const auto Width = static_cast<std::uint8_t>(PieceExtension(Count, 0).size() - 1);
     std::vector<std::string> Stale;

@@ -106,7 +106,7 @@ TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::str
 // Why a list of files is not the set of pieces it holds, naming the file at fault.
 struct TSetProblem
 {
-    std::string File;    // the path of the file at fault, as listed or as the set names it
+    std::string File;          // the path of the file at fault, as listed or as the set names it
     parvane::TMessage Message; // a sentence that names it
 };
 
@@ -149,7 +149,8 @@ std::vector<std::string> FindStalePieces(const std::string& FileName, const std:
 // The pieces NAME.NNN in Dir (ending with the separator, or empty) of the width a set of Count
 // pieces has, numbered beyond Count, in number order (full paths): what a split into Count
 // pieces leaves of an earlier one.
-std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name, std::int32_t Count);
+std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string& Name,
+                                      std::int32_t Count);
 
 // Removes the given files; raises the platform's error naming the first that cannot go.
 void RemoveFiles(const std::vector<std::string>& Paths);

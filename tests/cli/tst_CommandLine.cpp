@@ -80,8 +80,8 @@ enum class TChange {
     LinkOutput,         // link.bin leads to f.bin
     UnnamedPieces,      // files named .001 and .002
     EmptyChecksumFile,
-    Gap,                // the second piece gone, and no checksum file
-    ShortMiddlePiece,   // and no checksum file
+    Gap,                 // the second piece gone, and no checksum file
+    ShortMiddlePiece,    // and no checksum file
     RenamedChecksumFile, // CHECKSUMS.xxh128 instead, and the second piece damaged
     // The checksum file, with the second piece damaged: without its line, with g.bin.00N for
     // f.bin.00N (copies of them beside), with the second line twice.
@@ -156,8 +156,9 @@ private:
     void Start(QProcess& Process, const QStringList& Arguments, bool Window = false,
                const QStringList& Settings = {});
     // Starts the command and sends it Signal once Started says it is under way.
-    int Interrupt(const QStringList& Arguments, int Signal, const std::function<bool(qint64 Pid)>& Started,
-                  const QStringList& Settings, QByteArray& Err);
+    int Interrupt(const QStringList& Arguments, int Signal,
+                  const std::function<bool(qint64 Pid)>& Started, const QStringList& Settings,
+                  QByteArray& Err);
     QString Path(const QString& Name) const { return FScratch->filePath(Name); }
     QByteArray Read(const QString& Name) const;
     void Write(const QString& Name, const QByteArray& Bytes) const;
@@ -249,8 +250,8 @@ void tst_CommandLine::split_data()
         << QStringList{u"split"_s, u"f.bin"_s, u"--size=1.5kb"_s} << QString()
         << QList<qint64>{1536, 1536, 1536, 1536, 1536, 1536, 784} << true;
     QTest::newRow("bytes without a unit, into a folder, no checksum file")
-        << QStringList{u"split"_s, u"--no-checksum"_s, u"f.bin"_s, u"--size"_s, u"3000"_s,
-                       u"--output"_s, u"out"_s}
+        << QStringList{u"split"_s, u"--no-checksum"_s, u"f.bin"_s, u"--size"_s,
+                       u"3000"_s,  u"--output"_s,      u"out"_s}
         << u"out/"_s << QList<qint64>{3000, 3000, 3000, 1000} << false;
     QTest::newRow("B, options before the file")
         << QStringList{u"split"_s, u"--output=out/"_s, u"--size=5000B"_s, u"--"_s, u"f.bin"_s}
@@ -345,15 +346,16 @@ void tst_CommandLine::equalPieces_data()
     const auto Pieces = [](const QString& File, const QStringList& Count) {
         return QStringList{u"split"_s, File} + Count;
     };
-    QTest::newRow("one piece: the whole file") << Pieces(u"f.bin"_s, {u"-n"_s, u"1"_s}) << u"f.bin"_s
-                                               << QList<qint64>{FileSize};
-    QTest::newRow("two") << Pieces(u"f.bin"_s, {u"--pieces=2"_s}) << u"f.bin"_s << QList<qint64>{5000, 5000};
-    QTest::newRow("three, the last shorter") << Pieces(u"f.bin"_s, {u"-n3"_s}) << u"f.bin"_s
-                                             << QList<qint64>{3334, 3334, 3332};
+    QTest::newRow("one piece: the whole file")
+        << Pieces(u"f.bin"_s, {u"-n"_s, u"1"_s}) << u"f.bin"_s << QList<qint64>{FileSize};
+    QTest::newRow("two") << Pieces(u"f.bin"_s, {u"--pieces=2"_s}) << u"f.bin"_s
+                         << QList<qint64>{5000, 5000};
+    QTest::newRow("three, the last shorter")
+        << Pieces(u"f.bin"_s, {u"-n3"_s}) << u"f.bin"_s << QList<qint64>{3334, 3334, 3332};
     QTest::newRow("seven") << Pieces(u"f.bin"_s, {u"--pieces"_s, u"7"_s}) << u"f.bin"_s
                            << QList<qint64>{1429, 1429, 1429, 1429, 1429, 1429, 1426};
-    QTest::newRow("as many as bytes") << Pieces(u"a.part"_s, {u"-n"_s, u"300"_s}) << u"a.part"_s
-                                      << QList<qint64>(300, qint64{1});
+    QTest::newRow("as many as bytes")
+        << Pieces(u"a.part"_s, {u"-n"_s, u"300"_s}) << u"a.part"_s << QList<qint64>(300, qint64{1});
 }
 
 // N pieces of one size, the last shorter by the remainder, with their checksum file.
@@ -366,7 +368,9 @@ void tst_CommandLine::equalPieces()
     const TRun Result = Run(Arguments);
     QCOMPARE(Result.Err, QByteArray());
     QCOMPARE(Result.Status, 0);
-    const auto PieceName = [&](qsizetype Number) -> QString { return File + u".%1"_s.arg(Number, 3, 10, QChar(u'0')); };
+    const auto PieceName = [&](qsizetype Number) -> QString {
+        return File + u".%1"_s.arg(Number, 3, 10, QChar(u'0'));
+    };
     QByteArray Joined;
     for (qsizetype I = 0; I < Sizes.size(); ++I) {
         QCOMPARE(QFileInfo(Path(PieceName(I + 1))).size(), Sizes[I]);
@@ -381,25 +385,29 @@ void tst_CommandLine::equalPieces()
 
 void tst_CommandLine::pipeRoundTrip_data()
 {
-    QTest::addColumn<QString>("Input");     // what the shell hands to split -
+    QTest::addColumn<QString>("Input"); // what the shell hands to split -
     QTest::addColumn<QString>("Options");
     QTest::addColumn<bool>("KernelCopy");
     QTest::addColumn<int>("Count");
-    QTest::addColumn<int>("Width");        // of the pieces' numbers
+    QTest::addColumn<int>("Width"); // of the pieces' numbers
     QTest::addColumn<bool>("Checksums");
 
     // stream.tar: f.bin, a.part and b.part, 20,480 bytes.
-    QTest::newRow("a tar stream through a pipe") << u"cat stream.tar |"_s << u"-b 4K"_s << true << 5 << 3 << true;
+    QTest::newRow("a tar stream through a pipe")
+        << u"cat stream.tar |"_s << u"-b 4K"_s << true << 5 << 3 << true;
     QTest::newRow("no checksum file, moved inside the system")
         << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << true << 7 << 3 << false;
     QTest::newRow("no checksum file, read and written")
         << u"cat stream.tar |"_s << u"--size=3000 --no-checksum"_s << false << 7 << 3 << false;
-    QTest::newRow("fewer bytes than a piece") << u"cat stream.tar |"_s << u"-b 1M"_s << true << 1 << 3 << true;
-    QTest::newRow("a regular file, in equal pieces") << u"< stream.tar"_s << u"-n 3"_s << true << 3 << 3 << true;
+    QTest::newRow("fewer bytes than a piece")
+        << u"cat stream.tar |"_s << u"-b 1M"_s << true << 1 << 3 << true;
+    QTest::newRow("a regular file, in equal pieces")
+        << u"< stream.tar"_s << u"-n 3"_s << true << 3 << 3 << true;
     QTest::newRow("past 999 pieces, renamed to four digits")
         << u"head -c 1100 stream.tar |"_s << u"-b 1"_s << true << 1100 << 4 << true;
     QTest::newRow("past 10,000 pieces with --force, five digits")
-        << u"head -c 10001 stream.tar |"_s << u"-b 1 --force --no-checksum"_s << true << 10001 << 5 << false;
+        << u"head -c 10001 stream.tar |"_s << u"-b 1 --force --no-checksum"_s << true << 10001 << 5
+        << false;
 }
 
 // A tar stream split from standard input and joined back to standard output, where tar reads it.
@@ -417,14 +425,17 @@ void tst_CommandLine::pipeRoundTrip()
         Environment.insert(u"PARVANE_NO_KERNEL_COPY"_s, u"1"_s);
     const TRun Tar = Shell(u"tar cf stream.tar f.bin a.part b.part"_s);
     QCOMPARE(Tar.Status, 0);
-    const TRun Split = Shell(Input + u" \"$0\" split - "_s + Options + u" --name s --output out"_s, Environment);
+    const TRun Split =
+        Shell(Input + u" \"$0\" split - "_s + Options + u" --name s --output out"_s, Environment);
     QCOMPARE(Split.Err, QByteArray());
     QCOMPARE(Split.Out, QByteArray());
     QCOMPARE(Split.Status, 0);
 
     const QByteArray Tarred = Read(u"stream.tar"_s);
     const QByteArray Stream = Input.startsWith(u"head"_s) ? Tarred.left(Count) : Tarred;
-    const auto PieceName = [&](int Number) -> QString { return u"out/s.%1"_s.arg(Number, Width, 10, QChar(u'0')); };
+    const auto PieceName = [&](int Number) -> QString {
+        return u"out/s.%1"_s.arg(Number, Width, 10, QChar(u'0'));
+    };
     QByteArray Joined;
     for (int Number = 1; Number <= Count; ++Number)
         Joined += Read(PieceName(Number));
@@ -451,7 +462,8 @@ void tst_CommandLine::pipeRoundTrip()
 void tst_CommandLine::runawayStreamLeavesNothing()
 {
     const TRun Result = Shell(u"head -c 10001 sparse.bin | \"$0\" split - -b 1 --name s --output out"_s);
-    QCOMPARE(Result.Err, QByteArray("parvane: would make more than 10,000 pieces; add --force to split anyway\n"));
+    QCOMPARE(Result.Err,
+             QByteArray("parvane: would make more than 10,000 pieces; add --force to split anyway\n"));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -500,9 +512,10 @@ void tst_CommandLine::joinToStandardOutputStopsBeforeADamagedPiece()
     Bytes[Bytes.size() - 1] = static_cast<char>(~Bytes[Bytes.size() - 1]);
     Write(Piece, Bytes);
     const TRun Result = Run({u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s});
-    QCOMPARE(QString::fromUtf8(Result.Err),
-             u"parvane: Piece 'f.bin.%1' is damaged: its checksum does not match 'f.bin.xxh128'.\n"_s.arg(
-                 Damaged, 3, 10, QChar(u'0')));
+    QCOMPARE(
+        QString::fromUtf8(Result.Err),
+        u"parvane: Piece 'f.bin.%1' is damaged: its checksum does not match 'f.bin.xxh128'.\n"_s.arg(
+            Damaged, 3, 10, QChar(u'0')));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, Pattern(FileSize, 0).left((Damaged - 1) * 4096));
     QVERIFY(!QFileInfo::exists(Path(u"-"_s)));
@@ -521,20 +534,19 @@ void tst_CommandLine::join_data()
         << QStringList{u"join"_s, u"out/f.bin.xxh128"_s, u"--output"_s, u"into"_s} << u"into/f.bin"_s
         << Whole;
     QTest::newRow("every piece named, to a file, replacing it")
-        << QStringList{u"join"_s, u"--force"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s,
-                       u"out/f.bin.003"_s, u"--output=a.part"_s}
+        << QStringList{u"join"_s,          u"--force"_s,       u"out/f.bin.001"_s,
+                       u"out/f.bin.002"_s, u"out/f.bin.003"_s, u"--output=a.part"_s}
         << u"a.part"_s << Whole;
-    QTest::newRow("any files in the order given")
-        << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s} << u"b"_s
-        << Pattern(500, 2) + Pattern(300, 1);
+    QTest::newRow("any files in the order given") << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s}
+                                                  << u"b"_s << Pattern(500, 2) + Pattern(300, 1);
     const QByteArray FromZero = Pattern(300, 3) + Pattern(300, 4) + Pattern(100, 5);
     QTest::newRow("a set from 000") << QStringList{u"join"_s, u"data.000"_s} << u"data"_s << FromZero;
     QTest::newRow("a set from 000, from a later piece")
         << QStringList{u"join"_s, u"data.002"_s} << u"data"_s << FromZero;
     QTest::newRow("only a 000 piece") << QStringList{u"join"_s, u"z.000"_s} << u"z"_s << Pattern(50, 6);
     QTest::newRow("a stray file among the pieces, with --concat")
-        << QStringList{u"join"_s, u"--concat"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s,
-                       u"out/f.bin.003"_s, u"--output=mixed"_s}
+        << QStringList{u"join"_s,          u"--concat"_s,      u"out/f.bin.001"_s, u"a.part"_s,
+                       u"out/f.bin.002"_s, u"out/f.bin.003"_s, u"--output=mixed"_s}
         << u"mixed"_s << Whole.left(4096) + Pattern(300, 1) + Whole.mid(4096);
     QTest::newRow("one piece as listed, with --concat")
         << QStringList{u"join"_s, u"out/f.bin.002"_s, u"--concat"_s} << u"out/f.bin"_s
@@ -573,16 +585,19 @@ void tst_CommandLine::verify_data()
     QTest::newRow("a whole set") << ChecksumFile << TDamage::None << Whole << 0;
     QTest::newRow("a damaged piece") << ChecksumFile << TDamage::FlipByte << Damaged << 1;
     QTest::newRow("a missing piece")
-        << ChecksumFile << TDamage::Remove << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+        << ChecksumFile << TDamage::Remove
+        << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
     // Never opened: it would wait for a writer for ever.
     QTest::newRow("a pipe for a piece")
         << ChecksumFile << TDamage::Fifo
         << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
     // Any piece finds the checksum file beside it.
-    QTest::newRow("a whole set, from its first piece") << u"out/f.bin.001"_s << TDamage::None << Whole << 0;
+    QTest::newRow("a whole set, from its first piece")
+        << u"out/f.bin.001"_s << TDamage::None << Whole << 0;
     QTest::newRow("a damaged piece, from the last piece")
         << u"out/f.bin.003"_s << TDamage::FlipByte << Damaged << 1;
-    QTest::newRow("a damaged piece, from itself") << u"out/f.bin.002"_s << TDamage::FlipByte << Damaged << 1;
+    QTest::newRow("a damaged piece, from itself")
+        << u"out/f.bin.002"_s << TDamage::FlipByte << Damaged << 1;
 }
 
 void tst_CommandLine::verify()
@@ -629,7 +644,8 @@ void tst_CommandLine::helpAndVersion_data()
     QTest::newRow("--version") << QStringList{u"--version"_s}
                                << QByteArray("parvane (Parvane) " PARVANE_VERSION "\n");
     QTest::newRow("-h") << QStringList{u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
-    QTest::newRow("-h after a file") << QStringList{u"f.bin"_s, u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
+    QTest::newRow("-h after a file")
+        << QStringList{u"f.bin"_s, u"-h"_s} << QByteArray("Usage: parvane [FILE]...\n");
     QTest::newRow("--help after a misspelt command")
         << QStringList{u"splt"_s, u"--help"_s} << QByteArray("Usage: parvane [FILE]...\n");
 }
@@ -654,29 +670,34 @@ void tst_CommandLine::usageErrors_data()
     const auto Split = [](const QString& Size) {
         return QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, Size};
     };
-    QTest::newRow("an unknown option") << Split(u"4KB"_s) + QStringList{u"--bogus"_s}
-                                       << u"unrecognized option '--bogus'"_s << false;
+    QTest::newRow("an unknown option")
+        << Split(u"4KB"_s) + QStringList{u"--bogus"_s} << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("a short option") << Split(u"4KB"_s) + QStringList{u"-x"_s}
                                     << u"unrecognized option '-x'"_s << false;
-    QTest::newRow("an unknown option without a command") << QStringList{u"--bogus"_s}
-                                                        << u"unrecognized option '--bogus'"_s << false;
+    QTest::newRow("an unknown option without a command")
+        << QStringList{u"--bogus"_s} << u"unrecognized option '--bogus'"_s << false;
     QTest::newRow("no --size") << QStringList{u"split"_s, u"f.bin"_s}
                                << u"option '--size' or '--pieces' is required for split"_s << false;
-    QTest::newRow("--size and --pieces") << Split(u"4KB"_s) + QStringList{u"-n"_s, u"3"_s}
-                                         << u"options '--size' and '--pieces' do not go together"_s << false;
+    QTest::newRow("--size and --pieces")
+        << Split(u"4KB"_s) + QStringList{u"-n"_s, u"3"_s}
+        << u"options '--size' and '--pieces' do not go together"_s << false;
     for (const QString& Count : {u"0"_s, u"abc"_s, u"-3"_s, u"3.5"_s, u""_s, u"+3"_s})
         QTest::addRow("--pieces %s", qPrintable(Count))
             << QStringList{u"split"_s, u"f.bin"_s, u"--pieces"_s, Count}
             << u"invalid number of pieces '%1': give a whole number, 1 or more"_s.arg(Count) << false;
-    QTest::newRow("--pieces too large") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"2147483648"_s}
-                                        << u"invalid number of pieces '2147483648': too large"_s << false;
-    QTest::newRow("standard input without --name") << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s}
-                                                   << u"option '--name' is required to split standard input ('-')"_s << false;
-    QTest::newRow("--name with a file") << Split(u"4KB"_s) + QStringList{u"--name"_s, u"x"_s}
-                                        << u"option '--name' goes only with '-' (standard input)"_s << false;
+    QTest::newRow("--pieces too large")
+        << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"2147483648"_s}
+        << u"invalid number of pieces '2147483648': too large"_s << false;
+    QTest::newRow("standard input without --name")
+        << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s}
+        << u"option '--name' is required to split standard input ('-')"_s << false;
+    QTest::newRow("--name with a file")
+        << Split(u"4KB"_s) + QStringList{u"--name"_s, u"x"_s}
+        << u"option '--name' goes only with '-' (standard input)"_s << false;
     QTest::newRow("--name with a folder")
         << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s, u"--name=out/x"_s}
-        << u"invalid name 'out/x': give a file name without a folder; the folder goes in --output"_s << false;
+        << u"invalid name 'out/x': give a file name without a folder; the folder goes in --output"_s
+        << false;
     QTest::newRow("--name with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--name=x"_s}
                                         << u"option '--name' does not go with verify"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
@@ -687,9 +708,9 @@ void tst_CommandLine::usageErrors_data()
                                   << u"option '-b' does not go with join"_s << false;
     const QString BadSize = u"invalid size '%1': give a positive number of bytes, optionally with a "
                             u"unit: B, K, M, G, T, KiB, MiB, GiB, TiB, KB, MB or GB"_s;
-    for (const QString& Size : {u"abc"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s, u"1,5MB"_s, u"1.2.3"_s,
-                                u"MB"_s, u""_s, u"1TB"_s, u"4 "_s, u" 4K"_s, u"4K "_s, u"4KK"_s,
-                                u"+4K"_s, u"4Ki"_s})
+    for (const QString& Size :
+         {u"abc"_s, u"-5MB"_s, u"10XB"_s, u"1e3"_s, u"1,5MB"_s, u"1.2.3"_s, u"MB"_s, u""_s, u"1TB"_s,
+          u"4 "_s, u" 4K"_s, u"4K "_s, u"4KK"_s, u"+4K"_s, u"4Ki"_s})
         QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << BadSize.arg(Size) << false;
     const QString Fraction = u"invalid size '%1': a size in bytes must be a whole number"_s;
     for (const QString& Size : {u"1.5"_s, u"0.3B"_s, u"0.4b"_s, u"4096.000001"_s})
@@ -700,30 +721,36 @@ void tst_CommandLine::usageErrors_data()
     const QString NoByte = u"invalid size '%1': a piece must hold at least one byte"_s;
     for (const QString& Size : {u"0"_s, u"0K"_s, u"0.0001K"_s})
         QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << NoByte.arg(Size) << false;
-    QTest::newRow("split with no FILE") << QStringList{u"split"_s, u"--size=4KB"_s}
-                                        << u"missing FILE after 'split'"_s << false;
-    QTest::newRow("join with no FILE") << QStringList{u"join"_s} << u"missing FILE after 'join'"_s << false;
-    QTest::newRow("verify with no FILE") << QStringList{u"verify"_s} << u"missing FILE after 'verify'"_s << false;
-    QTest::newRow("two files to split") << Split(u"4KB"_s) + QStringList{u"a.part"_s}
-                                        << u"extra operand 'a.part'"_s << false;
+    QTest::newRow("split with no FILE")
+        << QStringList{u"split"_s, u"--size=4KB"_s} << u"missing FILE after 'split'"_s << false;
+    QTest::newRow("join with no FILE")
+        << QStringList{u"join"_s} << u"missing FILE after 'join'"_s << false;
+    QTest::newRow("verify with no FILE")
+        << QStringList{u"verify"_s} << u"missing FILE after 'verify'"_s << false;
+    QTest::newRow("two files to split")
+        << Split(u"4KB"_s) + QStringList{u"a.part"_s} << u"extra operand 'a.part'"_s << false;
     QTest::newRow("two files to verify") << QStringList{u"verify"_s, u"a.xxh128"_s, u"b.xxh128"_s}
                                          << u"extra operand 'b.xxh128'"_s << false;
     QTest::newRow("an option of another command")
         << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--size=4KB"_s}
         << u"option '--size' does not go with join"_s << false;
-    QTest::newRow("a value for a switch") << Split(u"4KB"_s) + QStringList{u"--no-checksum=yes"_s}
-                                          << u"option '--no-checksum' doesn't allow an argument"_s << false;
-    QTest::newRow("an option without a command") << QStringList{u"--output=out"_s, u"f.bin"_s}
-                                                 << u"option '--output' needs a command: split, join, verify or repair"_s << false;
+    QTest::newRow("a value for a switch")
+        << Split(u"4KB"_s) + QStringList{u"--no-checksum=yes"_s}
+        << u"option '--no-checksum' doesn't allow an argument"_s << false;
+    QTest::newRow("an option without a command")
+        << QStringList{u"--output=out"_s, u"f.bin"_s}
+        << u"option '--output' needs a command: split, join, verify or repair"_s << false;
     // Not the window's: answered without a display, where the toolkit would end the program.
-    QTest::newRow("a misspelt command") << QStringList{u"splt"_s, u"f.bin"_s}
-                                        << u"unknown command 'splt'; the commands are split, join, verify and repair"_s << false;
-    QTest::newRow("a misspelt command alone") << QStringList{u"veryfy"_s}
-                                              << u"unknown command 'veryfy'; the commands are split, join, verify and repair"_s << false;
-    QTest::newRow("a misspelt toolkit option") << QStringList{u"-stlye"_s, u"fusion"_s}
-                                               << u"unrecognized option '-stlye'"_s << false;
-    QTest::newRow("an unknown option after a file") << QStringList{u"f.bin"_s, u"-x"_s}
-                                                    << u"unrecognized option '-x'"_s << false;
+    QTest::newRow("a misspelt command")
+        << QStringList{u"splt"_s, u"f.bin"_s}
+        << u"unknown command 'splt'; the commands are split, join, verify and repair"_s << false;
+    QTest::newRow("a misspelt command alone")
+        << QStringList{u"veryfy"_s}
+        << u"unknown command 'veryfy'; the commands are split, join, verify and repair"_s << false;
+    QTest::newRow("a misspelt toolkit option")
+        << QStringList{u"-stlye"_s, u"fusion"_s} << u"unrecognized option '-stlye'"_s << false;
+    QTest::newRow("an unknown option after a file")
+        << QStringList{u"f.bin"_s, u"-x"_s} << u"unrecognized option '-x'"_s << false;
     QTest::newRow("an option the window's toolkit does not take")
         << QStringList{u"a.part"_s, u"-x"_s} << u"unrecognized option '-x'"_s << true;
 }
@@ -755,10 +782,12 @@ void tst_CommandLine::windowWithoutADisplay_data()
     QTest::newRow("nothing") << QStringList() << QString();
     QTest::newRow("a file") << QStringList{u"f.bin"_s} << QString();
     QTest::newRow("a file after --") << QStringList{u"--"_s, u"splt"_s} << QString();
-    QTest::newRow("an option of the toolkit") << QStringList{u"-style"_s, u"fusion"_s, u"f.bin"_s} << QString();
+    QTest::newRow("an option of the toolkit")
+        << QStringList{u"-style"_s, u"fusion"_s, u"f.bin"_s} << QString();
     QTest::newRow("X11 asked for") << QStringList() << u"xcb"_s;
     QTest::newRow("Wayland asked for") << QStringList() << u"wayland"_s;
-    QTest::newRow("X11 asked for on the command line") << QStringList{u"-platform"_s, u"xcb"_s} << QString();
+    QTest::newRow("X11 asked for on the command line")
+        << QStringList{u"-platform"_s, u"xcb"_s} << QString();
 }
 
 // The window without a display says so, instead of ending in the toolkit's platform plugin.
@@ -767,9 +796,12 @@ void tst_CommandLine::windowWithoutADisplay()
     QFETCH(QStringList, Arguments);
     QFETCH(QString, Platform);
 
-    const TRun Result = Run(Arguments, false, {}, Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
-    QCOMPARE(Result.Err, QByteArray("parvane: no display to show the window on; the commands split, join, verify "
-                                    "and repair work without one (parvane --help)\n"));
+    const TRun Result =
+        Run(Arguments, false, {},
+            Platform.isEmpty() ? QStringList() : QStringList{u"QT_QPA_PLATFORM="_s + Platform});
+    QCOMPARE(Result.Err,
+             QByteArray("parvane: no display to show the window on; the commands split, join, verify "
+                        "and repair work without one (parvane --help)\n"));
     QCOMPARE(Result.Status, 1);
     QCOMPARE(Result.Out, QByteArray());
 }
@@ -781,7 +813,8 @@ void tst_CommandLine::standardOutputFull_data()
     QTest::newRow("--help") << QStringList{u"--help"_s};
     QTest::newRow("--version") << QStringList{u"--version"_s};
     QTest::newRow("verify") << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s};
-    QTest::newRow("join to standard output") << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output=-"_s};
+    QTest::newRow("join to standard output")
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output=-"_s};
 }
 
 // Every GNU tool fails when standard output cannot take what it writes; so does each command.
@@ -791,8 +824,8 @@ void tst_CommandLine::standardOutputFull()
 
     SplitIntoOut();
     const TRun Result = Run(Arguments, false, u"/dev/full"_s);
-    QCOMPARE(QString::fromUtf8(Result.Err),
-             u"parvane: Cannot write to standard output. %1\n"_s.arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    QCOMPARE(QString::fromUtf8(Result.Err), u"parvane: Cannot write to standard output. %1\n"_s.arg(
+                                                QString::fromLocal8Bit(std::strerror(ENOSPC))));
     QCOMPARE(Result.Status, 1);
 }
 
@@ -816,18 +849,21 @@ void tst_CommandLine::failures_data()
     QTest::newRow("an output that exists")
         << QStringList{u"join"_s, u"a.part"_s, u"b.part"_s, u"--output=f.bin"_s}
         << u"Output file 'f.bin' already exists; add --force to replace it."_s;
-    QTest::newRow("a missing file to join")
-        << QStringList{u"join"_s, u"a.part"_s, u"missing.part"_s}
-        << u"Input file 'missing.part' does not exist."_s;
-    QTest::newRow("more pieces than bytes") << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"10001"_s}
-                                            << u"'f.bin' holds 10,000 bytes, too few for 10,001 pieces of at least one byte."_s;
-    QTest::newRow("a count no piece size makes") << QStringList{u"split"_s, u"a.part"_s, u"-n"_s, u"200"_s}
-                                                 << u"'a.part' (300 bytes) cannot be cut into 200 pieces of one size "
-                                                    u"with only the last one shorter; 150 or 300 pieces can."_s;
-    QTest::newRow("a runaway split by size") << QStringList{u"split"_s, u"sparse.bin"_s, u"--size=1"_s}
-                                             << u"would make 26,214,400 pieces; add --force to split anyway"_s;
-    QTest::newRow("a runaway split by count") << QStringList{u"split"_s, u"sparse.bin"_s, u"-n"_s, u"10240"_s}
-                                              << u"would make 10,240 pieces; add --force to split anyway"_s;
+    QTest::newRow("a missing file to join") << QStringList{u"join"_s, u"a.part"_s, u"missing.part"_s}
+                                            << u"Input file 'missing.part' does not exist."_s;
+    QTest::newRow("more pieces than bytes")
+        << QStringList{u"split"_s, u"f.bin"_s, u"-n"_s, u"10001"_s}
+        << u"'f.bin' holds 10,000 bytes, too few for 10,001 pieces of at least one byte."_s;
+    QTest::newRow("a count no piece size makes")
+        << QStringList{u"split"_s, u"a.part"_s, u"-n"_s, u"200"_s}
+        << u"'a.part' (300 bytes) cannot be cut into 200 pieces of one size "
+           u"with only the last one shorter; 150 or 300 pieces can."_s;
+    QTest::newRow("a runaway split by size")
+        << QStringList{u"split"_s, u"sparse.bin"_s, u"--size=1"_s}
+        << u"would make 26,214,400 pieces; add --force to split anyway"_s;
+    QTest::newRow("a runaway split by count")
+        << QStringList{u"split"_s, u"sparse.bin"_s, u"-n"_s, u"10240"_s}
+        << u"would make 10,240 pieces; add --force to split anyway"_s;
     QTest::newRow("a missing checksum file")
         << QStringList{u"verify"_s, u"missing.xxh128"_s}
         << u"Cannot open file \"missing.xxh128\". No such file or directory"_s;
@@ -873,16 +909,19 @@ void tst_CommandLine::joinRefusals_data()
         << u"Checksum file 'out/f.bin.xxh128' lists no pieces."_s;
     QTest::newRow("a stray file among the pieces")
         << TChange::None
-        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s, u"out/f.bin.003"_s}
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s,
+                       u"out/f.bin.003"_s}
         << u"File 'a.part' is not listed in 'f.bin.xxh128'."_s + Concat;
     QTest::newRow("a gap, without a checksum file")
         << TChange::Gap << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.003"_s}
         << u"Piece 'f.bin.002' is missing."_s + Concat;
     QTest::newRow("a short middle piece, without a checksum file")
         << TChange::ShortMiddlePiece << QStringList{u"join"_s, u"out/f.bin.001"_s}
-        << u"Piece 'f.bin.002' is shorter than piece 'f.bin.001'; only the last piece of a set may be."_s + Concat;
+        << u"Piece 'f.bin.002' is shorter than piece 'f.bin.001'; only the last piece of a set may be."_s +
+               Concat;
     QTest::newRow("a damaged piece of a checksum file of another name")
-        << TChange::RenamedChecksumFile << QStringList{u"join"_s, u"out/CHECKSUMS.xxh128"_s, u"--output=joined"_s}
+        << TChange::RenamedChecksumFile
+        << QStringList{u"join"_s, u"out/CHECKSUMS.xxh128"_s, u"--output=joined"_s}
         << u"Piece 'f.bin.002' is damaged: its checksum does not match 'CHECKSUMS.xxh128'."_s;
     // A checksum file that is not the list of the set beside it is refused before any piece is
     // read, by every command that reads it.
@@ -915,14 +954,21 @@ void tst_CommandLine::joinRefusals()
     SplitIntoOut();
     const QByteArray LinkPath = QFile::encodeName(Path(u"link.bin"_s));
     switch (Change) {
-    case TChange::None: break;
-    case TChange::DanglingLinkOutput: QCOMPARE(::symlink("nowhere", LinkPath.constData()), 0); break;
-    case TChange::LinkOutput: QCOMPARE(::symlink("f.bin", LinkPath.constData()), 0); break;
+    case TChange::None:
+        break;
+    case TChange::DanglingLinkOutput:
+        QCOMPARE(::symlink("nowhere", LinkPath.constData()), 0);
+        break;
+    case TChange::LinkOutput:
+        QCOMPARE(::symlink("f.bin", LinkPath.constData()), 0);
+        break;
     case TChange::UnnamedPieces:
         Write(u".001"_s, Pattern(10, 1));
         Write(u".002"_s, Pattern(10, 2));
         break;
-    case TChange::EmptyChecksumFile: Write(u"out/f.bin.xxh128"_s, {}); break;
+    case TChange::EmptyChecksumFile:
+        Write(u"out/f.bin.xxh128"_s, {});
+        break;
     case TChange::Gap:
         QVERIFY(QFile::remove(Path(u"out/f.bin.xxh128"_s)));
         QVERIFY(QFile::remove(Path(u"out/f.bin.002"_s)));
@@ -960,7 +1006,8 @@ void tst_CommandLine::joinRefusals()
         break;
     }
     }
-    const QStringList Before = QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList Before =
+        QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     const TRun Result = Run(Arguments);
     // A damaged piece is found while the set is joined: what checked before it is kept.
     const QString Kept = Change == TChange::RenamedChecksumFile
@@ -971,7 +1018,9 @@ void tst_CommandLine::joinRefusals()
     QCOMPARE(Result.Out, QByteArray());
     // Refused before anything is created, but for a damaged piece, found while it is joined.
     if (Change != TChange::RenamedChecksumFile)
-        QCOMPARE(QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), Before);
+        QCOMPARE(
+            QDir(FScratch->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            Before);
     QCOMPARE(Read(u"f.bin"_s), Pattern(FileSize, 0));
     if (Change == TChange::DanglingLinkOutput || Change == TChange::LinkOutput)
         QVERIFY(QFileInfo(Path(u"link.bin"_s)).isSymLink());
@@ -986,7 +1035,8 @@ void tst_CommandLine::newLineInANameGoesThereAndBack()
     Write(Name, Pattern(FileSize, 7));
     QCOMPARE(Run({u"split"_s, Name, u"--size=4KB"_s}).Status, 0);
     const QByteArray Listed = Read(Name + u".xxh128"_s);
-    QVERIFY2(Listed.startsWith('\\') && Listed.contains("  new\\nline\\\\.bin.001\n"), Listed.constData());
+    QVERIFY2(Listed.startsWith('\\') && Listed.contains("  new\\nline\\\\.bin.001\n"),
+             Listed.constData());
     const TRun Verified = Run({u"verify"_s, Name + u".xxh128"_s});
     QCOMPARE(Verified.Status, 0);
     QCOMPARE(Verified.Err, QByteArray());
@@ -1080,18 +1130,20 @@ void tst_CommandLine::interruptedForcedJoinLeavesTheFile()
     const QByteArray Before = Pattern(3000, 5);
     Write(u"kept.bin"_s, Before);
     const auto Writing = [this](qint64) {
-        const QFileInfoList Hidden = QDir(FScratch->path()).entryInfoList({u".kept.bin.*.part"_s}, QDir::Files | QDir::Hidden);
+        const QFileInfoList Hidden =
+            QDir(FScratch->path()).entryInfoList({u".kept.bin.*.part"_s}, QDir::Files | QDir::Hidden);
         return !Hidden.isEmpty() && Hidden.constFirst().size() > 0;
     };
     QByteArray Err;
-    const int Status = Interrupt({u"join"_s, u"a.big"_s, u"b.big"_s, u"--output=kept.bin"_s, u"--force"_s},
-                                 Signal, Writing,
-                                 {u"PARVANE_NO_UNNAMED_TEMPORARIES=1"_s, u"PARVANE_NO_KERNEL_COPY=1"_s}, Err);
+    const int Status =
+        Interrupt({u"join"_s, u"a.big"_s, u"b.big"_s, u"--output=kept.bin"_s, u"--force"_s}, Signal,
+                  Writing, {u"PARVANE_NO_UNNAMED_TEMPORARIES=1"_s, u"PARVANE_NO_KERNEL_COPY=1"_s}, Err);
     QCOMPARE(Status, 130);
     QCOMPARE(Err, QByteArray("parvane: The incomplete file was kept as 'kept.bin.part'.\n"));
     QCOMPARE(Read(u"kept.bin"_s), Before);
     QVERIFY(QFileInfo(Path(u"kept.bin.part"_s)).size() > 0);
-    QCOMPARE(QDir(FScratch->path()).entryList({u".kept.bin*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(FScratch->path()).entryList({u".kept.bin*"_s}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 // A split interrupted in the middle keeps the piece it was writing as NAME.0NN.part, and its
@@ -1099,7 +1151,9 @@ void tst_CommandLine::interruptedForcedJoinLeavesTheFile()
 void tst_CommandLine::interruptedSplitRefusesToJoin()
 {
     MakeHoles(Path(u"big.bin"_s), qint64(512) << 20);
-    const auto SecondPieceWhole = [this](qint64) { return QFileInfo::exists(Path(u"out/big.bin.002"_s)); };
+    const auto SecondPieceWhole = [this](qint64) {
+        return QFileInfo::exists(Path(u"out/big.bin.002"_s));
+    };
     QByteArray Err;
     const int Status = Interrupt({u"split"_s, u"big.bin"_s, u"--size=1MB"_s, u"--output=out"_s}, SIGINT,
                                  SecondPieceWhole, {}, Err);
@@ -1126,7 +1180,8 @@ void tst_CommandLine::verifyStopsOnInterrupt()
             return false;
         const QByteArray Text = Io.readAll();
         const qsizetype At = Text.indexOf("rchar: ");
-        return At >= 0 && Text.mid(At + 7, Text.indexOf('\n', At) - At - 7).toLongLong() > (qint64(64) << 20);
+        return At >= 0 &&
+               Text.mid(At + 7, Text.indexOf('\n', At) - At - 7).toLongLong() > (qint64(64) << 20);
     };
     QByteArray Err;
     QCOMPARE(Interrupt({u"verify"_s, u"huge.xxh128"_s}, SIGINT, Reading, {}, Err), 130);
@@ -1189,14 +1244,13 @@ void tst_CommandLine::fileNamesAreBytes()
     QProcess Shell;
     Shell.setWorkingDirectory(FScratch->path());
     Shell.setProcessEnvironment(NoDisplay());
-    Shell.start(u"/bin/sh"_s,
-                {u"-c"_s, uR"(set -e
+    Shell.start(u"/bin/sh"_s, {u"-c"_s, uR"(set -e
                     name=$(printf 'caf\351.bin')
                     "$0" split "$name" --size=4KB
                     "$0" verify "$name.xxh128"
                     mv "$name" original
                     "$0" join "$name.001")"_s,
-                 QStringLiteral(PARVANE_PROGRAM)});
+                               QStringLiteral(PARVANE_PROGRAM)});
     QVERIFY(Shell.waitForFinished(-1));
     QCOMPARE(Shell.readAllStandardError(), QByteArray());
     QCOMPARE(Shell.exitCode(), 0);
@@ -1243,26 +1297,29 @@ void tst_CommandLine::bashCompletion_data()
         << QStringList{u"sp"_s} << QStringList{u"split"_s, u"sparse.bin"_s};
     QTest::newRow("the commands and the sets")
         << QStringList{u""_s} << QStringList{u"split"_s, u"join"_s, u"verify"_s, u"repair"_s} + Sets;
-    QTest::newRow("the options without a command") << QStringList{u"--"_s}
-                                                   << QStringList{u"--help"_s, u"--version"_s};
-    QTest::newRow("options of split") << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s}
-                                      << QStringList{u"--name"_s, u"--no-checksum"_s};
-    QTest::newRow("options of join") << QStringList{u"join"_s, u"--"_s}
-                                     << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--help"_s};
+    QTest::newRow("the options without a command")
+        << QStringList{u"--"_s} << QStringList{u"--help"_s, u"--version"_s};
+    QTest::newRow("options of split")
+        << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s} << QStringList{u"--name"_s, u"--no-checksum"_s};
+    QTest::newRow("options of join")
+        << QStringList{u"join"_s, u"--"_s}
+        << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--help"_s};
     QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
                                         << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
     QTest::newRow("units after -b and a fraction")
-        << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s, u"1.5k"_s} << QStringList{u"1.5K"_s, u"1.5KiB"_s, u"1.5KB"_s};
+        << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s, u"1.5k"_s}
+        << QStringList{u"1.5K"_s, u"1.5KiB"_s, u"1.5KB"_s};
     QTest::newRow("units after =") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"="_s, u"4t"_s}
                                    << QStringList{u"4T"_s, u"4TiB"_s};
     QTest::newRow("the sets first for verify") << QStringList{u"verify"_s, u""_s} << Sets;
-    QTest::newRow("the sets first for join") << QStringList{u"join"_s, u"g"_s}
-                                             << QStringList{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s};
+    QTest::newRow("the sets first for join")
+        << QStringList{u"join"_s, u"g"_s}
+        << QStringList{u"g.bin.001"_s, u"g.bin.002"_s, u"g.bin.xxh128"_s};
     QTest::newRow("any file to split, or standard input")
         << QStringList{u"split"_s, u""_s}
         << QStringList{u"-"_s, u"a.part"_s, u"b.part"_s, u"f.bin"_s, u"sparse.bin"_s} + Sets;
-    QTest::newRow("a folder for split's output") << QStringList{u"split"_s, u"f.bin"_s, u"--output"_s, u""_s}
-                                                 << QStringList{u"out"_s};
+    QTest::newRow("a folder for split's output")
+        << QStringList{u"split"_s, u"f.bin"_s, u"--output"_s, u""_s} << QStringList{u"out"_s};
     QTest::newRow("standard output for join's output")
         << QStringList{u"join"_s, u"g.bin.001"_s, u"--output"_s, u"-"_s} << QStringList{u"-"_s};
 }
@@ -1285,11 +1342,13 @@ void tst_CommandLine::bashCompletion()
         _parvane
         printf '%s
 ' "${COMPREPLY[@]}")"_s,
-                                      u"bash"_s, QStringLiteral(PARVANE_COMPLETION)} + Words);
+                                      u"bash"_s, QStringLiteral(PARVANE_COMPLETION)} +
+                              Words);
     QVERIFY(Bash.waitForFinished(-1));
     QCOMPARE(Bash.readAllStandardError(), QByteArray());
     QCOMPARE(Bash.exitCode(), 0);
-    QStringList Completed = QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList Completed =
+        QString::fromUtf8(Bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     Completed.sort();
     Expected.sort();
     QCOMPARE(Completed, Expected);
@@ -1300,7 +1359,8 @@ void tst_CommandLine::piecesTooLargeForTheDrive_data()
     QTest::addColumn<qint64>("InputSize");
     QTest::addColumn<QString>("Size");
     QTest::addColumn<QByteArray>("Err");
-    QTest::newRow("4 GB on FAT32") << (qint64(4) << 30) + 1 << u"4GB"_s
+    QTest::newRow("4 GB on FAT32")
+        << (qint64(4) << 30) + 1 << u"4GB"_s
         << QByteArray("parvane: Pieces of 4.00 GB (4,294,967,296 bytes) do not fit on this drive "
                       "(at most 4 GiB \u2212 1 byte each). Use --size=4294967295 for the largest "
                       "pieces it takes.\n");
@@ -1364,9 +1424,10 @@ void tst_CommandLine::recoveryData_data()
     QTest::newRow("verify of the recovery data without a checksum file checks by its own")
         << u"20%"_s << QStringList{u"f.bin.xxh128"_s} << QStringList{u"f.bin.002"_s}
         << QStringList{u"verify"_s, u"out/f.bin.vol0+1.par2"_s} << 1
-        << QByteArray("parvane: 1 of 5 pieces listed in 'out/f.bin.vol0+1.par2' are damaged or missing.\n"
-                      "parvane: The set can be repaired from its recovery data: parvane repair "
-                      "'out/f.bin.par2'.\n")
+        << QByteArray(
+               "parvane: 1 of 5 pieces listed in 'out/f.bin.vol0+1.par2' are damaged or missing.\n"
+               "parvane: The set can be repaired from its recovery data: parvane repair "
+               "'out/f.bin.par2'.\n")
         << false;
     QTest::newRow("too little recovery data changes nothing")
         << u"10%"_s << QStringList{u"f.bin.001"_s} << QStringList{u"f.bin.005"_s}
@@ -1386,8 +1447,8 @@ void tst_CommandLine::recoveryData()
     QFETCH(QByteArray, Err);
     QFETCH(bool, Whole);
 
-    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s,
-                            u"--recovery"_s, Share});
+    const TRun Split =
+        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery"_s, Share});
     QCOMPARE(Split.Err, QByteArray());
     QCOMPARE(Split.Status, 0);
     QVERIFY2(Split.Out.startsWith("Recovery data: "), Split.Out.constData());
@@ -1425,21 +1486,26 @@ void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone_data()
         << QStringList{u"join"_s, u"out/f.bin.001"_s} << true << 1 << QByteArray()
         << QByteArray("parvane: Output file 'out/f.bin' already exists; add --force to replace it.\n");
     QTest::newRow("a piece left out")
-        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.003"_s, u"out/f.bin.004"_s, u"out/f.bin.005"_s}
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.003"_s, u"out/f.bin.004"_s,
+                       u"out/f.bin.005"_s}
         << false << 1 << QByteArray()
-        << QByteArray("parvane: Piece 'f.bin.002' of 'f.bin.xxh128' is not in the list of files to join. "
-                      "Add --concat to join the files as listed.\n");
+        << QByteArray(
+               "parvane: Piece 'f.bin.002' of 'f.bin.xxh128' is not in the list of files to join. "
+               "Add --concat to join the files as listed.\n");
     QTest::newRow("joined as listed")
-        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s, u"--concat"_s, u"--output=out/j.bin"_s}
+        << QStringList{u"join"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s, u"--concat"_s,
+                       u"--output=out/j.bin"_s}
         << false << 1 << QByteArray()
-        << QByteArray("parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n"
-                      "parvane: The incomplete file was kept as 'out/j.bin.part'.\n");
+        << QByteArray(
+               "parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n"
+               "parvane: The incomplete file was kept as 'out/j.bin.part'.\n");
     // What went out before the damaged piece cannot be taken back: the join ends there, and
     // its bytes are not sent again after a rebuild.
     QTest::newRow("to standard output")
         << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s} << false << 1
         << Pattern(FileSize, 0).left(2000)
-        << QByteArray("parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n");
+        << QByteArray(
+               "parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n");
 }
 
 // A join that a set with recovery data refuses for what it was asked (or that is joined as
@@ -1452,7 +1518,8 @@ void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone()
     QFETCH(QByteArray, Out);
     QFETCH(QByteArray, Err);
 
-    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
+    const TRun Split =
+        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
     QCOMPARE(Split.Status, 0);
     QByteArray Damaged = Read(u"out/f.bin.002"_s);
     Damaged[10] = static_cast<char>(~Damaged[10]);

@@ -197,8 +197,7 @@ testing::AssertionResult MessageIs(const std::string& Expected, const std::strin
     } else if (Actual == Expected) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the message is\n  " << Actual << "\nexpected\n  "
-                                       << Expected;
+    return testing::AssertionFailure() << "the message is\n  " << Actual << "\nexpected\n  " << Expected;
 }
 
 TKernelCopyScope::TKernelCopyScope(bool Enabled) : FBefore(fs::KernelCopyEnabled())
@@ -238,8 +237,7 @@ void TEventLog::Attach(TFileSplitter& Splitter)
 {
     Splitter.OnPiece = [this](TFileSplitter&, std::int32_t Number, std::int32_t Count,
                               const std::string& Name) {
-        Events.push_back("piece " + std::to_string(Number) + "/" + std::to_string(Count) + " " +
-                         Name);
+        Events.push_back("piece " + std::to_string(Number) + "/" + std::to_string(Count) + " " + Name);
     };
     Splitter.OnProgress = [this](TFileSplitter& Sender, std::uint16_t Percent) {
         Events.push_back("progress " + std::to_string(Percent));
@@ -258,8 +256,9 @@ std::vector<std::string> SplitInto(const std::string& Input, const std::string& 
     Splitter.PieceSize = PieceSize;
     Splitter.BufferSize = BufferSize;
     Splitter.SetOutputDir(Dir);
-    Splitter.OnPiece = [&Pieces](TFileSplitter&, std::int32_t, std::int32_t,
-                                 const std::string& Name) { Pieces.push_back(Name); };
+    Splitter.OnPiece = [&Pieces](TFileSplitter&, std::int32_t, std::int32_t, const std::string& Name) {
+        Pieces.push_back(Name);
+    };
     Splitter.Split();
     return Pieces;
 }

@@ -37,9 +37,11 @@ std::vector<TDescribed> Described(const std::vector<TCraftFile>& Files)
     std::vector<TDescribed> Result;
     for (const TCraftFile& File : Files) {
         const std::string Head = File.Bytes.substr(0, 16384);
-        Result.push_back({Par2Md5(IdText(Par2Md5(Head)) + LittleEndian(File.Bytes.size(), 8) + File.Name), &File});
+        Result.push_back(
+            {Par2Md5(IdText(Par2Md5(Head)) + LittleEndian(File.Bytes.size(), 8) + File.Name), &File});
     }
-    std::sort(Result.begin(), Result.end(), [](const TDescribed& A, const TDescribed& B) { return A.Id < B.Id; });
+    std::sort(Result.begin(), Result.end(),
+              [](const TDescribed& A, const TDescribed& B) { return A.Id < B.Id; });
     return Result;
 }
 
@@ -53,7 +55,8 @@ std::string Slice(const std::string& Bytes, std::int64_t SliceSize, std::size_t 
 
 std::size_t SlicesOf(const std::string& Bytes, std::int64_t SliceSize)
 {
-    return (Bytes.size() + static_cast<std::size_t>(SliceSize) - 1) / static_cast<std::size_t>(SliceSize);
+    return (Bytes.size() + static_cast<std::size_t>(SliceSize) - 1) /
+           static_cast<std::size_t>(SliceSize);
 }
 
 } // namespace
@@ -90,7 +93,8 @@ std::string Par2Header(const TPar2Id& SetId, const std::string& Type, std::uint6
 
 TPar2Id TCraftSet::SetId() const
 {
-    std::string Body = LittleEndian(static_cast<std::uint64_t>(SliceSize), 8) + LittleEndian(Files.size(), 4);
+    std::string Body =
+        LittleEndian(static_cast<std::uint64_t>(SliceSize), 8) + LittleEndian(Files.size(), 4);
     for (const TDescribed& File : Described(Files))
         Body += IdText(File.Id);
     return Par2Md5(Body);
@@ -99,14 +103,16 @@ TPar2Id TCraftSet::SetId() const
 std::string TCraftSet::IndexPackets() const
 {
     const TPar2Id Set = SetId();
-    std::string Main = LittleEndian(static_cast<std::uint64_t>(SliceSize), 8) + LittleEndian(Files.size(), 4);
+    std::string Main =
+        LittleEndian(static_cast<std::uint64_t>(SliceSize), 8) + LittleEndian(Files.size(), 4);
     std::string Rest;
     for (const TDescribed& File : Described(Files)) {
         Main += IdText(File.Id);
         const std::string& Bytes = File.File->Bytes;
         Rest += Par2Packet(Set, Par2FileDesc,
-                           IdText(File.Id) + IdText(Par2Md5(Bytes)) + IdText(Par2Md5(Bytes.substr(0, 16384))) +
-                               LittleEndian(Bytes.size(), 8) + PaddedToFour(File.File->Name));
+                           IdText(File.Id) + IdText(Par2Md5(Bytes)) +
+                               IdText(Par2Md5(Bytes.substr(0, 16384))) + LittleEndian(Bytes.size(), 8) +
+                               PaddedToFour(File.File->Name));
         std::string Checksums = IdText(File.Id);
         for (std::size_t I = 0; I < SlicesOf(Bytes, SliceSize); ++I) {
             if (!Compute) {
@@ -114,12 +120,13 @@ std::string TCraftSet::IndexPackets() const
                 continue;
             }
             const std::string Data = Slice(Bytes, SliceSize, I);
-            Checksums += IdText(Par2Md5(Data)) +
-                         LittleEndian(par2::Crc32(0, Data.data(), Data.size()), 4);
+            Checksums +=
+                IdText(Par2Md5(Data)) + LittleEndian(par2::Crc32(0, Data.data(), Data.size()), 4);
         }
         Rest += Par2Packet(Set, Par2SliceChecksums, Checksums);
     }
-    return Par2Packet(Set, Par2Main, Main) + Rest + Par2Packet(Set, Par2Creator, PaddedToFour("Crafted by a test"));
+    return Par2Packet(Set, Par2Main, Main) + Rest +
+           Par2Packet(Set, Par2Creator, PaddedToFour("Crafted by a test"));
 }
 
 std::string TCraftSet::RecoveryPackets() const
@@ -136,9 +143,10 @@ std::string TCraftSet::RecoveryPackets() const
                 const std::string Data = Slice(File.File->Bytes, SliceSize, I);
                 const std::uint16_t Factor = gf16::Power(gf16::InputConstant(Index), Exponent);
                 for (std::size_t W = 0; W < Sum.size(); ++W)
-                    Sum[W] ^= gf16::Multiply(Factor, static_cast<std::uint16_t>(
-                                                         static_cast<unsigned char>(Data[2 * W]) |
-                                                         (static_cast<unsigned char>(Data[2 * W + 1]) << 8)));
+                    Sum[W] ^=
+                        gf16::Multiply(Factor, static_cast<std::uint16_t>(
+                                                   static_cast<unsigned char>(Data[2 * W]) |
+                                                   (static_cast<unsigned char>(Data[2 * W + 1]) << 8)));
             }
         std::string Data;
         for (const std::uint16_t Word : Sum)

@@ -107,9 +107,9 @@ TEST_P(ChangingInputTest, EndsWithAnErrorAndKeepsWhatWasWritten)
 }
 
 const TChangeCase ChangeCases[] = {
-    {"GrownSplit", TChange::Grow, false},     {"ShrunkSplit", TChange::Shrink, false},
+    {"GrownSplit", TChange::Grow, false},       {"ShrunkSplit", TChange::Shrink, false},
     {"ReplacedSplit", TChange::Replace, false}, {"GrownJoin", TChange::Grow, true},
-    {"ShrunkJoin", TChange::Shrink, true},    {"ReplacedJoin", TChange::Replace, true},
+    {"ShrunkJoin", TChange::Shrink, true},      {"ReplacedJoin", TChange::Replace, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ChangingInputTest,
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangingInputTest,
 TEST(ChangingInputTest, AFileThatHoldsLessThanItClaimsIsNotSplit)
 {
     const std::string Claimer = "/sys/kernel/mm/transparent_hugepage/enabled";
-    struct stat St {};
+    struct stat St = {};
     if (::stat(Claimer.c_str(), &St) != 0 || St.st_size <= 100)
         GTEST_SKIP() << "no sysfs file here that claims more than it holds";
     TTempDir Dir;
@@ -237,8 +237,8 @@ TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
 
     TFileSplitter Next = SplitInput();
     Next.Split();
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{Running, "in.bin", "in.bin.001",
-                                                             "in.bin.002", "in.bin.003"}));
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{Running, "in.bin", "in.bin.001", "in.bin.002", "in.bin.003"}));
 }
 
 // A split ended outright leaves whole pieces that would look like a whole set; the empty
@@ -304,8 +304,9 @@ TEST(StagedOutputTest, AnInputReachedThroughAnotherMountIsReadBeforeItIsReplaced
     WriteFile(Source + "/a.002", Second);
     TFileSplitter Splitter;
     Splitter.BufferSize = Buffer;
-    const std::string Message = MessageOf(
-        [&] { Splitter.Join(View + "/a.002", {Source + "/a.001", Source + "/a.002"}); });
+    const std::string Message = MessageOf([&] {
+        Splitter.Join(View + "/a.002", {Source + "/a.001", Source + "/a.002"});
+    });
     const std::string Joined = ReadFile(Source + "/a.002");
     std::system(("umount '" + View + "'").c_str());
     EXPECT_EQ(Message, "(returned normally)");
@@ -324,9 +325,7 @@ TEST(RemovableOutputTest, EachOutputIsFlushedAndAFailingFlushIsAnError)
     WriteFile(Input, PatternBytes(3 * Piece));
     std::vector<std::string> Flushed;
     int FailWith = 0;
-    fs::SetRemovableCheck([&](const std::string& Folder) {
-        return fs::SameFile(Folder, Stick);
-    });
+    fs::SetRemovableCheck([&](const std::string& Folder) { return fs::SameFile(Folder, Stick); });
     fs::SetFlushObserver([&](const std::string& Path) {
         Flushed.push_back(fs::ExtractFileName(Path));
         return FailWith;

@@ -37,7 +37,7 @@ std::set<TFileId>& Flushed()
 // Notes the regular file behind a descriptor being flushed.
 void NoteFlush(int Fd)
 {
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
         const std::lock_guard Lock(FlushedMutex);
         Flushed().insert({St.st_dev, St.st_ino});
@@ -46,7 +46,7 @@ void NoteFlush(int Fd)
 
 bool WasFlushed(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     if (::stat(Path.c_str(), &St) != 0)
         return false;
     const std::lock_guard Lock(FlushedMutex);
@@ -72,8 +72,7 @@ namespace {
 constexpr std::int64_t Piece = 100'000;
 constexpr std::int32_t Buffer = 32 << 10;
 
-enum class EOutputs
-{
+enum class EOutputs {
     Split,
     Join,
     StreamSplit,
@@ -110,7 +109,8 @@ TEST_P(DeviceFlushTest, EveryOutputOnRemovableMediaReachesTheDevice)
     MakeDirectory(Stick);
     const std::string Input = Dir / "in.bin";
     WriteFile(Input, PatternBytes(3 * Piece + 9));
-    fs::SetRemovableCheck([&](const std::string& Folder) { return Case.Removable && fs::SameFile(Folder, Stick); });
+    fs::SetRemovableCheck(
+        [&](const std::string& Folder) { return Case.Removable && fs::SameFile(Folder, Stick); });
     struct TReset
     {
         ~TReset() { fs::SetRemovableCheck({}); }

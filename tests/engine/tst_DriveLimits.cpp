@@ -61,9 +61,8 @@ class PieceSizeLimitTest : public testing::TestWithParam<TLimitCase>
 protected:
     void SetUp() override
     {
-        fs::SetLargestFileCheck([](const std::string& Dir) {
-            return Dir == "fat" ? fs::FatLargestFile : NoLimit;
-        });
+        fs::SetLargestFileCheck(
+            [](const std::string& Dir) { return Dir == "fat" ? fs::FatLargestFile : NoLimit; });
     }
     void TearDown() override { fs::SetLargestFileCheck({}); }
 };
@@ -78,10 +77,8 @@ TEST_P(PieceSizeLimitTest, OnlyPiecesLargerThanTheDriveTakesAreRefused)
 constexpr std::int64_t Fat = fs::FatLargestFile;
 
 const TLimitCase LimitCases[] = {
-    {"PiecesOfTheLimit", 3 * Fat, Fat, std::nullopt},
-    {"PiecesOneByteOver", 3 * Fat, Fat + 1, Fat},
-    {"AStreamOfUnknownLength", -1, Fat + 1, Fat},
-    {"AFileThatFitsWhole", Fat, 8 * Fat, std::nullopt},
+    {"PiecesOfTheLimit", 3 * Fat, Fat, std::nullopt}, {"PiecesOneByteOver", 3 * Fat, Fat + 1, Fat},
+    {"AStreamOfUnknownLength", -1, Fat + 1, Fat},     {"AFileThatFitsWhole", Fat, 8 * Fat, std::nullopt},
     {"AFileOneByteOver", Fat + 1, 8 * Fat, Fat},
 };
 

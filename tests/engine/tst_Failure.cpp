@@ -24,8 +24,7 @@ namespace fs = parvane::fs;
 
 namespace {
 
-enum class ESplitSetup
-{
+enum class ESplitSetup {
     None,
     NoInput,
     InputIsDirectory,
@@ -92,8 +91,7 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
     Splitter.BufferSize = Case.BufferSize;
     Splitter.SetOutputDir(Dir.Path());
 
-    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{in}", Input}}),
-                          MessageOf([&] { Splitter.Split(); })));
+    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{in}", Input}}), MessageOf([&] { Splitter.Split(); })));
 
     EXPECT_EQ(ListDir(Dir.Path()), Case.Left);
     EXPECT_EQ(Splitter.Busy, Case.BusyAfter);
@@ -111,43 +109,106 @@ TEST_P(SplitFailureTest, RaisesItsMessageAndKeepsEarlierPieces)
 const std::string InUse = "The file is in use by another process.";
 
 const TSplitFailure SplitFailures[] = {
-    {"Missing", ESplitSetup::NoInput, 0, 10, 4,
-      "Input file '{in}' does not exist.", {}, true},
-    {"Directory", ESplitSetup::InputIsDirectory, 0, 10, 4,
-      "Input file '{in}' does not exist.", {"in.bin"}, true},
-    {"InputHeld", ESplitSetup::InputHeld, 25, 10, 4,
-      "Cannot open file \"{in}\". The file is in use by another process.",
-      {"in.bin"}, false},
-    {"ZeroPieceSize", ESplitSetup::None, 25, 0, 4,
-      "Floating point division by zero", {"in.bin"}, false},
-    {"ZeroPieceSizeEmptyInput", ESplitSetup::None, 0, 0, 4,
-      "Invalid floating point operation", {"in.bin"}, false},
-    {"ExactlyOnePiece", ESplitSetup::None, 10, 10, 4,
-      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-    {"SmallerThanAPiece", ESplitSetup::None, 9, 10, 4,
-      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-    {"EmptyInput", ESplitSetup::None, 0, 10, 4,
-      "Input file '{in}' is smaller than output size", {"in.bin"}, false},
-    {"PieceCannotBeCreated", ESplitSetup::DirectoryAtPiece2, 25, 10, 4,
-      "Cannot create file \"{in}.002\". " PARVANE_SYSTEM_REASON("Is a directory"),
-      {"in.bin", "in.bin.001", "in.bin.002"}, false},
-    {"NegativePieceSize", ESplitSetup::None, 25, -10, 4,
-      "Piece size -10 is invalid: a piece must hold at least one byte.",
-      {"in.bin"}, false},
-    {"ZeroBufferSize", ESplitSetup::None, 25, 10, 0,
-      "Buffer size 0 is invalid: the copy buffer must hold at least one byte.",
-      {"in.bin"}, false},
-    {"TooManyPieces", ESplitSetup::None, std::int64_t{1} << 31, 1, 4,
-      "Input file '{in}' would be cut into 2147483648 pieces; at most 2147483647 "
-      "pieces can be made. Choose a larger piece size.",
-      {"in.bin"}, false},
-    {"PieceIsHardLinkToInput", ESplitSetup::HardLinkToInputAtPiece2, 25, 10, 4,
-      "Output file '{in}.002' is the same file as input file '{in}'.",
-      {"in.bin", "in.bin.001", "in.bin.002"}, false},
+    {"Missing", ESplitSetup::NoInput, 0, 10, 4, "Input file '{in}' does not exist.", {}, true},
+    {"Directory",
+     ESplitSetup::InputIsDirectory,
+     0,
+     10,
+     4,
+     "Input file '{in}' does not exist.",
+     {"in.bin"},
+     true},
+    {"InputHeld",
+     ESplitSetup::InputHeld,
+     25,
+     10,
+     4,
+     "Cannot open file \"{in}\". The file is in use by another process.",
+     {"in.bin"},
+     false},
+    {"ZeroPieceSize", ESplitSetup::None, 25, 0, 4, "Floating point division by zero", {"in.bin"}, false},
+    {"ZeroPieceSizeEmptyInput",
+     ESplitSetup::None,
+     0,
+     0,
+     4,
+     "Invalid floating point operation",
+     {"in.bin"},
+     false},
+    {"ExactlyOnePiece",
+     ESplitSetup::None,
+     10,
+     10,
+     4,
+     "Input file '{in}' is smaller than output size",
+     {"in.bin"},
+     false},
+    {"SmallerThanAPiece",
+     ESplitSetup::None,
+     9,
+     10,
+     4,
+     "Input file '{in}' is smaller than output size",
+     {"in.bin"},
+     false},
+    {"EmptyInput",
+     ESplitSetup::None,
+     0,
+     10,
+     4,
+     "Input file '{in}' is smaller than output size",
+     {"in.bin"},
+     false},
+    {"PieceCannotBeCreated",
+     ESplitSetup::DirectoryAtPiece2,
+     25,
+     10,
+     4,
+     "Cannot create file \"{in}.002\". " PARVANE_SYSTEM_REASON("Is a directory"),
+     {"in.bin", "in.bin.001", "in.bin.002"},
+     false},
+    {"NegativePieceSize",
+     ESplitSetup::None,
+     25,
+     -10,
+     4,
+     "Piece size -10 is invalid: a piece must hold at least one byte.",
+     {"in.bin"},
+     false},
+    {"ZeroBufferSize",
+     ESplitSetup::None,
+     25,
+     10,
+     0,
+     "Buffer size 0 is invalid: the copy buffer must hold at least one byte.",
+     {"in.bin"},
+     false},
+    {"TooManyPieces",
+     ESplitSetup::None,
+     std::int64_t{1} << 31,
+     1,
+     4,
+     "Input file '{in}' would be cut into 2147483648 pieces; at most 2147483647 "
+     "pieces can be made. Choose a larger piece size.",
+     {"in.bin"},
+     false},
+    {"PieceIsHardLinkToInput",
+     ESplitSetup::HardLinkToInputAtPiece2,
+     25,
+     10,
+     4,
+     "Output file '{in}.002' is the same file as input file '{in}'.",
+     {"in.bin", "in.bin.001", "in.bin.002"},
+     false},
 #ifndef _WIN32 // making symbolic links takes a privilege on Windows
-    {"PieceIsSymlinkToInput", ESplitSetup::SymlinkToInputAtPiece1, 25, 10, 4,
-      "Output file '{in}.001' is the same file as input file '{in}'.",
-      {"in.bin", "in.bin.001"}, false},
+    {"PieceIsSymlinkToInput",
+     ESplitSetup::SymlinkToInputAtPiece1,
+     25,
+     10,
+     4,
+     "Output file '{in}.001' is the same file as input file '{in}'.",
+     {"in.bin", "in.bin.001"},
+     false},
 #endif
 };
 
@@ -156,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitFailureTest, testing::ValuesIn(SplitFailure
                              return Info.param.Name;
                          });
 
-enum class EJoinSetup
-{
+enum class EJoinSetup {
     OutputIsDirectory,
     OutputNamePartEmpty,
     SecondMissing,
@@ -231,8 +291,9 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppendedAsPart)
     TEventLog Log;
     Log.Attach(Joiner);
 
-    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{out}", Output}, {"{second}", Second}}),
-                          MessageOf([&] { Joiner.Join(Output, {First, Second}); })));
+    EXPECT_TRUE(MessageIs(Fill(Case.Message, {{"{out}", Output}, {"{second}", Second}}), MessageOf([&] {
+                              Joiner.Join(Output, {First, Second});
+                          })));
 
     EXPECT_FALSE(Joiner.Busy);
     std::size_t Announced = 0;
@@ -256,25 +317,23 @@ TEST_P(JoinFailureTest, RaisesItsMessageAndKeepsWhatWasAppendedAsPart)
 
 const TJoinFailure JoinFailures[] = {
     {"OutputIsDirectory", EJoinSetup::OutputIsDirectory,
-      "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
+     "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
     {"OutputNamePartEmpty", EJoinSetup::OutputNamePartEmpty,
-      "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
-    {"SecondMissing", EJoinSetup::SecondMissing,
-      "Input file '{second}' does not exist.", 2, true},
-    {"SecondIsDirectory", EJoinSetup::SecondIsDirectory,
-      "Input file '{second}' does not exist.", 2, true},
+     "Cannot create file \"{out}\". " PARVANE_SYSTEM_REASON("Is a directory"), 0, false},
+    {"SecondMissing", EJoinSetup::SecondMissing, "Input file '{second}' does not exist.", 2, true},
+    {"SecondIsDirectory", EJoinSetup::SecondIsDirectory, "Input file '{second}' does not exist.", 2,
+     true},
     {"SecondHeld", EJoinSetup::SecondHeld,
-      "Cannot open file \"{second}\". The file is in use by another process.", 2,
-      true},
+     "Cannot open file \"{second}\". The file is in use by another process.", 2, true},
     {"OutputIsSecond", EJoinSetup::OutputIsSecond,
-      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
     {"OutputHardLinkToSecond", EJoinSetup::OutputHardLinkToSecond,
-      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
 #ifndef _WIN32 // no symbolic links without a privilege, no full device
     {"OutputSymlinkToSecond", EJoinSetup::OutputSymlinkToSecond,
-      "Output file '{out}' is the same file as input file '{second}'.", 0, false},
+     "Output file '{out}' is the same file as input file '{second}'.", 0, false},
     {"FullDisk", EJoinSetup::OutputIsFullDevice,
-      "Cannot write to file \"/dev/full\". No space left on device", 1, false},
+     "Cannot write to file \"/dev/full\". No space left on device", 1, false},
 #endif
 };
 

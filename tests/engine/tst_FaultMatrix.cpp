@@ -38,15 +38,13 @@ namespace fs = parvane::fs;
 
 namespace {
 
-enum class EOperation
-{
+enum class EOperation {
     Split,
     Join,
 };
 
 // "At" is the 1-based number of the piece (split) or input (join) a fault concerns.
-enum class EFault
-{
+enum class EFault {
     InputMissing,          // input At does not exist
     InputIsDirectory,      // input At is a directory
     HeldAtName,            // a file that another open holds stands at the name of piece At, or
@@ -126,7 +124,7 @@ TSnapshot Snapshot(const std::string& Dir)
     TSnapshot Entries;
     for (const std::string& Name : ListDir(Dir)) {
         const std::string Path = Dir + "/" + Name;
-        struct stat St {};
+        struct stat St = {};
         if (::lstat(Path.c_str(), &St) != 0)
             throw std::system_error(errno, std::generic_category(), "lstat " + Path);
         if (S_ISDIR(St.st_mode))
@@ -434,8 +432,7 @@ TSnapshot ExpectedAfter(const TFaultCase& Case, const TSnapshot& Before)
                 break;
             Joined += Found->second.substr(1);
         }
-        Expected[OutputName + ".part"] =
-            "f" + Joined.substr(0, static_cast<std::size_t>(Case.Kept[0]));
+        Expected[OutputName + ".part"] = "f" + Joined.substr(0, static_cast<std::size_t>(Case.Kept[0]));
     }
     return Expected;
 }
@@ -466,8 +463,7 @@ TEST_P(FaultMatrixTest, EndsAsItMustAndKeepsEveryByteWritten)
         GTEST_SKIP() << "the sizes of this case assume pages of " << Page << " bytes";
     TTempDir Dir;
 
-    const std::string Report =
-        RunInChild([&] { return RunCase(Case, KernelCopy, Dir.Path()); });
+    const std::string Report = RunInChild([&] { return RunCase(Case, KernelCopy, Dir.Path()); });
 
     TOutcome Outcome;
     ASSERT_TRUE(Decode(Report, Outcome)) << Report;
@@ -514,6 +510,8 @@ constexpr auto Join = EOperation::Join;
 
 // Unless a row says otherwise, 35 bytes are split into pieces of 10 (.001 to .003 of 10 bytes
 // and .004 of 5), and three inputs of 10 bytes are joined, through buffers of 4 bytes.
+// The cases as a table, a case a few lines, as no layout rule keeps them.
+// clang-format off
 const TFaultCase FaultCases[] = {
     // A piece or output that cannot be made: whatever was whole before stays, and a file
     // that another open holds is left exactly as it was.
@@ -632,6 +630,7 @@ const TFaultCase FaultCases[] = {
     {.Name = "JoinOverAFileCancelled", .Operation = Join, .Fault = EFault::CancelAtLastProgress,
      .At = 3, .Kept = {30}, .Announced = 3, .OutputExists = true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultMatrixTest,
                          testing::Combine(testing::ValuesIn(FaultCases), testing::Bool()),

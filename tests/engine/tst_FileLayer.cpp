@@ -14,8 +14,7 @@ namespace fs = parvane::fs;
 
 namespace {
 
-enum class EAtName
-{
+enum class EAtName {
     Nothing,
     LongerFile,
     SymlinkToOther,
@@ -88,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CreateTest, testing::ValuesIn(CreateCases),
                              return Info.param.Name;
                          });
 
-enum class EMeanwhile
-{
+enum class EMeanwhile {
     Nothing,
     NameTaken,   // a file appears at a name that was free
     FileSwapped, // another file is moved over the one that was there
@@ -99,12 +97,12 @@ enum class EMeanwhile
 struct TNamingCase
 {
     const char* Name;
-    bool OldFile;        // "old" stands at the name when the output is created
-    bool OldPart;        // "older part" stands at the name + ".part"
+    bool OldFile; // "old" stands at the name when the output is created
+    bool OldPart; // "older part" stands at the name + ".part"
     EMeanwhile Meanwhile;
-    bool Commit;         // the output is committed; else it stops before
-    const char* Message; // of the commit; {out} stands for the name
-    const char* Kept;    // the name the output's bytes are kept under, if any
+    bool Commit;                    // the output is committed; else it stops before
+    const char* Message;            // of the commit; {out} stands for the name
+    const char* Kept;               // the name the output's bytes are kept under, if any
     std::vector<std::string> After; // "NAME=BYTES" for every entry left in the folder
 };
 
@@ -151,8 +149,7 @@ TEST_P(NamingTest, AnOutputTakesOnlyItsOwnNameAndKeepsItsBytesOtherwise)
         std::filesystem::remove(NativePath(Name));
         break;
     }
-    const std::string Message =
-        Case.Commit ? MessageOf([&] { Out.Commit(); }) : "(returned normally)";
+    const std::string Message = Case.Commit ? MessageOf([&] { Out.Commit(); }) : "(returned normally)";
     const std::string Kept = Out.Keep();
 
     EXPECT_EQ(Message, Fill(Case.Message, {{"{out}", Name}}));
@@ -167,22 +164,57 @@ const std::string Taken = "Cannot create file \"{out}\". " + std::string(fs::Nam
 const std::string Changed = "Cannot create file \"{out}\". " + std::string(fs::NameChangedReason);
 
 const TNamingCase NamingCases[] = {
-    {"NewName", false, false, EMeanwhile::Nothing, true, "(returned normally)", "",
+    {"NewName", false, false, EMeanwhile::Nothing, true, "(returned normally)", "", {"out.bin=new"}},
+    {"ReplacesTheFileThatWasThere",
+     true,
+     false,
+     EMeanwhile::Nothing,
+     true,
+     "(returned normally)",
+     "",
      {"out.bin=new"}},
-    {"ReplacesTheFileThatWasThere", true, false, EMeanwhile::Nothing, true,
-     "(returned normally)", "", {"out.bin=new"}},
-    {"NameTakenMeanwhile", false, false, EMeanwhile::NameTaken, true, Taken.c_str(),
-     "out.bin.part", {"out.bin=taken", "out.bin.part=new"}},
+    {"NameTakenMeanwhile",
+     false,
+     false,
+     EMeanwhile::NameTaken,
+     true,
+     Taken.c_str(),
+     "out.bin.part",
+     {"out.bin=taken", "out.bin.part=new"}},
 #ifndef _WIN32 // there the file being replaced is held without sharing until then
-    {"TakesANameItsFileLeft", true, false, EMeanwhile::OldRemoved, true, "(returned normally)",
-     "", {"out.bin=new"}},
-    {"FileSwappedMeanwhile", true, false, EMeanwhile::FileSwapped, true, Changed.c_str(),
-     "out.bin.part", {"out.bin=swapped", "out.bin.part=new"}},
+    {"TakesANameItsFileLeft",
+     true,
+     false,
+     EMeanwhile::OldRemoved,
+     true,
+     "(returned normally)",
+     "",
+     {"out.bin=new"}},
+    {"FileSwappedMeanwhile",
+     true,
+     false,
+     EMeanwhile::FileSwapped,
+     true,
+     Changed.c_str(),
+     "out.bin.part",
+     {"out.bin=swapped", "out.bin.part=new"}},
 #endif
-    {"StoppedBeforeItWasWhole", true, false, EMeanwhile::Nothing, false, "(returned normally)",
-     "out.bin.part", {"out.bin=old", "out.bin.part=new"}},
-    {"AnOlderPartStays", true, true, EMeanwhile::Nothing, false, "(returned normally)",
-     "out.bin.1.part", {"out.bin=old", "out.bin.1.part=new", "out.bin.part=older part"}},
+    {"StoppedBeforeItWasWhole",
+     true,
+     false,
+     EMeanwhile::Nothing,
+     false,
+     "(returned normally)",
+     "out.bin.part",
+     {"out.bin=old", "out.bin.part=new"}},
+    {"AnOlderPartStays",
+     true,
+     true,
+     EMeanwhile::Nothing,
+     false,
+     "(returned normally)",
+     "out.bin.1.part",
+     {"out.bin=old", "out.bin.1.part=new", "out.bin.part=older part"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, NamingTest,
@@ -271,15 +303,14 @@ TEST_P(OpenFailureTest, NamesTheFileAndTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenFailureTest,
-    testing::Values(
-        TOpenFailure{"OpenMissing", false, "{dir}/missing",
-                     "Cannot open file \"{dir}/missing\". No such file or directory"},
-        TOpenFailure{"OpenDirectory", false, "{dir}/sub",
-                     "Cannot open file \"{dir}/sub\". Is a directory"},
-        TOpenFailure{"CreateDirectory", true, "{dir}/sub",
-                     "Cannot create file \"{dir}/sub\". Is a directory"},
-        TOpenFailure{"CreateInMissingDirectory", true, "{dir}/missing/x",
-                     "Cannot create file \"{dir}/missing/x\". No such file or directory"}),
+    testing::Values(TOpenFailure{"OpenMissing", false, "{dir}/missing",
+                                 "Cannot open file \"{dir}/missing\". No such file or directory"},
+                    TOpenFailure{"OpenDirectory", false, "{dir}/sub",
+                                 "Cannot open file \"{dir}/sub\". Is a directory"},
+                    TOpenFailure{"CreateDirectory", true, "{dir}/sub",
+                                 "Cannot create file \"{dir}/sub\". Is a directory"},
+                    TOpenFailure{"CreateInMissingDirectory", true, "{dir}/missing/x",
+                                 "Cannot create file \"{dir}/missing/x\". No such file or directory"}),
     [](const testing::TestParamInfo<TOpenFailure>& Info) { return Info.param.Name; });
 
 // The full device opens like any output; its refusal arrives with the first write.

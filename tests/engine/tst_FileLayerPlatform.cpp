@@ -141,11 +141,7 @@ TEST(FileLayerPlatform, OtherProgramsAndParvaneExcludeEachOther)
 }
 #endif
 
-enum class EOpen
-{
-    Read,
-    Create
-};
+enum class EOpen { Read, Create };
 
 struct TReasonCase
 {

@@ -52,8 +52,8 @@ struct TSetWithRecovery
 };
 
 // The join the front ends run: checked against the checksum file.
-void CheckedJoin(TFileSplitter& Splitter, const std::string& Output, const std::vector<std::string>& Files,
-                 const std::string& ChecksumFile)
+void CheckedJoin(TFileSplitter& Splitter, const std::string& Output,
+                 const std::vector<std::string>& Files, const std::string& ChecksumFile)
 {
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = ChecksumFile;
@@ -198,13 +198,14 @@ TEST_F(JoinWithRepairTest, TheJoinsFailureStandsWhenTheSetIsNotMended)
     Set.Damage(3);
     TFileSplitter Splitter;
     const std::string Message = MessageOf([&] {
-        parvane::JoinWithRepair(Splitter, Set.Pieces[0],
-                                {[&] { CheckedJoin(Splitter, Set.Output, Set.Pieces, Set.ChecksumFile()); },
-                                 [&] {
-                                     ++Mendings;
-                                     (void)Splitter.CheckRecovery(Set.Pieces[0]); // clears KeptPart
-                                     return false;
-                                 }});
+        parvane::JoinWithRepair(
+            Splitter, Set.Pieces[0],
+            {[&] { CheckedJoin(Splitter, Set.Output, Set.Pieces, Set.ChecksumFile()); },
+             [&] {
+                 ++Mendings;
+                 (void)Splitter.CheckRecovery(Set.Pieces[0]); // clears KeptPart
+                 return false;
+             }});
     });
     EXPECT_EQ(parvane::DamagedPieceMessage("data.bin.004", "data.bin.xxh128").English(), Message);
     EXPECT_EQ(1, Mendings);

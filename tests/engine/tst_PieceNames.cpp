@@ -40,8 +40,7 @@ TEST_P(PieceExtensionTest, PadsToAtLeastThreeDigits)
 INSTANTIATE_TEST_SUITE_P(Table, PieceExtensionTest,
                          testing::Values(TExtensionCase{1, 1, ".001"}, TExtensionCase{12, 2, ".012"},
                                          TExtensionCase{12, 4, ".0012"},
-                                         TExtensionCase{1000, 3, ".1000"},
-                                         TExtensionCase{7, 0, ".007"},
+                                         TExtensionCase{1000, 3, ".1000"}, TExtensionCase{7, 0, ".007"},
                                          TExtensionCase{2147483647, 10, ".2147483647"},
                                          TExtensionCase{5, 12, ".000000000005"}));
 
@@ -117,9 +116,9 @@ TEST(PieceNames, FindsTheFirstPieceOfASet)
     {
         const char* Name;
         bool First;
-    } Cases[] = {{"data.000", true}, {"data.001", false}, {"z.001", true}, {"z.002", false},
-                 {"w.0000", true},   {"w.0001", false},   {"w.001", true},  {"z.txt", false},
-                 {"only.000", true}};
+    } Cases[] = {{"data.000", true}, {"data.001", false}, {"z.001", true},
+                 {"z.002", false},   {"w.0000", true},    {"w.0001", false},
+                 {"w.001", true},    {"z.txt", false},    {"only.000", true}};
     for (const auto& Case : Cases)
         EXPECT_EQ(IsFirstPiece(Dir / Case.Name), Case.First) << Case.Name;
 }

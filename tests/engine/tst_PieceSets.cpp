@@ -53,8 +53,9 @@ struct TSetFixture
         Splitter.PieceSize = Piece;
         Splitter.BufferSize = Buffer;
         Splitter.WriteChecksums = Checksums;
-        Splitter.OnPiece = [this](TFileSplitter&, std::int32_t, std::int32_t,
-                                  const std::string& Name) { Pieces.push_back(Name); };
+        Splitter.OnPiece = [this](TFileSplitter&, std::int32_t, std::int32_t, const std::string& Name) {
+            Pieces.push_back(Name);
+        };
         Splitter.Split();
     }
 
@@ -123,7 +124,8 @@ TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
         if (Damage.Truncate)
             WriteFile(Victim, ReadFile(Victim).substr(0, 100));
         else
-            WriteAt(Victim, Piece / 2 % FileSize(Victim), static_cast<char>(~ReadAt(Victim, Piece / 2 % FileSize(Victim))));
+            WriteAt(Victim, Piece / 2 % FileSize(Victim),
+                    static_cast<char>(~ReadAt(Victim, Piece / 2 % FileSize(Victim))));
         EXPECT_EQ(Set.Join(Set.Pieces),
                   "Piece '" + parvane::fs::ExtractFileName(Victim) +
                       "' is damaged: its checksum does not match 'holiday.mkv.xxh128'.")
@@ -163,7 +165,8 @@ TEST(PieceSetsListTest, AListThatDoesNotMatchTheSetIsRefusedBeforeAnythingIsCrea
     WriteFile(Set.Dir / "notes.txt", "notes");
     for (const auto& Case : Cases) {
         EXPECT_EQ(Set.Join(Case.Files), Case.Message);
-        EXPECT_EQ(FindSetProblem(Case.Files, "").value_or(TSetProblem{}).Message.English(), Case.Message);
+        EXPECT_EQ(FindSetProblem(Case.Files, "").value_or(TSetProblem{}).Message.English(),
+                  Case.Message);
         EXPECT_FALSE(Exists(Set.Output()));
     }
     EXPECT_EQ(Set.Join(Cases[3].Files, true), "");
@@ -186,30 +189,48 @@ TEST(PieceSetsListTest, WithoutAChecksumFileTheFolderHoldsTheSet)
         std::string Message;             // {dir} for the folder
     } Cases[] = {
         {"the whole set", {}, {0, 1, 2, 3, 4}, "", ""},
-        {"a gap", [](const TSetFixture& S) { RemoveFiles({S.Pieces[2]}); }, {0, 1, 3, 4},
-         "holiday.mkv.003", "Piece 'holiday.mkv.003' is missing."},
-        {"the last piece left out", {}, {0, 1, 2, 3}, "holiday.mkv.005",
+        {"a gap",
+         [](const TSetFixture& S) { RemoveFiles({S.Pieces[2]}); },
+         {0, 1, 3, 4},
+         "holiday.mkv.003",
+         "Piece 'holiday.mkv.003' is missing."},
+        {"the last piece left out",
+         {},
+         {0, 1, 2, 3},
+         "holiday.mkv.005",
          "Piece 'holiday.mkv.005' of 'holiday.mkv' is not in the list of files to join."},
-        {"out of order", {}, {0, 2, 1, 3, 4}, "holiday.mkv.002",
+        {"out of order",
+         {},
+         {0, 2, 1, 3, 4},
+         "holiday.mkv.002",
          "Piece 'holiday.mkv.002' is listed after piece 'holiday.mkv.003'; their numbers give "
          "the pieces' order."},
-        {"a stray file among them", {}, {0, 1, 9, 2, 3, 4}, "stray.bin",
+        {"a stray file among them",
+         {},
+         {0, 1, 9, 2, 3, 4},
+         "stray.bin",
          "File '{dir}stray.bin' is not a piece of 'holiday.mkv'."},
-        {"a stray file first", {}, {9, 0, 1, 2, 3, 4}, "stray.bin",
+        {"a stray file first",
+         {},
+         {9, 0, 1, 2, 3, 4},
+         "stray.bin",
          "File '{dir}stray.bin' is not a piece of 'holiday.mkv'."},
         {"a short middle piece",
          [](const TSetFixture& S) { WriteFile(S.Pieces[1], ReadFile(S.Pieces[1]).substr(0, 1000)); },
-         {0, 1, 2, 3, 4}, "holiday.mkv.002",
+         {0, 1, 2, 3, 4},
+         "holiday.mkv.002",
          "Piece 'holiday.mkv.002' is shorter than piece 'holiday.mkv.001'; only the last piece of "
          "a set may be."},
         {"a short first piece",
          [](const TSetFixture& S) { WriteFile(S.Pieces[0], ReadFile(S.Pieces[0]).substr(0, 1000)); },
-         {0, 1, 2, 3, 4}, "holiday.mkv.001",
+         {0, 1, 2, 3, 4},
+         "holiday.mkv.001",
          "Piece 'holiday.mkv.001' is shorter than piece 'holiday.mkv.002'; only the last piece of "
          "a set may be."},
         {"what a stopped write left of the piece after the last",
          [](const TSetFixture& S) { WriteFile(S.Dir / "holiday.mkv.006.part", "part"); },
-         {0, 1, 2, 3, 4}, "holiday.mkv.006.part",
+         {0, 1, 2, 3, 4},
+         "holiday.mkv.006.part",
          "Piece 'holiday.mkv.006' is incomplete: 'holiday.mkv.006.part' holds what was written of it."},
     };
     for (const auto& Case : Cases) {
@@ -246,7 +267,8 @@ TEST(PieceSetsListTest, ASecondSetIsNamedAndPlainFilesAreNoSet)
     TTempDir Dir;
     for (const char* Name : {"a.001", "a.002", "b.001", "b.002", "x.bin", "y.bin"})
         WriteFile(Dir / Name, "same");
-    const auto Problem = FindSetProblem({Dir / "a.001", Dir / "a.002", Dir / "b.001", Dir / "b.002"}, "");
+    const auto Problem =
+        FindSetProblem({Dir / "a.001", Dir / "a.002", Dir / "b.001", Dir / "b.002"}, "");
     ASSERT_TRUE(Problem);
     EXPECT_EQ(Problem->File, Dir / "b.001");
     EXPECT_FALSE(FindSetProblem({Dir / "y.bin", Dir / "x.bin"}, ""));
@@ -309,9 +331,9 @@ TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
 
     EXPECT_EQ(SplitStoppingIn(0, false), "");
     EXPECT_FALSE(Exists(Checksums));
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002",
-                                                             "a.bin.002.part", "a.bin.003",
-                                                             "joined.bin.part"}));
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002", "a.bin.002.part", "a.bin.003",
+                                        "joined.bin.part"}));
 }
 
 // Gathering from the first piece or the checksum file finds the whole set in order; with the
@@ -338,7 +360,8 @@ TEST(PieceSetsGatherTest, GathersTheSetFromItsFirstPieceOrItsChecksumFile)
         const std::string Stopped = std::string("holiday.mkv.") + Number;
         WriteFile(Plain.Dir / (Stopped + ".part"), "a stopped write");
         EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
-                  "Piece '" + Stopped + "' is incomplete: '" + Stopped + ".part' holds what was written of it.");
+                  "Piece '" + Stopped + "' is incomplete: '" + Stopped +
+                      ".part' holds what was written of it.");
         std::filesystem::remove(std::filesystem::path(Plain.Dir / (Stopped + ".part")));
     }
 }
@@ -347,7 +370,8 @@ TEST(PieceSetsGatherTest, AGapOrAMissingListedPieceIsNamed)
 {
     const TSetFixture Plain(false);
     RemoveFiles({Plain.Pieces[2]});
-    EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }), "Piece 'holiday.mkv.003' is missing.");
+    EXPECT_EQ(MessageOf([&] { GatherPieceSet(Plain.Pieces[0]); }),
+              "Piece 'holiday.mkv.003' is missing.");
 
     const TSetFixture Listed;
     RemoveFiles({Listed.Pieces[4]});
@@ -428,7 +452,9 @@ TEST(PieceSetsCheckJoinTest, MissingOrIrregularInputsAndAnOutputThatIsAnInputAre
 {
     TTempDir Dir;
     WriteFile(Dir / "a", "a");
-    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a", Dir / "b"}); }),
+    EXPECT_EQ(MessageOf([&] {
+                  CheckJoin(Dir / "out", {Dir / "a", Dir / "b"});
+              }),
               "Input file '" + Dir / "b" + "' does not exist.");
     EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a"}); }), MessageOf([] {}));
     EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "a", {Dir / "a"}); }),
@@ -439,7 +465,9 @@ TEST(PieceSetsCheckJoinTest, MissingOrIrregularInputsAndAnOutputThatIsAnInputAre
     for (const std::string& Output : {Dir / "link", Dir / "hard"})
         EXPECT_EQ(MessageOf([&] { CheckJoin(Output, {Dir / "a"}); }),
                   "Output file '" + Output + "' is the same file as input file '" + Dir / "a" + "'.");
-    EXPECT_EQ(MessageOf([&] { CheckJoin(Dir / "out", {Dir / "a", "/dev/null"}); }),
+    EXPECT_EQ(MessageOf([&] {
+                  CheckJoin(Dir / "out", {Dir / "a", "/dev/null"});
+              }),
               "Input file '/dev/null' is not a regular file.");
     TFileSplitter Splitter;
     Splitter.FileName = "/dev/zero";
@@ -460,9 +488,10 @@ TEST(PieceSetsCheckJoinTest, AnyNameAtTheOutputIsAnExistingOutput)
     {
         std::string Output;
         bool Exists;
-    } Cases[] = {{Dir / "new", false}, {Dir / "file", true}, {Dir / "folder", false},
+    } Cases[] = {
+        {Dir / "new", false},    {Dir / "file", true},     {Dir / "folder", false},
 #ifndef _WIN32
-                 {Dir / "symlink", true}, {Dir / "dangling", true},
+        {Dir / "symlink", true}, {Dir / "dangling", true},
 #endif
     };
 #ifndef _WIN32
@@ -541,7 +570,8 @@ TEST(PieceSetsChecksumFileTest, ReadsEveryFormOfALineTheToolsWrite)
         WriteFile(Path, Row.Text);
         if (Row.Name.empty()) {
             EXPECT_EQ(MessageOf([&] { ReadChecksumFile(Path); }),
-                      "Checksum file '" + Path + "' is damaged: line 1 is not a checksum and a piece name.")
+                      "Checksum file '" + Path +
+                          "' is damaged: line 1 is not a checksum and a piece name.")
                 << Row.Case;
             continue;
         }
@@ -614,7 +644,8 @@ TEST(PieceSetsChecksumFileTest, NamesWithNewLinesAndBackslashesGoThereAndBack)
     // Three sets' names in one file make it no set's checksum file; the pieces of one set
     // whose name holds both check.
     EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Path); }),
-              "Checksum file '" + Path + "' is not the checksum file of 'plain': it lists 'two\nlines.002'.");
+              "Checksum file '" + Path +
+                  "' is not the checksum file of 'plain': it lists 'two\nlines.002'.");
     const std::string Odd = "two\nlines\\.bin";
     const std::string OddPath = Dir / (Odd + ".xxh128");
     std::vector<TChecksumEntry> OddSet = {{"", Odd + ".001"}, {"", Odd + ".002"}};
@@ -685,11 +716,23 @@ TEST(PieceSetsChecksumFileTest, AChecksumFileThatIsNotTheListOfItsSetIsRefused)
         bool OwnFault = false;                // refused also for a join of the files as listed
         int Removed = -1;                     // the piece removed, if any
     } Rows[] = {
-        {"a middle piece left out", [](TLines L) { L.erase(L.begin() + 1); return L; },
+        {"a middle piece left out",
+         [](TLines L) {
+             L.erase(L.begin() + 1);
+             return L;
+         },
          "File '{dir}holiday.mkv.002' is not listed in 'holiday.mkv.xxh128'."},
-        {"the first piece left out", [](TLines L) { L.erase(L.begin()); return L; },
+        {"the first piece left out",
+         [](TLines L) {
+             L.erase(L.begin());
+             return L;
+         },
          "File '{dir}holiday.mkv.001' is not listed in 'holiday.mkv.xxh128'."},
-        {"a piece left out that is not there either", [](TLines L) { L.erase(L.begin() + 2); return L; },
+        {"a piece left out that is not there either",
+         [](TLines L) {
+             L.erase(L.begin() + 2);
+             return L;
+         },
          "Piece 'holiday.mkv.003' is missing.", false, 2},
         {"another set's pieces",
          [](TLines L) {
@@ -697,22 +740,49 @@ TEST(PieceSetsChecksumFileTest, AChecksumFileThatIsNotTheListOfItsSetIsRefused)
                  Line = Replaced(Line, "holiday.mkv", "other.bin");
              return L;
          },
-         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.001'.", true},
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.001'.",
+         true},
         {"one line of another set",
-         [](TLines L) { L[2] = Replaced(L[2], "holiday.mkv", "other.bin"); return L; },
-         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.003'.", true},
+         [](TLines L) {
+             L[2] = Replaced(L[2], "holiday.mkv", "other.bin");
+             return L;
+         },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'other.bin.003'.",
+         true},
         {"a name that is no piece",
-         [](TLines L) { L.push_back(L[0].substr(0, 34) + "notes.txt"); return L; },
-         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'notes.txt'.", true},
+         [](TLines L) {
+             L.push_back(L[0].substr(0, 34) + "notes.txt");
+             return L;
+         },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'notes.txt'.",
+         true},
         {"a piece of another width",
-         [](TLines L) { L[4] = Replaced(L[4], ".005", ".0005"); return L; },
-         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists 'holiday.mkv.0005'.", true},
-        {"a piece listed twice", [](TLines L) { L.push_back(L[1]); return L; },
+         [](TLines L) {
+             L[4] = Replaced(L[4], ".005", ".0005");
+             return L;
+         },
+         "Checksum file '{sums}' is not the checksum file of 'holiday.mkv': it lists "
+         "'holiday.mkv.0005'.",
+         true},
+        {"a piece listed twice",
+         [](TLines L) {
+             L.push_back(L[1]);
+             return L;
+         },
          "Piece 'holiday.mkv.002' is listed twice.", true},
-        {"a piece listed twice in a row", [](TLines L) { L.insert(L.begin() + 1, L[1]); return L; },
+        {"a piece listed twice in a row",
+         [](TLines L) {
+             L.insert(L.begin() + 1, L[1]);
+             return L;
+         },
          "Piece 'holiday.mkv.002' is listed twice.", true},
         {"the pieces in reverse", [](TLines L) { return TLines(L.rbegin(), L.rend()); }, ""},
-        {"two pieces swapped", [](TLines L) { std::swap(L[1], L[2]); return L; }, ""},
+        {"two pieces swapped",
+         [](TLines L) {
+             std::swap(L[1], L[2]);
+             return L;
+         },
+         ""},
     };
     for (const auto& Row : Rows) {
         SCOPED_TRACE(Row.Case);
@@ -732,8 +802,9 @@ TEST(PieceSetsChecksumFileTest, AChecksumFileThatIsNotTheListOfItsSetIsRefused)
         }
         if (!Row.Message.empty())
             WriteAt(Set.Pieces[1], 10, static_cast<char>(~ReadAt(Set.Pieces[1], 10)));
-        const std::string Message = Fill(Row.Message, {{"{dir}", Set.Dir.Path() + parvane::fs::PathDelim},
-                                                       {"{sums}", Set.ChecksumFile()}});
+        const std::string Message =
+            Fill(Row.Message,
+                 {{"{dir}", Set.Dir.Path() + parvane::fs::PathDelim}, {"{sums}", Set.ChecksumFile()}});
         const std::string Raised = Message.empty() ? MessageOf([] {}) : Message;
 
         EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.Pieces[0]); }), Raised);

@@ -32,7 +32,8 @@ struct TManualClock
     }
 };
 
-struct TModelRow {
+struct TModelRow
+{
     const char* Name;
     std::int64_t Done;
     std::int64_t Total;
@@ -47,7 +48,9 @@ void PrintTo(const TModelRow& Row, std::ostream* Out)
     *Out << Row.Name;
 }
 
-class ProgressModelTest : public testing::TestWithParam<TModelRow> {};
+class ProgressModelTest : public testing::TestWithParam<TModelRow>
+{
+};
 
 TEST_P(ProgressModelTest, ShareSpeedAndTimeLeft)
 {
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         TModelRow{"LeftRoundsUp", 3 * GiB, 10 * GiB, 2s, 30, 5, "30% · 1.5 GB/s · 5 s left"},
         TModelRow{"MinutesLeft", 100 * 1'048'576, 1'100 * 1'048'576, 10s, 9, 100,
                   "9% · 10.0 MB/s · 1 min 40 s left"},
-        TModelRow{"HoursLeft", 1'000'000, 1'000'000'000, 1s, 0, 999, "0% · 976.6 KB/s · 16 min 39 s left"},
+        TModelRow{"HoursLeft", 1'000'000, 1'000'000'000, 1s, 0, 999,
+                  "0% · 976.6 KB/s · 16 min 39 s left"},
         TModelRow{"DaysLeft", 1, 1'000'000, 10s, 0, 9'999'990, "0% · 0 Bytes/s · 2777 h 46 min left"},
         TModelRow{"Done", 10 * GiB, 10 * GiB, 5s, 100, 0, "100% · 2.0 GB/s · 0 s left"},
         TModelRow{"NothingDoneYet", 0, 10 * GiB, 5s, 0, std::nullopt, "0%"},
@@ -124,13 +128,14 @@ struct TCounts
     bool WasCancelled = false;
 };
 
-struct TCountRow {
+struct TCountRow
+{
     const char* Name;
     bool Join;
-    std::int64_t Size;       // of the file split, or of the pieces joined together
+    std::int64_t Size; // of the file split, or of the pieces joined together
     std::int64_t PieceSize;
     std::int32_t BufferSize;
-    int CancelAtEvent;       // the progress event (counted from 1) that sets Cancelled; 0: none
+    int CancelAtEvent; // the progress event (counted from 1) that sets Cancelled; 0: none
     std::vector<std::int64_t> Done;
     bool WasCancelled;
 };
@@ -140,7 +145,9 @@ void PrintTo(const TCountRow& Row, std::ostream* Out)
     *Out << Row.Name;
 }
 
-class OperationCountsTest : public testing::TestWithParam<TCountRow> {};
+class OperationCountsTest : public testing::TestWithParam<TCountRow>
+{
+};
 
 TCounts RunCounted(const TCountRow& Row, const TTempDir& Dir)
 {
@@ -196,13 +203,12 @@ TEST_P(OperationCountsTest, CountsBytesAndTellsACancel)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OperationCountsTest,
-    testing::Values(
-        TCountRow{"SplitWhole", false, 10, 4, 3, 0, {3, 4, 7, 8, 10}, false},
-        TCountRow{"SplitCancelledInTheSecondPiece", false, 10, 4, 3, 3, {3, 4, 7}, true},
-        TCountRow{"SplitCancelledAtItsLastByte", false, 10, 4, 3, 5, {3, 4, 7, 8, 10}, true},
-        TCountRow{"JoinWhole", true, 10, 4, 3, 0, {3, 4, 7, 8, 10}, false},
-        TCountRow{"JoinCancelledInTheFirstPiece", true, 10, 4, 3, 1, {3}, true},
-        TCountRow{"JoinCancelledAtItsLastByte", true, 10, 4, 3, 5, {3, 4, 7, 8, 10}, true}),
+    testing::Values(TCountRow{"SplitWhole", false, 10, 4, 3, 0, {3, 4, 7, 8, 10}, false},
+                    TCountRow{"SplitCancelledInTheSecondPiece", false, 10, 4, 3, 3, {3, 4, 7}, true},
+                    TCountRow{"SplitCancelledAtItsLastByte", false, 10, 4, 3, 5, {3, 4, 7, 8, 10}, true},
+                    TCountRow{"JoinWhole", true, 10, 4, 3, 0, {3, 4, 7, 8, 10}, false},
+                    TCountRow{"JoinCancelledInTheFirstPiece", true, 10, 4, 3, 1, {3}, true},
+                    TCountRow{"JoinCancelledAtItsLastByte", true, 10, 4, 3, 5, {3, 4, 7, 8, 10}, true}),
     [](const testing::TestParamInfo<TCountRow>& Info) { return std::string(Info.param.Name); });
 
 // A second operation of the same object starts its counts and its mark afresh.

@@ -110,9 +110,9 @@ TEST_P(RecoveryTest, SplitWritesTheIndexAndVolumes)
     TTempDir Dir;
     Split(Dir, 30);
     EXPECT_EQ((std::vector<std::string>{"data.bin", "data.bin.001", "data.bin.002", "data.bin.003",
-                                        "data.bin.004", "data.bin.005", "data.bin.006",
-                                        "data.bin.par2", "data.bin.vol0+1.par2",
-                                        "data.bin.vol1+1.par2", "data.bin.xxh128"}),
+                                        "data.bin.004", "data.bin.005", "data.bin.006", "data.bin.par2",
+                                        "data.bin.vol0+1.par2", "data.bin.vol1+1.par2",
+                                        "data.bin.xxh128"}),
               ListDir(Dir.Path()));
     // 30 % of 6 pieces: each piece one slice, 2 recovery slices.
     const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 30);
@@ -230,7 +230,8 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
-                         testing::Combine(testing::Bool(), testing::Values(std::int64_t{40'000}, std::int64_t{40'001})),
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(std::int64_t{40'000}, std::int64_t{40'001})),
                          [](const testing::TestParamInfo<RecoveryTest::ParamType>& Info) {
                              return CopyPathName(std::get<0>(Info.param)) + "_Pieces" +
                                     std::to_string(std::get<1>(Info.param));

@@ -83,7 +83,9 @@ TEST(Galois16, DispatchPicksTheKernelThisProcessorShouldRun)
         Source.Data()[I] = static_cast<unsigned char>(I * 7 + 1);
     gf::MultiplyAdd(Dest.Data(), Source.Data(), 0x1234, 256);
     for (std::size_t W = 0; W < 128; ++W)
-        ASSERT_EQ(SlowMultiply(static_cast<std::uint16_t>(Source.Data()[2 * W] | (Source.Data()[2 * W + 1] << 8)), 0x1234),
+        ASSERT_EQ(SlowMultiply(static_cast<std::uint16_t>(Source.Data()[2 * W] |
+                                                          (Source.Data()[2 * W + 1] << 8)),
+                               0x1234),
                   Dest.Data()[2 * W] | (Dest.Data()[2 * W + 1] << 8));
     {
         TRestoreKernel Restore;
@@ -132,7 +134,8 @@ TEST_P(Galois16Kernel, AgreesWithThePlainArithmetic)
                     S[2 * W + 1] = static_cast<unsigned char>(SourceWord >> 8);
                     P[2 * W] = D[2 * W] = static_cast<unsigned char>(DestWord);
                     P[2 * W + 1] = D[2 * W + 1] = static_cast<unsigned char>(DestWord >> 8);
-                    Expected[W] = static_cast<std::uint16_t>(DestWord ^ SlowMultiply(SourceWord, Factor));
+                    Expected[W] =
+                        static_cast<std::uint16_t>(DestWord ^ SlowMultiply(SourceWord, Factor));
                 }
                 // The bytes just past the region stay as they are.
                 D[Bytes] = 0xA5;
@@ -141,10 +144,11 @@ TEST_P(Galois16Kernel, AgreesWithThePlainArithmetic)
                 gf::UseKernel(Kernel);
                 gf::MultiplyAdd(D, S, Factor, Bytes);
                 for (std::size_t W = 0; W < Bytes / 2; ++W) {
-                    ASSERT_EQ(Expected[W], P[2 * W] | (P[2 * W + 1] << 8)) << "the plain kernel, word " << W;
+                    ASSERT_EQ(Expected[W], P[2 * W] | (P[2 * W + 1] << 8))
+                        << "the plain kernel, word " << W;
                     ASSERT_EQ(Expected[W], D[2 * W] | (D[2 * W + 1] << 8))
-                        << "word " << W << " of " << Bytes << " bytes, offsets " << DestOffset
-                        << " and " << SourceOffset << ", factor " << Factor;
+                        << "word " << W << " of " << Bytes << " bytes, offsets " << DestOffset << " and "
+                        << SourceOffset << ", factor " << Factor;
                 }
                 ASSERT_EQ(0xA5, D[Bytes]);
             }

@@ -59,9 +59,10 @@ TEST(RecoveryPlan, LayoutsStayAsTheyAre)
         {32768, 1, 100, {4, 32768, 32768, 1, 32768}},
     };
     for (const TPlanCase& Case : Cases) {
-        SCOPED_TRACE(std::to_string(Case.FileSize) + " bytes in pieces of " + std::to_string(Case.PieceSize) +
-                     ", " + std::to_string(Case.Percent) + " %");
-        const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(Case.FileSize, Case.PieceSize, Case.Percent);
+        SCOPED_TRACE(std::to_string(Case.FileSize) + " bytes in pieces of " +
+                     std::to_string(Case.PieceSize) + ", " + std::to_string(Case.Percent) + " %");
+        const parvane::TRecoveryPlan Plan =
+            parvane::PlanRecovery(Case.FileSize, Case.PieceSize, Case.Percent);
         EXPECT_EQ(Case.Plan.SliceSize, Plan.SliceSize);
         EXPECT_EQ(Case.Plan.InputSlices, Plan.InputSlices);
         EXPECT_EQ(Case.Plan.RecoverySlices, Plan.RecoverySlices);
@@ -251,7 +252,8 @@ TEST(RecoveryCrafted, RepairableOnlyWhereRepairWouldRepair)
         Set.SliceSize = Case.SliceSize;
         Pieces.Write(Set);
         for (int I = 0; I < Case.DamagedPieces; ++I)
-            for (std::int64_t At = 0; At < 40'000 && At < FileSize(Pieces.Pieces[static_cast<std::size_t>(I)]); At += 8000)
+            for (std::int64_t At = 0;
+                 At < 40'000 && At < FileSize(Pieces.Pieces[static_cast<std::size_t>(I)]); At += 8000)
                 Damage(Pieces.Pieces[static_cast<std::size_t>(I)], At);
         TFileSplitter Splitter;
         const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Pieces.Index());
@@ -272,7 +274,8 @@ TEST(RecoveryCrafted, RepairPassesOverRecoverySlicesThatAddNothing)
     std::remove(Pieces.Pieces[5].c_str());
     TFileSplitter Splitter;
     EXPECT_TRUE(Splitter.CheckRecovery(Pieces.Index()).Repairable());
-    EXPECT_EQ((std::vector<std::string>{Pieces.Pieces[0], Pieces.Pieces[5]}), Splitter.Repair(Pieces.Index()));
+    EXPECT_EQ((std::vector<std::string>{Pieces.Pieces[0], Pieces.Pieces[5]}),
+              Splitter.Repair(Pieces.Index()));
     EXPECT_EQ(Pieces.Bytes[0], ReadFile(Pieces.Pieces[0]));
     EXPECT_EQ(Pieces.Bytes[5], ReadFile(Pieces.Pieces[5]));
 }
@@ -304,7 +307,9 @@ TEST(RecoveryGenuine, TwoLostPiecesWhoseFirstExponentsAreSingular)
     std::string First, Second;
     for (std::size_t A = 0; A < Data.FileIds.size() && First.empty(); ++A)
         for (std::size_t B = A + 1; B < Data.FileIds.size(); ++B)
-            if ((ConstantLog(static_cast<std::int32_t>(B)) - ConstantLog(static_cast<std::int32_t>(A))) % 4369 == 0) {
+            if ((ConstantLog(static_cast<std::int32_t>(B)) - ConstantLog(static_cast<std::int32_t>(A))) %
+                    4369 ==
+                0) {
                 First = Data.Files.at(Data.FileIds[A]).Name;
                 Second = Data.Files.at(Data.FileIds[B]).Name;
                 break;
@@ -399,7 +404,8 @@ TEST(RecoveryBounds, HugePacketInASparseVolume)
         EXPECT_EQ("good", WithLittleMemory([&] {
                       std::string Result;
                       const std::string Error = Outcome([&] {
-                          const parvane::TRecoveryStatus Status = parvane::CheckRecoverySet(Pieces.Index(), {});
+                          const parvane::TRecoveryStatus Status =
+                              parvane::CheckRecoverySet(Pieces.Index(), {});
                           Result = Status.Damaged() ? "damaged" : "good";
                       });
                       return Error == "done" ? Result : Error;
@@ -412,7 +418,8 @@ TEST(RecoveryBounds, HugePacketInASparseVolume)
 TEST(RecoveryBounds, PacketLengthsNearTheTopOfTheRange)
 {
     TTempDir Dir;
-    for (const std::uint64_t Length : {0x8000000000000000ull, 0xFFFFFFFFFFFFFFC0ull, 0x8000000000000040ull}) {
+    for (const std::uint64_t Length :
+         {0x8000000000000000ull, 0xFFFFFFFFFFFFFFC0ull, 0x8000000000000040ull}) {
         WriteFile(Dir / "x.par2", Par2Header({}, Par2Main, Length));
         ASSERT_EQ(64, FileSize(Dir / "x.par2"));
         EXPECT_EQ(parvane::NoRecoveryDataMessage(Dir / "x.par2").English(),

@@ -32,7 +32,7 @@ using TFlush = int (*)(int);
 int Flush(const char* Name, int Fd)
 {
     const auto Real = reinterpret_cast<TFlush>(::dlsym(RTLD_NEXT, Name));
-    struct stat St {};
+    struct stat St = {};
     if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
         ++Flushes;
         if (FailFlushes) {
@@ -60,7 +60,7 @@ namespace {
 
 mode_t ModeOf(const std::string& Path)
 {
-    struct stat St {};
+    struct stat St = {};
     EXPECT_EQ(::stat(Path.c_str(), &St), 0) << Path;
     return St.st_mode & 07777;
 }
@@ -145,10 +145,7 @@ struct TReplaced
         else
             JoinSet(Pieces, Path);
     }
-    std::string Expected() const
-    {
-        return Pieces.empty() ? Input.substr(PieceSize, PieceSize) : Input;
-    }
+    std::string Expected() const { return Pieces.empty() ? Input.substr(PieceSize, PieceSize) : Input; }
 };
 
 std::string OperationName(TOperation Operation)
@@ -178,12 +175,12 @@ TEST_P(ReplacedModeTest, KeepsTheModeOfTheFileItReplaces)
     const TReplaced Old(Operation);
     SetMode(Old.Path, Mode);
     const struct stat Before = [&] {
-        struct stat St {};
+        struct stat St = {};
         ::stat(Old.Path.c_str(), &St);
         return St;
     }();
     Old.Run();
-    struct stat After {};
+    struct stat After = {};
     ASSERT_EQ(::stat(Old.Path.c_str(), &After), 0);
     EXPECT_NE(After.st_ino, Before.st_ino) << "replaced by a new file, not rewritten";
     EXPECT_EQ(ReadFile(Old.Path), Old.Expected());
@@ -192,12 +189,12 @@ TEST_P(ReplacedModeTest, KeepsTheModeOfTheFileItReplaces)
     EXPECT_EQ(After.st_gid, Before.st_gid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ReplacedModeTest,
-    testing::Combine(testing::Values(TOperation::Split, TOperation::Join), testing::Bool(),
-                     testing::Values(mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0700},
-                                     mode_t{0604}, mode_t{0666})),
-    ModeCaseName);
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacedModeTest,
+                         testing::Combine(testing::Values(TOperation::Split, TOperation::Join),
+                                          testing::Bool(),
+                                          testing::Values(mode_t{0600}, mode_t{0640}, mode_t{0755},
+                                                          mode_t{0700}, mode_t{0604}, mode_t{0666})),
+                         ModeCaseName);
 
 class FreeNameTest : public testing::TestWithParam<bool>
 {
@@ -250,21 +247,22 @@ TEST_P(ReplacedFlushTest, AFailedFlushLeavesTheOldFile)
     FailFlushes = true;
     const std::string Message = MessageOf([&] { Old.Run(); });
     FailFlushes = false;
-    EXPECT_TRUE(MessageIs(Fill("Cannot write to file \"{path}\". " PARVANE_SYSTEM_REASON("Input/output error"),
-                               {{"{path}", Old.Path}}),
-                          Message))
+    EXPECT_TRUE(
+        MessageIs(Fill("Cannot write to file \"{path}\". " PARVANE_SYSTEM_REASON("Input/output error"),
+                       {{"{path}", Old.Path}}),
+                  Message))
         << Message;
     EXPECT_EQ(ReadFile(Old.Path), "the old file");
     EXPECT_EQ(ModeOf(Old.Path), mode_t{0640});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, ReplacedFlushTest,
-    testing::Combine(testing::Values(TOperation::Split, TOperation::Join), testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<TOperation, bool>>& Info) {
-        return OperationName(std::get<0>(Info.param)) +
-               (std::get<1>(Info.param) ? "Unnamed" : "Named");
-    });
+INSTANTIATE_TEST_SUITE_P(Operations, ReplacedFlushTest,
+                         testing::Combine(testing::Values(TOperation::Split, TOperation::Join),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TOperation, bool>>& Info) {
+                             return OperationName(std::get<0>(Info.param)) +
+                                    (std::get<1>(Info.param) ? "Unnamed" : "Named");
+                         });
 
 class ReplacedOwnerTest : public testing::TestWithParam<TOperation>
 {
@@ -281,7 +279,7 @@ TEST_P(ReplacedOwnerTest, KeepsTheOwnerAndGroupWhereTheProcessMayGiveThem)
     // The set-user-ID and set-group-ID bits pass along with the owner.
     SetMode(Old.Path, 06750);
     Old.Run();
-    struct stat After {};
+    struct stat After = {};
     ASSERT_EQ(::stat(Old.Path.c_str(), &After), 0);
     EXPECT_EQ(After.st_uid, OtherUser);
     EXPECT_EQ(After.st_gid, OtherGroup);

@@ -107,8 +107,8 @@ TRoundTrip RandomCase(TRandom& Random)
         Pieces = Random.Between(1, 4);
     }
     Pieces = std::min(Pieces, LargestFile / Case.PieceSize);
-    Case.Size = std::clamp<std::int64_t>(Pieces * Case.PieceSize + Random.Between(-2, 2), 0,
-                                         LargestFile);
+    Case.Size =
+        std::clamp<std::int64_t>(Pieces * Case.PieceSize + Random.Between(-2, 2), 0, LargestFile);
     Case.SplitBuffer = RandomBuffer(Random, Case.Size, Case.PieceSize);
     Case.JoinBuffer = RandomBuffer(Random, Case.Size, Case.PieceSize);
     Case.SplitInKernel = Random.Between(0, 1) == 1;
@@ -169,8 +169,7 @@ std::string Describe(std::uint64_t Seed, std::int64_t Index, const TRoundTrip& C
 
 // One case: the pieces carry exactly the slices of the input their names promise, and the
 // join of them in number order is the input again.
-void CheckRoundTrip(const TRoundTrip& Case, const char* Bytes, const TTempDir& Dir,
-                    std::string& Scratch)
+void CheckRoundTrip(const TRoundTrip& Case, const char* Bytes, const TTempDir& Dir, std::string& Scratch)
 {
     const std::string Input = Dir / "input.bin";
     WriteBytes(Input, Bytes, Case.Size);
@@ -186,9 +185,7 @@ void CheckRoundTrip(const TRoundTrip& Case, const char* Bytes, const TTempDir& D
         Announced.push_back(Name);
         LastPercents.push_back(0);
     };
-    Splitter.OnProgress = [&](TFileSplitter&, std::uint16_t Percent) {
-        LastPercents.back() = Percent;
-    };
+    Splitter.OnProgress = [&](TFileSplitter&, std::uint16_t Percent) { LastPercents.back() = Percent; };
     std::string Message;
     {
         const TKernelCopyScope CopyPath(Case.SplitInKernel);

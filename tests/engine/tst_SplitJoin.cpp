@@ -71,13 +71,13 @@ TEST_P(RoundTripTest, SplitThenJoinGivesTheInputBack)
 INSTANTIATE_TEST_SUITE_P(
     AroundPieceBoundaries, RoundTripTest,
     testing::Combine(testing::Values(TRoundTripCase{1001, 1000, 300}, TRoundTripCase{1999, 1000, 300},
-                    TRoundTripCase{2000, 1000, 300}, TRoundTripCase{2001, 1000, 300},
-                    TRoundTripCase{2999, 1000, 300}, TRoundTripCase{3000, 1000, 300},
-                    TRoundTripCase{10'007, 1000, 300}, TRoundTripCase{2001, 1000, 4096},
-                    TRoundTripCase{901, 300, 300}, TRoundTripCase{2400, 1200, 300},
-                    TRoundTripCase{2401, 1200, 300}, TRoundTripCase{2, 1, 524'288},
-                    TRoundTripCase{2 * 1'457'664 + 1, 1'457'664, 524'288},
-                    TRoundTripCase{2 * 1'457'664, 1'457'664, 524'288}),
+                                     TRoundTripCase{2000, 1000, 300}, TRoundTripCase{2001, 1000, 300},
+                                     TRoundTripCase{2999, 1000, 300}, TRoundTripCase{3000, 1000, 300},
+                                     TRoundTripCase{10'007, 1000, 300}, TRoundTripCase{2001, 1000, 4096},
+                                     TRoundTripCase{901, 300, 300}, TRoundTripCase{2400, 1200, 300},
+                                     TRoundTripCase{2401, 1200, 300}, TRoundTripCase{2, 1, 524'288},
+                                     TRoundTripCase{2 * 1'457'664 + 1, 1'457'664, 524'288},
+                                     TRoundTripCase{2 * 1'457'664, 1'457'664, 524'288}),
                      testing::Bool()));
 
 class SplitterFixture : public testing::Test
@@ -179,8 +179,7 @@ TEST_P(SplitCancelTest, CancelFromFirstProgressLeavesOneChunk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SplitCancelTest,
-                         testing::Combine(testing::Values(TCancelCase{10, 4, 4},
-                                                          TCancelCase{3, 4, 3},
+                         testing::Combine(testing::Values(TCancelCase{10, 4, 4}, TCancelCase{3, 4, 3},
                                                           TCancelCase{10, 10, 10}),
                                           testing::Bool()));
 
@@ -299,11 +298,12 @@ TEST_P(JoinerTest, AppendsInputsInListOrderAndReportsEach)
 
     EXPECT_EQ(ReadFile(Output), ReadFile(B) + ReadFile(A) + ReadFile(B));
     // An empty input is announced but never reports progress.
-    const std::vector<std::string> Expected = {
-        "piece 1/4 " + B,  "progress 33",  "progress 67", "progress 100", "piece 2/4 " + Empty,
-        "piece 3/4 " + A,  "progress 12",  "progress 25", "progress 38",  "progress 50",
-        "progress 62",     "progress 75",  "progress 88", "progress 100", "piece 4/4 " + B,
-        "progress 33",     "progress 67",  "progress 100"};
+    const std::vector<std::string> Expected = {"piece 1/4 " + B, "progress 33",        "progress 67",
+                                               "progress 100",   "piece 2/4 " + Empty, "piece 3/4 " + A,
+                                               "progress 12",    "progress 25",        "progress 38",
+                                               "progress 50",    "progress 62",        "progress 75",
+                                               "progress 88",    "progress 100",       "piece 4/4 " + B,
+                                               "progress 33",    "progress 67",        "progress 100"};
     EXPECT_EQ(Log.Events, Expected);
     EXPECT_FALSE(Joiner.Busy);
 }
@@ -353,10 +353,9 @@ TEST_P(JoinCancelTest, CancelFromFirstProgressStopsAfterOneBuffer)
     EXPECT_FALSE(Joiner.Busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JoinCancelTest,
-                         testing::Combine(testing::Values(TJoinCancelCase{4, 4},
-                                                          TJoinCancelCase{16, 10}),
-                                          testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    Table, JoinCancelTest,
+    testing::Combine(testing::Values(TJoinCancelCase{4, 4}, TJoinCancelCase{16, 10}), testing::Bool()));
 
 TEST_P(JoinerTest, WritesToADeviceAsItIs)
 {
@@ -367,7 +366,7 @@ TEST_P(JoinerTest, WritesToADeviceAsItIs)
 #else
     Joiner.Join("/dev/null", {A});
 
-    struct stat St {};
+    struct stat St = {};
     ASSERT_EQ(::stat("/dev/null", &St), 0);
     EXPECT_TRUE(S_ISCHR(St.st_mode));
 #endif

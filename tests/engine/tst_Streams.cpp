@@ -244,9 +244,7 @@ TEST_P(StreamJoinTest, PiecesGoIntoAPipeWholeAndADamagedOneNotAtAll)
             fs::Stream Output = fs::Stream::Of(Pipe);
             TStreamJoin Options;
             Options.BufferSize = Buffer;
-            Message = MessageOf([&] {
-                EXPECT_TRUE(JoinToStream(Pieces, Checks, Output, Options));
-            });
+            Message = MessageOf([&] { EXPECT_TRUE(JoinToStream(Pieces, Checks, Output, Options)); });
         }
         std::string Received = Reader.Finish();
         ::unlink(Fifo.c_str());

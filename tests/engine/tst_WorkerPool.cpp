@@ -37,7 +37,10 @@ constexpr std::int32_t Buffer = 64 << 10;
 // Makes every thread the pool starts fail to start, for the life of the object.
 struct TNoThreads
 {
-    TNoThreads() { parvane::detail::SetThreadStartRefusal([] { return true; }); }
+    TNoThreads()
+    {
+        parvane::detail::SetThreadStartRefusal([] { return true; });
+    }
     ~TNoThreads() { parvane::detail::SetThreadStartRefusal({}); }
     TNoThreads(const TNoThreads&) = delete;
     TNoThreads& operator=(const TNoThreads&) = delete;
@@ -175,8 +178,7 @@ TEST(WorkerPoolTest, IsSizedFromTheProcessorsTheProcessMayUse)
 #endif
 
 // What an operation makes with its threads, and without them, for the table below.
-enum class EOperation
-{
+enum class EOperation {
     SplitWithChecksumsAndRecovery,
     CheckedJoin,
     CheckedJoinToStream,
@@ -319,8 +321,8 @@ TEST_P(HashingThreadReadTest, AFailingReadFailsTheOperation)
     }
     if (Hits == 0)
         GTEST_SKIP() << "the system copied nothing inside the kernel here, so nothing was read back";
-    EXPECT_TRUE(MessageIs("Cannot read file \"" + Read + "\". " + PARVANE_SYSTEM_REASON("Input/output error"),
-                          Message));
+    EXPECT_TRUE(MessageIs(
+        "Cannot read file \"" + Read + "\". " + PARVANE_SYSTEM_REASON("Input/output error"), Message));
     EXPECT_FALSE(Exists(Dir / "joined.bin"));
     if (Split) {
         EXPECT_FALSE(Exists(Dir / "in.bin.xxh128") && FileSize(Dir / "in.bin.xxh128") > 0);

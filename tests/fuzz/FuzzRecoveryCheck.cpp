@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::string Two = PieceBytes(2, 24);
         Two[5] ^= 0x20;
         fuzz::WriteInput(First, reinterpret_cast<const std::uint8_t*>(One.data()), One.size());
-        fuzz::WriteInput(Folder + "set.bin.002", reinterpret_cast<const std::uint8_t*>(Two.data()), Two.size());
+        fuzz::WriteInput(Folder + "set.bin.002", reinterpret_cast<const std::uint8_t*>(Two.data()),
+                         Two.size());
         return true;
     }();
     (void)Pieces;

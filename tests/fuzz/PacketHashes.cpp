@@ -19,7 +19,8 @@ std::string WithPacketHashes(const std::uint8_t* Data, std::size_t Size)
         }
         std::uint64_t Length = 0;
         for (int I = 7; I >= 0; --I)
-            Length = Length << 8 | static_cast<unsigned char>(Text[At + 8 + static_cast<std::size_t>(I)]);
+            Length = Length << 8 |
+                     static_cast<unsigned char>(Text[At + 8 + static_cast<std::size_t>(I)]);
         if (Length < par2::HeaderSize || Length % 4 != 0 || Length > Size - At) {
             ++At;
             continue;

@@ -38,10 +38,22 @@ const QStringList RefusalHeadings = {u"This is not a help file"_s, u"The help fi
 
 // Pieces of sitemap syntax that mutations insert, so that the parser meets tags, attributes,
 // entities and comments in every order rather than only broken bytes.
-const std::array<QByteArray, 16> SitemapTokens = {
-    "<UL>", "</UL>", "<LI>", "<OBJECT type=\"text/sitemap\">", "</OBJECT>",
-    "<param name=\"Name\" value=\"", "<param name=\"Local\" value=\"", "\">", "\"", "'", ">",
-    "<!--", "-->", "&#x", "&#1114112;", "ms-its:x.chm::"};
+const std::array<QByteArray, 16> SitemapTokens = {"<UL>",
+                                                  "</UL>",
+                                                  "<LI>",
+                                                  "<OBJECT type=\"text/sitemap\">",
+                                                  "</OBJECT>",
+                                                  "<param name=\"Name\" value=\"",
+                                                  "<param name=\"Local\" value=\"",
+                                                  "\">",
+                                                  "\"",
+                                                  "'",
+                                                  ">",
+                                                  "<!--",
+                                                  "-->",
+                                                  "&#x",
+                                                  "&#1114112;",
+                                                  "ms-its:x.chm::"};
 
 QByteArray ReadFile(const QString& Path)
 {
@@ -112,8 +124,8 @@ public:
             const auto Value = Below(2) == 0 ? Extremes[std::size_t(Below(4))]
                                              : static_cast<std::uint32_t>(FRandom());
             // Headers and directories sit near the start; most overwrites land there.
-            const qsizetype Span =
-                Below(4) == 0 ? Bytes.size() : std::min<qsizetype>(Bytes.size(), 0x1200);
+            const qsizetype Span = Below(4) == 0 ? Bytes.size()
+                                                 : std::min<qsizetype>(Bytes.size(), 0x1200);
             const qsizetype At = Below(Span - 4);
             for (int I = 0; I < 4; ++I)
                 Bytes[At + I] = static_cast<char>((Value >> (8 * I)) & 0xFF);
@@ -184,7 +196,8 @@ private:
         const QString Page = Window.findChild<QTextBrowser*>(u"tbTopic"_s)->toPlainText();
         if (!Taken && std::none_of(RefusalHeadings.begin(), RefusalHeadings.end(),
                                    [&](const QString& Heading) { return Page.startsWith(Heading); }))
-            qFatal("The help window refused %s without saying why: %s", qPrintable(Path), qPrintable(Page));
+            qFatal("The help window refused %s without saying why: %s", qPrintable(Path),
+                   qPrintable(Page));
         return Taken;
     }
 

@@ -160,11 +160,11 @@ void TestHelpWindow::listsTheContentsOfTheHelpFile()
     QVERIFY(W.SetHelpFile(BuiltHelpFile));
     QCOMPARE(W.objectName(), u"HelpWindow"_s);
     QCOMPARE(W.windowTitle(), u"Parvane Help"_s);
-    QCOMPARE(Outline(Contents(W)), QStringList({u"Parvane"_s, u"  Splitting a file"_s, u"    Piece sizes"_s,
-                                                u"  Joining pieces"_s, u"    Gathering a set"_s,
-                                                u"    The order of pieces"_s, u"  Checking pieces"_s,
-                                                u"    Checking a set by hand"_s, u"  Recovery data"_s,
-                                                u"  Messages and what to do"_s}));
+    QCOMPARE(Outline(Contents(W)),
+             QStringList({u"Parvane"_s, u"  Splitting a file"_s, u"    Piece sizes"_s,
+                          u"  Joining pieces"_s, u"    Gathering a set"_s, u"    The order of pieces"_s,
+                          u"  Checking pieces"_s, u"    Checking a set by hand"_s, u"  Recovery data"_s,
+                          u"  Messages and what to do"_s}));
     // The table of contents opens at the file's default topic.
     W.ShowContents();
     QVERIFY(W.isVisible());
@@ -179,8 +179,10 @@ void TestHelpWindow::showsTheTopicOfAnEntry_data()
     QTest::addColumn<QString>("Text");
     QTest::newRow("splitting") << u"Splitting a file"_s << u"Each piece is named after the file"_s;
     QTest::newRow("preset table") << u"Piece sizes"_s << u"8.5 GB DVD\n8,500,000,000"_s;
-    QTest::newRow("entry with an anchor") << u"The order of pieces"_s << u"joins the files exactly as they stand"_s;
-    QTest::newRow("error texts") << u"Messages and what to do"_s << u"Cannot exit while operation is in progress"_s;
+    QTest::newRow("entry with an anchor")
+        << u"The order of pieces"_s << u"joins the files exactly as they stand"_s;
+    QTest::newRow("error texts") << u"Messages and what to do"_s
+                                 << u"Cannot exit while operation is in progress"_s;
 }
 
 void TestHelpWindow::showsTheTopicOfAnEntry()
@@ -207,9 +209,9 @@ void TestHelpWindow::followsLinks_data()
     QTest::newRow("to an anchor in another topic")
         << u"sizes.html"_s << u"errors.html#invalid-custom"_s << u"chm:///errors.html#invalid-custom"_s
         << u"Messages and what to do"_s << true;
-    QTest::newRow("to an anchor in the same topic") << u"joining.html"_s << u"#order"_s
-                                                    << u"chm:///joining.html#order"_s << u"The order of pieces"_s
-                                                    << true;
+    QTest::newRow("to an anchor in the same topic")
+        << u"joining.html"_s << u"#order"_s << u"chm:///joining.html#order"_s << u"The order of pieces"_s
+        << true;
 }
 
 void TestHelpWindow::followsLinks()
@@ -247,7 +249,8 @@ void TestHelpWindow::loadsStyleSheetAndImagesFromTheFile()
     QCOMPARE(Heading.charFormat().foreground().color(), QColor(u"#1f4e79"_s));
 
     // The page's picture, named relative to the page.
-    const QImage Picture = QImage::fromData(Browser->loadResource(QTextDocument::ImageResource, QUrl(u"pieces.png"_s)).toByteArray());
+    const QImage Picture = QImage::fromData(
+        Browser->loadResource(QTextDocument::ImageResource, QUrl(u"pieces.png"_s)).toByteArray());
     QVERIFY(!Picture.isNull());
     QVERIFY(Picture.width() >= 460);
 }
@@ -263,7 +266,8 @@ void TestHelpWindow::saysWhenTheFileIsNoHelp_data()
     const QByteArray Help = Built.readAll();
 
     QTest::newRow("missing") << u"Parvane.chm"_s << QByteArray() << u"The help file cannot be found"_s;
-    QTest::newRow("folder") << u"Parvane.chm"_s << QByteArray("<dir>") << u"The help file cannot be found"_s;
+    QTest::newRow("folder") << u"Parvane.chm"_s << QByteArray("<dir>")
+                            << u"The help file cannot be found"_s;
     QTest::newRow("text") << u"Parvane.chm"_s << QByteArray("<html>not compiled</html>\n")
                           << u"This is not a help file"_s;
     QTest::newRow("empty") << u"Parvane.chm"_s << QByteArray("") << u"This is not a help file"_s;
@@ -275,7 +279,8 @@ void TestHelpWindow::saysWhenTheFileIsNoHelp_data()
     for (const qsizetype At : {qsizetype(0x40), Help.size() / 2, Help.size() - 1}) {
         QByteArray Flipped = Help;
         Flipped[At] = char(Flipped[At] ^ 0x10);
-        QTest::addRow("one bit flipped at %lld", qlonglong(At)) << u"Parvane.chm"_s << Flipped << Damaged;
+        QTest::addRow("one bit flipped at %lld", qlonglong(At))
+            << u"Parvane.chm"_s << Flipped << Damaged;
     }
 }
 
@@ -333,7 +338,8 @@ void TestHelpWindow::showsSomethingForATruncatedFile()
     W.SetHelpFile(Path);
     W.ShowContents();
     static const QRegularExpression Word(u"[A-Za-z]{3}"_s);
-    QVERIFY2(Page(W)->toPlainText().contains(Word), Page(W)->toPlainText().left(40).toUtf8().toHex().constData());
+    QVERIFY2(Page(W)->toPlainText().contains(Word),
+             Page(W)->toPlainText().left(40).toUtf8().toHex().constData());
     QVERIFY(NoMessageBoxShown());
 }
 
@@ -429,14 +435,18 @@ void TestHelpWindow::searchesTheTopics_data()
     QTest::addColumn<QStringList>("Titles"); // in the order of the contents
     QTest::addColumn<QString>("Shown");      // the page after the search; empty: the one before
 
-    QTest::newRow("one word, any case") << u"XXHSUM"_s << QStringList{u"Parvane"_s, u"Checking pieces"_s}
-                                        << u"index.html"_s;
-    QTest::newRow("two words") << u"gather xxhsum"_s << QStringList{u"Checking pieces"_s} << u"checksums.html"_s;
+    QTest::newRow("one word, any case")
+        << u"XXHSUM"_s << QStringList{u"Parvane"_s, u"Checking pieces"_s} << u"index.html"_s;
+    QTest::newRow("two words") << u"gather xxhsum"_s << QStringList{u"Checking pieces"_s}
+                               << u"checksums.html"_s;
     QTest::newRow("two words, spaces around")
         << u"  Cancel   dvd "_s << QStringList{u"Messages and what to do"_s} << u"errors.html"_s;
-    QTest::newRow("part of a word") << u"fat3"_s << QStringList{u"Messages and what to do"_s} << u"errors.html"_s;
-    QTest::newRow("one of two words nowhere") << u"dvd zebra"_s << QStringList{u"No topics found"_s} << QString();
-    QTest::newRow("a word only in the markup") << u"stylesheet"_s << QStringList{u"No topics found"_s} << QString();
+    QTest::newRow("part of a word") << u"fat3"_s << QStringList{u"Messages and what to do"_s}
+                                    << u"errors.html"_s;
+    QTest::newRow("one of two words nowhere")
+        << u"dvd zebra"_s << QStringList{u"No topics found"_s} << QString();
+    QTest::newRow("a word only in the markup")
+        << u"stylesheet"_s << QStringList{u"No topics found"_s} << QString();
 }
 
 // A search lists the topics that hold all its words, shows the first and marks every place the
@@ -492,9 +502,11 @@ void TestHelpWindow::searchesTheTopics()
 
 void TestHelpWindow::opensWithinTheScreen_data()
 {
-    QTest::addColumn<QPoint>("Corner"); // where the main window's top left is, against the screen's available centre
+    QTest::addColumn<QPoint>(
+        "Corner"); // where the main window's top left is, against the screen's available centre
     QTest::addColumn<QSize>("HelpSize");
-    QTest::addColumn<Qt::Edges>("Touches"); // the edges of the available area the help window lies against
+    QTest::addColumn<Qt::Edges>(
+        "Touches"); // the edges of the available area the help window lies against
 
     const Qt::Edges Centred;
     QTest::newRow("main window in the middle") << QPoint(-150, -100) << QSize(400, 300) << Centred;
@@ -502,7 +514,8 @@ void TestHelpWindow::opensWithinTheScreen_data()
         << QPoint(-2000, -2000) << QSize(400, 300) << (Qt::TopEdge | Qt::LeftEdge);
     QTest::newRow("at the bottom right, partly off")
         << QPoint(2000, 2000) << QSize(400, 300) << (Qt::BottomEdge | Qt::RightEdge);
-    QTest::newRow("at the right edge") << QPoint(1000, -100) << QSize(400, 300) << Qt::Edges(Qt::RightEdge);
+    QTest::newRow("at the right edge")
+        << QPoint(1000, -100) << QSize(400, 300) << Qt::Edges(Qt::RightEdge);
     QTest::newRow("help larger than the screen")
         << QPoint(-150, -100) << QSize(5000, 4000)
         << (Qt::TopEdge | Qt::LeftEdge | Qt::BottomEdge | Qt::RightEdge);
@@ -528,8 +541,10 @@ void TestHelpWindow::opensWithinTheScreen()
     W->resize(HelpSize);
     QVERIFY(OpenBuiltHelp(*W));
     QVERIFY2(Available.contains(W->frameGeometry()),
-             qPrintable(u"%1,%2 %3x%4"_s.arg(W->frameGeometry().x()).arg(W->frameGeometry().y())
-                            .arg(W->frameGeometry().width()).arg(W->frameGeometry().height())));
+             qPrintable(u"%1,%2 %3x%4"_s.arg(W->frameGeometry().x())
+                            .arg(W->frameGeometry().y())
+                            .arg(W->frameGeometry().width())
+                            .arg(W->frameGeometry().height())));
     // Along each axis it is against an edge, or centred on the main window.
     const QRect Frame = W->frameGeometry();
     const QPoint Off = Frame.center() - Main.frameGeometry().center();

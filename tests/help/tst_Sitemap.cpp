@@ -25,7 +25,8 @@ QString Outline(const std::vector<TSitemapEntry>& Entries)
 
 QString Item(const QString& Name, const QString& Local)
 {
-    return QStringLiteral(R"re(<LI><OBJECT type="text/sitemap"><param name="Name" value="%1"><param name="Local" value="%2"></OBJECT>)re")
+    return QStringLiteral(
+               R"re(<LI><OBJECT type="text/sitemap"><param name="Name" value="%1"><param name="Local" value="%2"></OBJECT>)re")
         .arg(Name, Local);
 }
 
@@ -74,11 +75,12 @@ void TestSitemap::parse_data()
     QTest::addColumn<QString>("Html");
     QTest::addColumn<QString>("Expected");
 
-    QTest::newRow("flat list") << (u"<UL>" + Item(u"A"_s, u"a.html"_s) + Item(u"B"_s, u"b.html"_s) + u"</UL>")
+    QTest::newRow("flat list") << (u"<UL>" + Item(u"A"_s, u"a.html"_s) + Item(u"B"_s, u"b.html"_s) +
+                                   u"</UL>")
                                << u"A=a.html; B=b.html"_s;
     QTest::newRow("nested lists follow the entry before them")
-        << (u"<UL>" + Item(u"A"_s, u"a.html"_s) + u"<UL>" + Item(u"A1"_s, u"a1.html"_s) + u"<UL>"
-            + Item(u"A1x"_s, u"x.html"_s) + u"</UL></UL>" + Item(u"B"_s, u"b.html"_s) + u"</UL>")
+        << (u"<UL>" + Item(u"A"_s, u"a.html"_s) + u"<UL>" + Item(u"A1"_s, u"a1.html"_s) + u"<UL>" +
+            Item(u"A1x"_s, u"x.html"_s) + u"</UL></UL>" + Item(u"B"_s, u"b.html"_s) + u"</UL>")
         << u"A=a.html [A1=a1.html [A1x=x.html]]; B=b.html"_s;
     QTest::newRow("lower case, single quotes and bare values")
         << u"<ul><li><object type='text/sitemap'><param name=name value='Two words'><param NAME=local VALUE=b.html></object></ul>"_s
@@ -89,12 +91,12 @@ void TestSitemap::parse_data()
     QTest::newRow("a '>' inside a quoted value does not end the tag")
         << (u"<UL>" + Item(u"Join > Order"_s, u"j.html"_s) + u"</UL>") << u"Join > Order=j.html"_s;
     QTest::newRow("site properties, other objects and comments are not entries")
-        << (u"<OBJECT type=\"text/site properties\"><param name=\"Name\" value=\"no\"></OBJECT><!-- "
-            + Item(u"Hidden"_s, u"h.html"_s) + u" --><UL>" + Item(u"A"_s, u"a.html"_s) + u"</UL>")
+        << (u"<OBJECT type=\"text/site properties\"><param name=\"Name\" value=\"no\"></OBJECT><!-- " +
+            Item(u"Hidden"_s, u"h.html"_s) + u" --><UL>" + Item(u"A"_s, u"a.html"_s) + u"</UL>")
         << u"A=a.html"_s;
     QTest::newRow("a heading entry without a topic")
-        << (u"<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Book\"></OBJECT><UL>"
-            + Item(u"Page"_s, u"p.html"_s) + u"</UL></UL>")
+        << (u"<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Book\"></OBJECT><UL>" +
+            Item(u"Page"_s, u"p.html"_s) + u"</UL></UL>")
         << u"Book= [Page=p.html]"_s;
     QTest::newRow("the first Name and Local of a merged entry count")
         << u"<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"First\"><param name=\"Name\" value=\"Second\"><param name=\"Local\" value=\"1.html\"><param name=\"Local\" value=\"2.html\"></OBJECT></UL>"_s
@@ -146,7 +148,8 @@ void TestSitemap::topicPath_data()
     QTest::newRow("absolute") << u"/sub/a.html"_s << u"/sub/a.html"_s;
     QTest::newRow("fragment kept") << u"joining.html#order"_s << u"/joining.html#order"_s;
     QTest::newRow("ms-its prefix") << u"ms-its:Parvane.chm::/errors.html"_s << u"/errors.html"_s;
-    QTest::newRow("MSITStore prefix") << u"mk:@MSITStore:C:\\x\\Parvane.chm::sub\\a.html"_s << u"/sub/a.html"_s;
+    QTest::newRow("MSITStore prefix")
+        << u"mk:@MSITStore:C:\\x\\Parvane.chm::sub\\a.html"_s << u"/sub/a.html"_s;
     QTest::newRow("empty") << QString() << QString();
 }
 

@@ -17,7 +17,8 @@ constexpr std::int64_t MiB = 1'048'576;
 constexpr std::int64_t GiB = 1'073'741'824;
 constexpr std::int64_t TiB = GiB * KiB;
 
-struct TReadRow {
+struct TReadRow
+{
     const char* Name;
     const char* Number;
     std::int64_t Factor;
@@ -37,13 +38,17 @@ std::string Show(const TSizeReading& Reading)
     switch (Reading.Status) {
     case TSizeStatus::Read:
         return std::to_string(Reading.Bytes) + (Reading.Whole ? " bytes" : " bytes and a fraction");
-    case TSizeStatus::NotANumber: return "not a number";
-    case TSizeStatus::TooLarge: return "too large";
+    case TSizeStatus::NotANumber:
+        return "not a number";
+    case TSizeStatus::TooLarge:
+        return "too large";
     }
     return "?";
 }
 
-class ReadSizeTest : public testing::TestWithParam<TReadRow> {};
+class ReadSizeTest : public testing::TestWithParam<TReadRow>
+{
+};
 
 TEST_P(ReadSizeTest, ReadsExactly)
 {
@@ -72,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadRow{"Zero", "0", MiB, ".", Read, 0, true},
         // A double makes 5,120 of this; the exact product is 5,119.99... bytes.
         TReadRow{"NinesBelowFiveKB", "4.999999999999999999", KiB, ".", Read, 5'119, false},
-        TReadRow{"ManyNinesBelowOneByte", "0.99999999999999999999999999999999999999", 1, ".", Read, 0, false},
+        TReadRow{"ManyNinesBelowOneByte", "0.99999999999999999999999999999999999999", 1, ".", Read, 0,
+                 false},
         TReadRow{"FractionOfAByteDropped", "1000.9", 1, ".", Read, 1'000, false},
         TReadRow{"LessThanAByte", "0.5", 1, ".", Read, 0, false},
         TReadRow{"FractionOfKBWhole", "1.25", KiB, ".", Read, 1'280, true},
@@ -81,8 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         TReadRow{"GermanComma", "1,5", MiB, ",", Read, 1'572'864, true},
         TReadRow{"GermanThousandsIsNotAGroup", "1,000", KiB, ",", Read, KiB, true},
         TReadRow{"PointInGerman", "1.5", MiB, ",", NotANumber, 0, true},
-        TReadRow{"ArabicSeparator", "1\xD9\xAB" "5", KiB, "\xD9\xAB", Read, 1'536, true},
-        TReadRow{"HalfOfAWideSeparator", "1\xD9" "5", KiB, "\xD9\xAB", NotANumber, 0, true},
+        TReadRow{"ArabicSeparator",
+                 "1\xD9\xAB"
+                 "5",
+                 KiB, "\xD9\xAB", Read, 1'536, true},
+        TReadRow{"HalfOfAWideSeparator",
+                 "1\xD9"
+                 "5",
+                 KiB, "\xD9\xAB", NotANumber, 0, true},
         TReadRow{"LargestInBytes", "9223372036854775807", 1, ".", Read, Max64, true},
         TReadRow{"OnePastLargest", "9223372036854775808", 1, ".", TooLarge, 0, true},
         TReadRow{"LargestWithFraction", "9223372036854775807.9", 1, ".", Read, Max64, false},
@@ -112,10 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
 // set is no digit.
 TEST(ReadSizeDigitsTest, ReadsTheLocalesDigitsAsAsciiDigits)
 {
-    const char* const Persian = "\xDB\xB0";  // U+06F0
-    const char* const Arabic = "\xD9\xA0";   // U+0660
-    const char* const Momayez = "\xD9\xAB";  // U+066B, the Persian decimal separator
-    struct TRow {
+    const char* const Persian = "\xDB\xB0"; // U+06F0
+    const char* const Arabic = "\xD9\xA0";  // U+0660
+    const char* const Momayez = "\xD9\xAB"; // U+066B, the Persian decimal separator
+    struct TRow
+    {
         const char* Number;
         const char* Separator;
         const char* Zero;
@@ -123,15 +136,15 @@ TEST(ReadSizeDigitsTest, ReadsTheLocalesDigitsAsAsciiDigits)
         std::string Expected;
     };
     const TRow Rows[] = {
-        {"\xDB\xB1\xDB\xB0", Momayez, Persian, 1, "10 bytes"},                       // ۱۰
-        {"\xDB\xB1\xD9\xAB\xDB\xB5", Momayez, Persian, KiB, "1536 bytes"},           // ۱٫۵ KB
-        {"1\xDB\xB2", Momayez, Persian, 1, "12 bytes"},                                // 1۲
-        {"\xDB\xB9\xDB\xB9\xDB\xB9", Momayez, Persian, 1, "999 bytes"},            // ۹۹۹
-        {"\xD9\xA1\xD9\xA0", Momayez, Persian, 1, "not a number"},                  // Arabic ١٠
-        {"\xD9\xA1\xD9\xA0", Momayez, Arabic, 1, "10 bytes"},                       // ١٠
-        {"\xDB\xB1,\xDB\xB5", Momayez, Persian, 1, "not a number"},                  // ۱,۵
-        {"\xDB\xB1\xDB", Momayez, Persian, 1, "not a number"},                        // half a digit
-        {"\xDB\xB1\xDB\xB0", ".", "0", 1, "not a number"},                           // not the user's
+        {"\xDB\xB1\xDB\xB0", Momayez, Persian, 1, "10 bytes"},             // ۱۰
+        {"\xDB\xB1\xD9\xAB\xDB\xB5", Momayez, Persian, KiB, "1536 bytes"}, // ۱٫۵ KB
+        {"1\xDB\xB2", Momayez, Persian, 1, "12 bytes"},                    // 1۲
+        {"\xDB\xB9\xDB\xB9\xDB\xB9", Momayez, Persian, 1, "999 bytes"},    // ۹۹۹
+        {"\xD9\xA1\xD9\xA0", Momayez, Persian, 1, "not a number"},         // Arabic ١٠
+        {"\xD9\xA1\xD9\xA0", Momayez, Arabic, 1, "10 bytes"},              // ١٠
+        {"\xDB\xB1,\xDB\xB5", Momayez, Persian, 1, "not a number"},        // ۱,۵
+        {"\xDB\xB1\xDB", Momayez, Persian, 1, "not a number"},             // half a digit
+        {"\xDB\xB1\xDB\xB0", ".", "0", 1, "not a number"},                 // not the user's
         {"1,5", ",", "0", KiB, "1536 bytes"},
     };
     for (const TRow& Row : Rows)

@@ -23,8 +23,7 @@ const std::string InvalidOpText = "Invalid floating point operation";
 // The value a call returns, or the text of the error it raises.
 using TOutcome = std::variant<std::int64_t, std::string>;
 
-template <typename TCall>
-TOutcome Outcome(TCall Call)
+template <typename TCall> TOutcome Outcome(TCall Call)
 {
     try {
         return Call();
@@ -40,7 +39,8 @@ std::string Show(const TOutcome& Value)
     return "error \"" + std::get<std::string>(Value) + "\"";
 }
 
-struct TDivRow {
+struct TDivRow
+{
     const char* Name;
     std::int64_t FileSize;
     std::int64_t PieceSize;
@@ -53,7 +53,9 @@ void PrintTo(const TDivRow& Row, std::ostream* Out)
     *Out << Row.Name;
 }
 
-class CeilDivTest : public testing::TestWithParam<TDivRow> {};
+class CeilDivTest : public testing::TestWithParam<TDivRow>
+{
+};
 
 TEST_P(CeilDivTest, CountsPiecesExactly)
 {
@@ -64,28 +66,28 @@ TEST_P(CeilDivTest, CountsPiecesExactly)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CeilDivTest,
-    testing::Values(
-        TDivRow{"FifteenMBInFloppies", 15'728'640, 1'457'664, std::int64_t{11}},
-        TDivRow{"ExactlyTwoPieces", 2 * 1'457'664, 1'457'664, std::int64_t{2}},
-        TDivRow{"OneByteMore", 2 * 1'457'664 + 1, 1'457'664, std::int64_t{3}},
-        TDivRow{"EmptyFile", 0, 1'457'664, std::int64_t{0}},
-        TDivRow{"DvdInFloppies", 4'700'000'000, 1'457'664, std::int64_t{3225}},
-        // A double quotient of these rounds to exactly 1 (or 2^63 for the last ones).
-        TDivRow{"JustAboveOnePiece", Pow62 + 1, Pow62, std::int64_t{2}},
-        TDivRow{"LargestOverOneLess", Max64, Max64 - 1, std::int64_t{2}},
-        TDivRow{"LargestInBytes", Max64, 1, Max64},
-        TDivRow{"LargestInTwoBytePieces", Max64, 2, std::int64_t{Pow62}},
-        TDivRow{"NegativeFile", -5, 2, std::int64_t{-2}},
-        TDivRow{"NegativePiece", 5, -2, std::int64_t{-2}},
-        TDivRow{"BothNegative", -5, -2, std::int64_t{3}},
-        TDivRow{"SmallestOverLargest", Min64, Max64, std::int64_t{-1}},
-        TDivRow{"ZeroPiece", 1, 0, ZeroDivideText},
-        TDivRow{"ZeroPieceNegativeFile", -1, 0, ZeroDivideText},
-        TDivRow{"ZeroOverZero", 0, 0, InvalidOpText},
-        TDivRow{"QuotientBeyondRange", Min64, -1, InvalidOpText}),
+    testing::Values(TDivRow{"FifteenMBInFloppies", 15'728'640, 1'457'664, std::int64_t{11}},
+                    TDivRow{"ExactlyTwoPieces", 2 * 1'457'664, 1'457'664, std::int64_t{2}},
+                    TDivRow{"OneByteMore", 2 * 1'457'664 + 1, 1'457'664, std::int64_t{3}},
+                    TDivRow{"EmptyFile", 0, 1'457'664, std::int64_t{0}},
+                    TDivRow{"DvdInFloppies", 4'700'000'000, 1'457'664, std::int64_t{3225}},
+                    // A double quotient of these rounds to exactly 1 (or 2^63 for the last ones).
+                    TDivRow{"JustAboveOnePiece", Pow62 + 1, Pow62, std::int64_t{2}},
+                    TDivRow{"LargestOverOneLess", Max64, Max64 - 1, std::int64_t{2}},
+                    TDivRow{"LargestInBytes", Max64, 1, Max64},
+                    TDivRow{"LargestInTwoBytePieces", Max64, 2, std::int64_t{Pow62}},
+                    TDivRow{"NegativeFile", -5, 2, std::int64_t{-2}},
+                    TDivRow{"NegativePiece", 5, -2, std::int64_t{-2}},
+                    TDivRow{"BothNegative", -5, -2, std::int64_t{3}},
+                    TDivRow{"SmallestOverLargest", Min64, Max64, std::int64_t{-1}},
+                    TDivRow{"ZeroPiece", 1, 0, ZeroDivideText},
+                    TDivRow{"ZeroPieceNegativeFile", -1, 0, ZeroDivideText},
+                    TDivRow{"ZeroOverZero", 0, 0, InvalidOpText},
+                    TDivRow{"QuotientBeyondRange", Min64, -1, InvalidOpText}),
     [](const testing::TestParamInfo<TDivRow>& Info) { return std::string(Info.param.Name); });
 
-struct TRoundRow {
+struct TRoundRow
+{
     const char* Name;
     long double X;
     TOutcome Ceil;
@@ -97,7 +99,9 @@ void PrintTo(const TRoundRow& Row, std::ostream* Out)
     *Out << Row.Name;
 }
 
-class RoundingTest : public testing::TestWithParam<TRoundRow> {};
+class RoundingTest : public testing::TestWithParam<TRoundRow>
+{
+};
 
 TEST_P(RoundingTest, CeilAndFloor)
 {
@@ -110,26 +114,25 @@ constexpr long double Two63 = 9223372036854775808.0L;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoundingTest,
-    testing::Values(
-        TRoundRow{"Whole", 2.0L, std::int64_t{2}, std::int64_t{2}},
-        TRoundRow{"Half", 2.5L, std::int64_t{3}, std::int64_t{2}},
-        TRoundRow{"NegativeHalf", -2.5L, std::int64_t{-2}, std::int64_t{-3}},
-        TRoundRow{"BelowOne", 0.4L, std::int64_t{1}, std::int64_t{0}},
-        TRoundRow{"AboveMinusOne", -0.4L, std::int64_t{0}, std::int64_t{-1}},
-        TRoundRow{"Zero", 0.0L, std::int64_t{0}, std::int64_t{0}},
-        TRoundRow{"NegativeZero", -0.0L, std::int64_t{0}, std::int64_t{0}},
-        TRoundRow{"Tiny", std::numeric_limits<long double>::denorm_min(), std::int64_t{1},
-                  std::int64_t{0}},
-        TRoundRow{"Smallest", -Two63, Min64, Min64},
-        TRoundRow{"TwoTo63", Two63, InvalidOpText, InvalidOpText},
-        TRoundRow{"Huge", 1e30L, InvalidOpText, InvalidOpText},
-        TRoundRow{"HugeNegative", -1e30L, InvalidOpText, InvalidOpText},
-        TRoundRow{"Infinity", std::numeric_limits<long double>::infinity(), InvalidOpText,
-                  InvalidOpText},
-        TRoundRow{"MinusInfinity", -std::numeric_limits<long double>::infinity(), InvalidOpText,
-                  InvalidOpText},
-        TRoundRow{"NaN", std::numeric_limits<long double>::quiet_NaN(), InvalidOpText,
-                  InvalidOpText}),
+    testing::Values(TRoundRow{"Whole", 2.0L, std::int64_t{2}, std::int64_t{2}},
+                    TRoundRow{"Half", 2.5L, std::int64_t{3}, std::int64_t{2}},
+                    TRoundRow{"NegativeHalf", -2.5L, std::int64_t{-2}, std::int64_t{-3}},
+                    TRoundRow{"BelowOne", 0.4L, std::int64_t{1}, std::int64_t{0}},
+                    TRoundRow{"AboveMinusOne", -0.4L, std::int64_t{0}, std::int64_t{-1}},
+                    TRoundRow{"Zero", 0.0L, std::int64_t{0}, std::int64_t{0}},
+                    TRoundRow{"NegativeZero", -0.0L, std::int64_t{0}, std::int64_t{0}},
+                    TRoundRow{"Tiny", std::numeric_limits<long double>::denorm_min(), std::int64_t{1},
+                              std::int64_t{0}},
+                    TRoundRow{"Smallest", -Two63, Min64, Min64},
+                    TRoundRow{"TwoTo63", Two63, InvalidOpText, InvalidOpText},
+                    TRoundRow{"Huge", 1e30L, InvalidOpText, InvalidOpText},
+                    TRoundRow{"HugeNegative", -1e30L, InvalidOpText, InvalidOpText},
+                    TRoundRow{"Infinity", std::numeric_limits<long double>::infinity(), InvalidOpText,
+                              InvalidOpText},
+                    TRoundRow{"MinusInfinity", -std::numeric_limits<long double>::infinity(),
+                              InvalidOpText, InvalidOpText},
+                    TRoundRow{"NaN", std::numeric_limits<long double>::quiet_NaN(), InvalidOpText,
+                              InvalidOpText}),
     [](const testing::TestParamInfo<TRoundRow>& Info) { return std::string(Info.param.Name); });
 
 // Values that only a 64-bit mantissa can hold: halves next to 2^62 and 2^63.

@@ -15,11 +15,13 @@ const TNumberStyle& OtherStyle()
     static const TNumberStyle Style{[](std::int64_t Value, bool Grouped) {
                                         return (Grouped ? "g" : "") + std::to_string(Value) + "'";
                                     },
-                                    ",", {}};
+                                    ",",
+                                    {}};
     return Style;
 }
 
-struct TTextRow {
+struct TTextRow
+{
     const char* Name;
     std::string Got;
     std::string Expected;
@@ -30,7 +32,9 @@ void PrintTo(const TTextRow& Row, std::ostream* Out)
     *Out << Row.Name;
 }
 
-class SizeTextsTest : public testing::TestWithParam<TTextRow> {};
+class SizeTextsTest : public testing::TestWithParam<TTextRow>
+{
+};
 
 TEST_P(SizeTextsTest, WritesTheText)
 {
@@ -46,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         TTextRow{"FloppyInMB", ShortSizeText(1'457'664, 2, Plain), "1.39 MB"},
         TTextRow{"OneKBIsBytes", ShortSizeText(1'024, 2, Plain), "1024 Bytes"},
         TTextRow{"JustAboveOneKB", ShortSizeText(1'025, 2, Plain), "1.00 KB"},
-        TTextRow{"HalfUpToTheNextWhole", ShortSizeText(std::int64_t{3} * 1'073'741'824 - 50, 1, Plain), "3.0 GB"},
+        TTextRow{"HalfUpToTheNextWhole", ShortSizeText(std::int64_t{3} * 1'073'741'824 - 50, 1, Plain),
+                 "3.0 GB"},
         TTextRow{"LargestInGB", ShortSizeText(Max64, 2, Plain), "8,589,934,592.00 GB"},
         TTextRow{"ZeroBytes", ShortSizeText(0, 1, Plain), "0 Bytes"},
         TTextRow{"StyleDigitsAndPoint", ShortSizeText(1'058'000, 2, OtherStyle()), "g1',0'1' MB"},

@@ -31,8 +31,7 @@ TFatImage::TFatImage(const std::string& Dir) : FMountPoint(Dir + "/fat32")
     else if (!Succeeds("command -v mkfs.vfat"))
         FUnavailable = "mkfs.vfat is not installed (package dosfstools)";
     // 40 MB: FAT32 wants at least 65,525 clusters, of 512 bytes here.
-    else if (::mkdir(FMountPoint.c_str(), 0755) != 0 ||
-             !Succeeds("truncate -s 40M " + Quoted(Image)) ||
+    else if (::mkdir(FMountPoint.c_str(), 0755) != 0 || !Succeeds("truncate -s 40M " + Quoted(Image)) ||
              !Succeeds("mkfs.vfat -F 32 -s 1 " + Quoted(Image)))
         FUnavailable = "could not make a FAT32 image";
     else if (!Succeeds("grep -qw vfat /proc/filesystems") && !Succeeds("modprobe vfat"))

@@ -75,13 +75,13 @@ void TWindowTest::init()
     PieceSizes[9] = InitialCustomPieceSize;
     Messages.clear();
     Answers.clear();
-    SetMessageDlgHook([this](const QString& Message, QMessageBox::Icon Kind,
-                             QMessageBox::StandardButtons) {
-        Messages.append({Message, Kind});
-        if (Kind != QMessageBox::Question)
-            return int(QMessageBox::Ok);
-        return int(Answers.isEmpty() ? QMessageBox::No : Answers.takeFirst());
-    });
+    SetMessageDlgHook(
+        [this](const QString& Message, QMessageBox::Icon Kind, QMessageBox::StandardButtons) {
+            Messages.append({Message, Kind});
+            if (Kind != QMessageBox::Question)
+                return int(QMessageBox::Ok);
+            return int(Answers.isEmpty() ? QMessageBox::No : Answers.takeFirst());
+        });
     Scratch = std::make_unique<QTemporaryDir>();
     QVERIFY(Scratch->isValid());
     Window = std::make_unique<TfrmMain>();

@@ -55,7 +55,8 @@ bool DrawsTextIn(QLabel* Label, const QColor& Colour)
     for (int Y = 0; Y < Image.height(); ++Y)
         for (int X = 0; X < Image.width(); ++X) {
             const QColor Pixel = Image.pixelColor(X, Y);
-            if (std::abs(Pixel.red() - Colour.red()) < 60 && std::abs(Pixel.green() - Colour.green()) < 60 &&
+            if (std::abs(Pixel.red() - Colour.red()) < 60 &&
+                std::abs(Pixel.green() - Colour.green()) < 60 &&
                 std::abs(Pixel.blue() - Colour.blue()) < 60)
                 return true;
         }
@@ -65,9 +66,9 @@ bool DrawsTextIn(QLabel* Label, const QColor& Colour)
 bool NoMessageBoxShown()
 {
     const QWidgetList All = QApplication::topLevelWidgets();
-    return !QApplication::activeModalWidget() &&
-           std::none_of(All.begin(), All.end(),
-                        [](QWidget* W) { return qobject_cast<QMessageBox*>(W) && W->isVisible(); });
+    return !QApplication::activeModalWidget() && std::none_of(All.begin(), All.end(), [](QWidget* W) {
+        return qobject_cast<QMessageBox*>(W) && W->isVisible();
+    });
 }
 
 } // namespace
@@ -113,7 +114,8 @@ void TestAboutPage::showsHeadingAndAddressWhole()
     // Both labels take the size of their text, so nothing of it is cut off.
     for (QLabel* Label : {Page.Label(u"lblProduct"_s), Page.Label(u"lblUrl"_s)}) {
         QCOMPARE(Label->size(), Label->sizeHint());
-        QVERIFY2(Label->parentWidget()->rect().contains(Label->geometry()), qPrintable(Label->objectName()));
+        QVERIFY2(Label->parentWidget()->rect().contains(Label->geometry()),
+                 qPrintable(Label->objectName()));
     }
 }
 
@@ -184,7 +186,9 @@ void TestAboutPage::helpButtonShowsTheContentsOfTheHelpFile()
             Chapters << Top->child(I)->text(0);
         QCOMPARE(Chapters, QStringList({u"Splitting a file"_s, u"Joining pieces"_s, u"Checking pieces"_s,
                                         u"Recovery data"_s, u"Messages and what to do"_s}));
-        QVERIFY(Help->findChild<QTextBrowser*>(u"tbTopic"_s)->toPlainText().contains(u"Parvane cuts one file"_s));
+        QVERIFY(Help->findChild<QTextBrowser*>(u"tbTopic"_s)
+                    ->toPlainText()
+                    .contains(u"Parvane cuts one file"_s));
         // Closed by the user, it comes back on the next press.
         Help->close();
     }

@@ -67,8 +67,7 @@ QWidget* TestDropAndKeyboard::ShowPageOf(const QString& Name) const
 // window delivers a drag: to the widget under the pointer or the nearest parent of it that
 // takes drops. An entry is a name in the scratch directory, an absolute path or an address.
 // Returns whether the window took the drop, as a copy.
-bool TestDropAndKeyboard::Drop(const QString& Over, const QStringList& Entries,
-                               Qt::DropActions Actions)
+bool TestDropAndKeyboard::Drop(const QString& Over, const QStringList& Entries, Qt::DropActions Actions)
 {
     QWidget* Control = ShowPageOf(Over);
     if (auto* View = qobject_cast<QAbstractScrollArea*>(Control))
@@ -81,7 +80,7 @@ bool TestDropAndKeyboard::Drop(const QString& Over, const QStringList& Entries,
 
     QList<QUrl> Urls;
     for (const QString& Entry : Entries)
-        Urls << (Entry.contains(u"://"_s) ? QUrl(Entry)
+        Urls << (Entry.contains(u"://"_s)      ? QUrl(Entry)
                  : QDir::isAbsolutePath(Entry) ? QUrl::fromLocalFile(Entry)
                                                : QUrl::fromLocalFile(Scratch->filePath(Entry)));
     // File managers offer the addresses as plain text too, which an edit would take as typed.
@@ -146,36 +145,34 @@ void TestDropAndKeyboard::drops_data()
     const QStringList Chosen = {u"edtSplitFile=%1movie.avi"_s, u"edtSplitDir=%1"_s,
                                 u"lblFileSize=2.78 MB (2,915,329 bytes)"_s, u"lblNumPieces=3"_s,
                                 u"btnSplit=on"_s};
-    const QStringList SplitUntouched = {u"edtSplitFile="_s, u"edtSplitDir="_s,
-                                        u"lblFileSize="_s, u"btnSplit=off"_s};
-    const QStringList JoinUntouched = {u"lvJoinFiles="_s, u"edtOutputFile="_s,
-                                       u"edtOutputDir="_s, u"btnJoin=off"_s};
+    const QStringList SplitUntouched = {u"edtSplitFile="_s, u"edtSplitDir="_s, u"lblFileSize="_s,
+                                        u"btnSplit=off"_s};
+    const QStringList JoinUntouched = {u"lvJoinFiles="_s, u"edtOutputFile="_s, u"edtOutputDir="_s,
+                                       u"btnJoin=off"_s};
 
-    QTest::newRow("a file on the Split page") << u"lblFileSize"_s << QStringList{u"movie.avi"_s}
-                                              << Usual << true << Chosen;
-    QTest::newRow("a file on the file edit") << u"edtSplitFile"_s << QStringList{u"movie.avi"_s}
-                                             << Usual << true << Chosen;
+    QTest::newRow("a file on the Split page")
+        << u"lblFileSize"_s << QStringList{u"movie.avi"_s} << Usual << true << Chosen;
+    QTest::newRow("a file on the file edit")
+        << u"edtSplitFile"_s << QStringList{u"movie.avi"_s} << Usual << true << Chosen;
     QTest::newRow("the first file of several")
-        << u"edtSplitDir"_s
-        << QStringList{u"folder"_s, WebAddress, u"movie.avi.001"_s, u"movie.avi"_s} << Usual
-        << true
+        << u"edtSplitDir"_s << QStringList{u"folder"_s, WebAddress, u"movie.avi.001"_s, u"movie.avi"_s}
+        << Usual << true
         << QStringList{u"edtSplitFile=%1movie.avi.001"_s, u"edtSplitDir=%1"_s,
                        u"lblFileSize=1,024.00 KB (1,048,576 bytes)"_s, u"lblNumPieces=1"_s,
                        u"btnSplit=on"_s};
-    QTest::newRow("a directory on the Split page") << u"cbSize"_s << QStringList{u"folder"_s}
-                                                   << Usual << false << SplitUntouched;
-    QTest::newRow("a web address on the Split page") << u"edtSplitFile"_s << QStringList{WebAddress}
-                                                     << Usual << false << SplitUntouched;
-    QTest::newRow("a device on the Split page") << u"lblFileSize"_s << QStringList{u"/dev/null"_s}
-                                                << Usual << false << SplitUntouched;
+    QTest::newRow("a directory on the Split page")
+        << u"cbSize"_s << QStringList{u"folder"_s} << Usual << false << SplitUntouched;
+    QTest::newRow("a web address on the Split page")
+        << u"edtSplitFile"_s << QStringList{WebAddress} << Usual << false << SplitUntouched;
+    QTest::newRow("a device on the Split page")
+        << u"lblFileSize"_s << QStringList{u"/dev/null"_s} << Usual << false << SplitUntouched;
     QTest::newRow("a file that may only be moved")
-        << u"lblFileSize"_s << QStringList{u"movie.avi"_s}
-        << Qt::DropActions(Qt::MoveAction) << false << SplitUntouched;
+        << u"lblFileSize"_s << QStringList{u"movie.avi"_s} << Qt::DropActions(Qt::MoveAction) << false
+        << SplitUntouched;
 
     QTest::newRow("files on the Join list, in order")
         << u"lvJoinFiles"_s
-        << QStringList{u"movie.avi.003"_s, u"folder"_s, u"movie.avi.001"_s, WebAddress} << Usual
-        << true
+        << QStringList{u"movie.avi.003"_s, u"folder"_s, u"movie.avi.001"_s, WebAddress} << Usual << true
         << QStringList{u"lvJoinFiles=%1movie.avi.003 0.5 MB; %1movie.avi.001 1.0 MB"_s,
                        u"edtOutputFile=movie.avi"_s, u"edtOutputDir=%1"_s, u"btnJoin=on"_s};
     QTest::newRow("one file on the Join page")
@@ -186,10 +183,10 @@ void TestDropAndKeyboard::drops_data()
         << u"lvJoinFiles"_s << QStringList{u"фильм ü.avi.001"_s} << Usual << true
         << QStringList{u"lvJoinFiles=%1фильм ü.avi.001 1.0 MB"_s, u"edtOutputFile=фильм ü.avi"_s,
                        u"edtOutputDir=%1"_s, u"btnJoin=off"_s};
-    QTest::newRow("a directory on the Join list") << u"lvJoinFiles"_s << QStringList{u"folder"_s}
-                                                  << Usual << false << JoinUntouched;
-    QTest::newRow("a web address on the Join page") << u"lblJoinPart"_s << QStringList{WebAddress}
-                                                    << Usual << false << JoinUntouched;
+    QTest::newRow("a directory on the Join list")
+        << u"lvJoinFiles"_s << QStringList{u"folder"_s} << Usual << false << JoinUntouched;
+    QTest::newRow("a web address on the Join page")
+        << u"lblJoinPart"_s << QStringList{WebAddress} << Usual << false << JoinUntouched;
 }
 
 // A drop does what the page's button does with the same files, and never starts anything.
@@ -229,12 +226,11 @@ void TestDropAndKeyboard::dropWhileRunning_data()
     QTest::addColumn<QStringList>("Listing");
 
     QTest::newRow("Split") << u"Split"_s << u"lblFileSize"_s << QStringList{u"a.bin"_s}
-                           << QStringList{u"a.bin 1457665"_s, u"a.bin.001 1457664"_s,
-                                          u"a.bin.002 1"_s, u"a.bin.xxh128 88"_s,
-                                          u"c.bin 1000"_s};
+                           << QStringList{u"a.bin 1457665"_s, u"a.bin.001 1457664"_s, u"a.bin.002 1"_s,
+                                          u"a.bin.xxh128 88"_s, u"c.bin 1000"_s};
     QTest::newRow("Join") << u"Join"_s << u"lvJoinFiles"_s << QStringList{u"a.bin"_s, u"b.bin"_s}
-                          << QStringList{u"a 2915330"_s, u"a.bin 1457665"_s,
-                                         u"b.bin 1457665"_s, u"c.bin 1000"_s};
+                          << QStringList{u"a 2915330"_s, u"a.bin 1457665"_s, u"b.bin 1457665"_s,
+                                         u"c.bin 1000"_s};
 }
 
 // A file dropped while an operation runs fills the page for the next one; the start button stays
@@ -271,17 +267,20 @@ void TestDropAndKeyboard::tabOrder_data()
 {
     QTest::addColumn<QStringList>("Chain");
     const QString Tabs = u"qt_tabwidget_tabbar"_s;
-    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,   u"btnSelectFile"_s,
-                                          u"edtSplitDir"_s,    u"btnSelectSplitDir"_s,
-                                          u"cbSize"_s,         u"btnSplit"_s,
-                                          u"btnCancelSplit"_s, u"edtCustomSize"_s,
-                                          u"cbByteSize"_s,     u"cbChecksum"_s,
-                                          u"seRecovery"_s,     Tabs};
-    QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,   u"btnJoin"_s,
-                                         u"btnCancelJoin"_s, u"btnMoveUp"_s,
-                                         u"btnMoveDown"_s,   u"edtOutputFile"_s,
-                                         u"edtOutputDir"_s,  u"btnSelectOuputDir"_s,
-                                         u"btnAdd"_s,        u"btnRemove"_s,
+    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,      u"btnSelectFile"_s, u"edtSplitDir"_s,
+                                          u"btnSelectSplitDir"_s, u"cbSize"_s,        u"btnSplit"_s,
+                                          u"btnCancelSplit"_s,    u"edtCustomSize"_s, u"cbByteSize"_s,
+                                          u"cbChecksum"_s,        u"seRecovery"_s,    Tabs};
+    QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,
+                                         u"btnJoin"_s,
+                                         u"btnCancelJoin"_s,
+                                         u"btnMoveUp"_s,
+                                         u"btnMoveDown"_s,
+                                         u"edtOutputFile"_s,
+                                         u"edtOutputDir"_s,
+                                         u"btnSelectOuputDir"_s,
+                                         u"btnAdd"_s,
+                                         u"btnRemove"_s,
                                          Tabs};
     QTest::newRow("About") << QStringList{u"btnHelp"_s, Tabs};
 }

@@ -44,16 +44,19 @@ void tst_FileDialogs::closes_data()
     QTest::addColumn<QString>("Opener");
     QTest::addColumn<TClosing>("Closing");
     QTest::addColumn<QString>("Field"); // what the chosen path fills; empty for the Join list
-    for (const auto& [Opener, Field] : {std::pair{u"btnSelectFile"_s, u"edtSplitFile"_s},
-                                        std::pair{u"btnAdd"_s, QString()}}) {
-        QTest::addRow("%s, path typed and Enter", qPrintable(Opener)) << Opener << TClosing::TypedPath << Field;
+    for (const auto& [Opener, Field] :
+         {std::pair{u"btnSelectFile"_s, u"edtSplitFile"_s}, std::pair{u"btnAdd"_s, QString()}}) {
+        QTest::addRow("%s, path typed and Enter", qPrintable(Opener))
+            << Opener << TClosing::TypedPath << Field;
         QTest::addRow("%s, Escape", qPrintable(Opener)) << Opener << TClosing::Escape << Field;
-        QTest::addRow("%s, double click", qPrintable(Opener)) << Opener << TClosing::DoubleClick << Field;
+        QTest::addRow("%s, double click", qPrintable(Opener))
+            << Opener << TClosing::DoubleClick << Field;
     }
     // A double click in the folder browser opens the folder; it closes by Enter or Escape.
     for (const auto& [Opener, Field] : {std::pair{u"btnSelectSplitDir"_s, u"edtSplitDir"_s},
                                         std::pair{u"btnSelectOuputDir"_s, u"edtOutputDir"_s}}) {
-        QTest::addRow("%s, path typed and Enter", qPrintable(Opener)) << Opener << TClosing::TypedPath << Field;
+        QTest::addRow("%s, path typed and Enter", qPrintable(Opener))
+            << Opener << TClosing::TypedPath << Field;
         QTest::addRow("%s, Escape", qPrintable(Opener)) << Opener << TClosing::Escape << Field;
     }
 }
@@ -118,8 +121,8 @@ void tst_FileDialogs::closes()
         auto* Model = Dialog->findChild<QFileSystemModel*>();
         QVERIFY(List && Model);
         QModelIndex Row;
-        QTRY_VERIFY((Row = Model->index(QDir::fromNativeSeparators(Chosen))).isValid()
-                    && List->visualRect(Row).isValid());
+        QTRY_VERIFY((Row = Model->index(QDir::fromNativeSeparators(Chosen))).isValid() &&
+                    List->visualRect(Row).isValid());
         const QPoint At = List->visualRect(Row).center();
         QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, At);
         QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, At);

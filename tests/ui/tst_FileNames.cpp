@@ -85,12 +85,17 @@ void TestFileNames::nonUtf8Names_data()
     QTest::addColumn<TWay>("Way");
     QTest::addColumn<QMessageBox::Icon>("Kind");
     QTest::addColumn<QString>("Prefix"); // before the message
-    QTest::newRow("dropped on the Split page") << TWay::DroppedOnSplit << QMessageBox::Warning << QString();
-    QTest::newRow("dropped on the Join list") << TWay::DroppedOnJoin << QMessageBox::Warning << QString();
-    QTest::newRow("handed to the window, then joined") << TWay::HandedToJoin << QMessageBox::Critical << u"Error: "_s;
+    QTest::newRow("dropped on the Split page")
+        << TWay::DroppedOnSplit << QMessageBox::Warning << QString();
+    QTest::newRow("dropped on the Join list")
+        << TWay::DroppedOnJoin << QMessageBox::Warning << QString();
+    QTest::newRow("handed to the window, then joined")
+        << TWay::HandedToJoin << QMessageBox::Critical << u"Error: "_s;
     // Refused on the page itself, with no box.
-    QTest::newRow("typed as the file to split") << TWay::TypedAsFile << QMessageBox::Critical << QString();
-    QTest::newRow("typed as the output folder") << TWay::TypedAsFolder << QMessageBox::Warning << QString();
+    QTest::newRow("typed as the file to split")
+        << TWay::TypedAsFile << QMessageBox::Critical << QString();
+    QTest::newRow("typed as the output folder")
+        << TWay::TypedAsFolder << QMessageBox::Warning << QString();
 }
 
 void TestFileNames::nonUtf8Names()
@@ -116,7 +121,8 @@ void TestFileNames::nonUtf8Names()
     QCOMPARE(::close(Fd), 0);
     QCOMPARE(::mkdir(Folder.constData(), 0755), 0);
     // How the name reads once Qt has decoded it.
-    const QString Shown = ScratchDir() + (Way == TWay::TypedAsFolder ? u"caf\uFFFD"_s : u"caf\uFFFD.bin"_s);
+    const QString Shown =
+        ScratchDir() + (Way == TWay::TypedAsFolder ? u"caf\uFFFD"_s : u"caf\uFFFD.bin"_s);
     const QString Input = MakeFile(u"input.bin"_s, 2 * FloppySize + 1);
     auto* Pages = Find<QTabWidget>("pcMain");
     QStringList Expected{Prefix + NonUtf8Message.arg(Shown)};
@@ -161,7 +167,8 @@ void TestFileNames::nonUtf8Names()
     QTRY_COMPARE(MessageTexts(), Expected);
     if (!Expected.isEmpty())
         QCOMPARE(Messages.constFirst().Kind, Kind);
-    for (const QByteArray& Piece : QByteArrayList{File + ".001", Dir + "input.bin.001", Folder + "/input.bin.001"})
+    for (const QByteArray& Piece :
+         QByteArrayList{File + ".001", Dir + "input.bin.001", Folder + "/input.bin.001"})
         QVERIFY2(::access(Piece.constData(), F_OK) != 0, Piece.constData());
 #endif
 }
@@ -196,7 +203,8 @@ void TestFileNames::specialFilesTyped()
     }
 
     QTest::keyClicks(Find<QLineEdit>("edtSplitFile"), Path);
-    QCOMPARE(Find<QLabel>("lblFileSize")->text(), u"Input file '%1' is not a regular file, so it cannot be split."_s.arg(Path));
+    QCOMPARE(Find<QLabel>("lblFileSize")->text(),
+             u"Input file '%1' is not a regular file, so it cannot be split."_s.arg(Path));
     QCOMPARE(Find<QLabel>("lblNumPieces")->text(), QString());
     QVERIFY(!Find<QPushButton>("btnSplit")->isEnabled());
 

@@ -28,7 +28,16 @@ const QString RemoveAllQuestion = u"Are you sure you want to remove all items?"_
 
 } // namespace
 
-enum class TListAction { MoveUp, MoveDown, RemoveButton, DeleteKey, RemoveAllKey, SelectAllKey, Add, RemoveRows };
+enum class TListAction {
+    MoveUp,
+    MoveDown,
+    RemoveButton,
+    DeleteKey,
+    RemoveAllKey,
+    SelectAllKey,
+    Add,
+    RemoveRows
+};
 Q_DECLARE_METATYPE(TListAction)
 enum class TPieceFault { MissingWhenAdded, Missing, Damaged };
 Q_DECLARE_METATYPE(TPieceFault)
@@ -124,11 +133,11 @@ QStringList TestJoinPage::MakePieces(const QString& Name, qint64 Size)
     Splitter.FileName = MakeFile(Name, Size).toStdString();
     Splitter.Split();
     QStringList Pieces;
-    for (const QString& Piece : QDir(Scratch->path()).entryList({Name + u".0*"_s}, QDir::Files, QDir::Name))
+    for (const QString& Piece :
+         QDir(Scratch->path()).entryList({Name + u".0*"_s}, QDir::Files, QDir::Name))
         Pieces << ScratchPath(Piece);
     return Pieces;
 }
-
 
 void TestJoinPage::listRules_data()
 {
@@ -149,38 +158,45 @@ void TestJoinPage::listRules_data()
     QTest::newRow("up") << u"ABC"_s << L{1} << Up << No << None << u"BAC"_s << L{0} << true;
     QTest::newRow("up at the top") << u"ABC"_s << L{0} << Up << No << None << u"ABC"_s << L{0} << true;
     QTest::newRow("up, two items") << u"AB"_s << L{1} << Up << No << None << u"BA"_s << L{0} << true;
-    QTest::newRow("up, nothing selected") << u"ABC"_s << L{} << Up << No << None << u"ABC"_s << L{} << true;
+    QTest::newRow("up, nothing selected")
+        << u"ABC"_s << L{} << Up << No << None << u"ABC"_s << L{} << true;
     QTest::newRow("up, several selected: the topmost moves")
         << u"ABCD"_s << L{1, 3} << Up << No << None << u"BACD"_s << L{0, 3} << true;
     QTest::newRow("down") << u"ABC"_s << L{1} << Down << No << None << u"ACB"_s << L{2} << true;
-    QTest::newRow("down at the bottom") << u"ABC"_s << L{2} << Down << No << None << u"ABC"_s << L{2} << true;
+    QTest::newRow("down at the bottom")
+        << u"ABC"_s << L{2} << Down << No << None << u"ABC"_s << L{2} << true;
     QTest::newRow("down, several selected: the topmost moves")
         << u"ABCD"_s << L{0, 2} << Down << No << None << u"BACD"_s << L{1, 2} << true;
 
     const auto Remove = TListAction::RemoveButton;
     const auto Delete = TListAction::DeleteKey;
     const QString Asked = RemoveSelectedQuestion;
-    QTest::newRow("remove, yes") << u"ABC"_s << L{0, 2} << Remove << Yes << Asked << u"B"_s << L{} << false;
-    QTest::newRow("remove, no") << u"ABC"_s << L{0, 2} << Remove << No << Asked << u"ABC"_s << L{0, 2} << true;
-    QTest::newRow("remove one of three") << u"ABC"_s << L{1} << Remove << Yes << Asked << u"AC"_s << L{} << true;
-    QTest::newRow("remove one of two") << u"AB"_s << L{0} << Remove << Yes << Asked << u"B"_s << L{} << false;
+    QTest::newRow("remove, yes") << u"ABC"_s << L{0, 2} << Remove << Yes << Asked << u"B"_s << L{}
+                                 << false;
+    QTest::newRow("remove, no") << u"ABC"_s << L{0, 2} << Remove << No << Asked << u"ABC"_s << L{0, 2}
+                                << true;
+    QTest::newRow("remove one of three")
+        << u"ABC"_s << L{1} << Remove << Yes << Asked << u"AC"_s << L{} << true;
+    QTest::newRow("remove one of two")
+        << u"AB"_s << L{0} << Remove << Yes << Asked << u"B"_s << L{} << false;
     QTest::newRow("remove asks with nothing selected")
         << u"AB"_s << L{} << Remove << Yes << Asked << u"AB"_s << L{} << true;
-    QTest::newRow("Delete key, yes") << u"ABC"_s << L{1} << Delete << Yes << Asked << u"AC"_s << L{} << true;
+    QTest::newRow("Delete key, yes")
+        << u"ABC"_s << L{1} << Delete << Yes << Asked << u"AC"_s << L{} << true;
     QTest::newRow("Delete key asks with nothing selected")
         << u"AB"_s << L{} << Delete << No << Asked << u"AB"_s << L{} << true;
     QTest::newRow("Ctrl+D, yes") << u"ABC"_s << L{1} << TListAction::RemoveAllKey << Yes
-                                << RemoveAllQuestion << QString() << L{} << false;
+                                 << RemoveAllQuestion << QString() << L{} << false;
     QTest::newRow("Ctrl+D, no") << u"ABC"_s << L{1} << TListAction::RemoveAllKey << No
-                               << RemoveAllQuestion << u"ABC"_s << L{1} << true;
-    QTest::newRow("Ctrl+A") << u"ABC"_s << L{1} << TListAction::SelectAllKey << No << None
-                           << u"ABC"_s << L{0, 1, 2} << true;
-    QTest::newRow("several rows removed at once") << u"ABC"_s << L{} << TListAction::RemoveRows << No
-                                                  << None << u"C"_s << L{} << false;
-    QTest::newRow("add to an empty list") << QString() << L{} << TListAction::Add << No << None
-                                          << u"E"_s << L{} << false;
-    QTest::newRow("add a second file") << u"A"_s << L{} << TListAction::Add << No << None
-                                       << u"AE"_s << L{} << true;
+                                << RemoveAllQuestion << u"ABC"_s << L{1} << true;
+    QTest::newRow("Ctrl+A") << u"ABC"_s << L{1} << TListAction::SelectAllKey << No << None << u"ABC"_s
+                            << L{0, 1, 2} << true;
+    QTest::newRow("several rows removed at once")
+        << u"ABC"_s << L{} << TListAction::RemoveRows << No << None << u"C"_s << L{} << false;
+    QTest::newRow("add to an empty list")
+        << QString() << L{} << TListAction::Add << No << None << u"E"_s << L{} << false;
+    QTest::newRow("add a second file")
+        << u"A"_s << L{} << TListAction::Add << No << None << u"AE"_s << L{} << true;
 }
 
 void TestJoinPage::listRules()
@@ -319,9 +335,11 @@ void TestJoinPage::cancel()
     QVERIFY(!QFileInfo::exists(ScratchPath(u"joined"_s)));
     QCOMPARE(ReadAll(ScratchPath(u"joined.part"_s)), Pattern(1'048'576).left(524'288));
     QCOMPARE(MessageTexts(), QStringList());
-    QVERIFY2(Find<QLabel>("lblStatus")->text().endsWith(
-                 u" The incomplete file was kept as '%1'."_s.arg(ScratchPath(u"joined.part"_s))),
-             qPrintable(Find<QLabel>("lblStatus")->text()));
+    QVERIFY2(
+        Find<QLabel>("lblStatus")
+            ->text()
+            .endsWith(u" The incomplete file was kept as '%1'."_s.arg(ScratchPath(u"joined.part"_s))),
+        qPrintable(Find<QLabel>("lblStatus")->text()));
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
 }
@@ -361,14 +379,17 @@ void TestJoinPage::errors_data()
     QTest::addColumn<QString>("Message"); // how it starts; %1 is the second file, %2 the output
     QTest::addColumn<QMessageBox::Icon>("Kind");
     QTest::newRow("listed file missing")
-        << TJoinFault::MissingInput << u"Error: Input file '%1' does not exist."_s << QMessageBox::Critical;
+        << TJoinFault::MissingInput << u"Error: Input file '%1' does not exist."_s
+        << QMessageBox::Critical;
     QTest::newRow("first listed file missing")
-        << TJoinFault::MissingFirstInput << u"Error: Input file '%3' does not exist."_s << QMessageBox::Critical;
+        << TJoinFault::MissingFirstInput << u"Error: Input file '%3' does not exist."_s
+        << QMessageBox::Critical;
     QTest::newRow("output directory missing")
         << TJoinFault::MissingDir << u"Output directory '%2' does not exist"_s << QMessageBox::Warning;
     QTest::newRow("output is one of the inputs")
         << TJoinFault::OutputIsInput << u"Error: "_s << QMessageBox::Critical;
-    QTest::newRow("output name empty: Join is off") << TJoinFault::EmptyName << QString() << QMessageBox::NoIcon;
+    QTest::newRow("output name empty: Join is off")
+        << TJoinFault::EmptyName << QString() << QMessageBox::NoIcon;
 }
 
 void TestJoinPage::errors()
@@ -398,8 +419,8 @@ void TestJoinPage::errors()
         Output = ScratchDir();
         break;
     }
-    Find<QLineEdit>("edtOutputFile")->setText(Fault == TJoinFault::EmptyName ? QString()
-                                                                              : QFileInfo(Output).fileName());
+    Find<QLineEdit>("edtOutputFile")
+        ->setText(Fault == TJoinFault::EmptyName ? QString() : QFileInfo(Output).fileName());
     QCOMPARE(Find<QPushButton>("btnJoin")->isEnabled(), Fault != TJoinFault::EmptyName);
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
@@ -441,7 +462,8 @@ void TestJoinPage::replaceQuestion_data()
     QTest::newRow("no") << TExisting::File << QMessageBox::No << false;
     QTest::newRow("a link, yes") << TExisting::Link << QMessageBox::Yes << true;
     QTest::newRow("a link, no") << TExisting::Link << QMessageBox::No << false;
-    QTest::newRow("a link that leads nowhere, no") << TExisting::DanglingLink << QMessageBox::No << false;
+    QTest::newRow("a link that leads nowhere, no")
+        << TExisting::DanglingLink << QMessageBox::No << false;
 }
 
 // An existing output, whatever has its name, is replaced only after the user says so; No
@@ -470,8 +492,8 @@ void TestJoinPage::replaceQuestion()
     if (Replaced)
         QCOMPARE(ReadAll(Output), ReadAll(A) + ReadAll(B));
     if (Existing != TExisting::DanglingLink)
-        QCOMPARE(ReadAll(Target), Replaced && Existing == TExisting::File ? ReadAll(A) + ReadAll(B)
-                                                                         : Pattern(100, 7));
+        QCOMPARE(ReadAll(Target),
+                 Replaced && Existing == TExisting::File ? ReadAll(A) + ReadAll(B) : Pattern(100, 7));
     QCOMPARE(Find<QLabel>("lblStatus")->text().startsWith(u"Join done"_s), Replaced);
     VerifyIdle(u"Join"_s);
     QVERIFY(Find<QPushButton>("btnJoin")->isEnabled());
@@ -506,8 +528,9 @@ void TestJoinPage::questionsDefaultToNo()
     });
     Poll.start(5);
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
-    QCOMPARE(Asked, NotASet ? u"File '"_s + ScratchPath(u"b.bin"_s) + u"' is not a piece of 'a'. Join anyway?"_s
-                            : u"File \""_s + Output + u"\" already exists. Replace it?"_s);
+    QCOMPARE(Asked,
+             NotASet ? u"File '"_s + ScratchPath(u"b.bin"_s) + u"' is not a piece of 'a'. Join anyway?"_s
+                     : u"File \""_s + Output + u"\" already exists. Replace it?"_s);
     QVERIFY(NoIsDefault);
     QCOMPARE(ReadAll(Output), NotASet ? QByteArray() : Pattern(100, 7));
     QCOMPARE(QFileInfo::exists(Output), !NotASet);
@@ -631,20 +654,22 @@ void TestJoinPage::rebuildFromRecoveryData()
     Answers << Answer;
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
-    const QString Question = u"Piece 'data.bin.003' is %1. Rebuild it from the recovery data and join?"_s
-                                 .arg(Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s);
+    const QString Question =
+        u"Piece 'data.bin.003' is %1. Rebuild it from the recovery data and join?"_s.arg(
+            Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s);
     QVERIFY(!MessageTexts().isEmpty());
     QCOMPARE(MessageTexts().constFirst(), Question);
     const QString Status = Find<QLabel>("lblStatus")->text();
     if (Answer == QMessageBox::Yes) {
         QCOMPARE(MessageTexts(), QStringList{Question});
         QCOMPARE(ReadAll(Output), Pattern(10 * PieceSize));
-        QVERIFY2(Status.startsWith(u"Join done"_s)
-                     && Status.endsWith(u"Rebuilt piece 'data.bin.003' from the recovery data."_s),
+        QVERIFY2(Status.startsWith(u"Join done"_s) &&
+                     Status.endsWith(u"Rebuilt piece 'data.bin.003' from the recovery data."_s),
                  qPrintable(Status));
     } else {
         QCOMPARE(MessageTexts().size(), 2);
-        QVERIFY2(MessageTexts().constLast().startsWith(u"Error: "_s), qPrintable(MessageTexts().constLast()));
+        QVERIFY2(MessageTexts().constLast().startsWith(u"Error: "_s),
+                 qPrintable(MessageTexts().constLast()));
         QVERIFY2(Status.startsWith(u"Join failed"_s), qPrintable(Status));
         QVERIFY(!QFileInfo::exists(Output));
     }

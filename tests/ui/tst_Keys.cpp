@@ -37,9 +37,11 @@ void tst_Keys::enterPressesButton_data()
     QTest::addColumn<Qt::KeyboardModifiers>("Modifiers");
     QTest::addColumn<bool>("Pressed");
     QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << true;
     QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
-    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false;
 }
 
 // A focused push button is pressed by Enter as by Space: here "..." opens the folder browser.

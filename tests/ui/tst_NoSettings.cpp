@@ -36,13 +36,15 @@ void TestNoSettings::fileDialogsWriteNothing()
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
         auto* Pages = Window.findChild<QTabWidget*>(u"pcMain"_s);
-        const QList<std::pair<const char*, const char*>> Buttons = {
-            {"tsSplit", "btnSelectFile"}, {"tsSplit", "btnSelectSplitDir"},
-            {"tsJoin", "btnAdd"}, {"tsJoin", "btnSelectOuputDir"}};
+        const QList<std::pair<const char*, const char*>> Buttons = {{"tsSplit", "btnSelectFile"},
+                                                                    {"tsSplit", "btnSelectSplitDir"},
+                                                                    {"tsJoin", "btnAdd"},
+                                                                    {"tsJoin", "btnSelectOuputDir"}};
         for (const auto& [Page, Button] : Buttons) {
             Pages->setCurrentWidget(Window.findChild<QWidget*>(QString::fromLatin1(Page)));
             TFileDialogAnswer Answer({}); // cancelled, which saves the dialog's history as well
-            QTest::mouseClick(Window.findChild<QPushButton*>(QString::fromLatin1(Button)), Qt::LeftButton);
+            QTest::mouseClick(Window.findChild<QPushButton*>(QString::fromLatin1(Button)),
+                              Qt::LeftButton);
             QTRY_VERIFY2(Answer.Answered, Button);
         }
     }

@@ -68,7 +68,8 @@ void tst_Notification::initTestCase()
         QSKIP("needs a private session bus from dbus-run-session, which is not installed");
     TWindowTest::initTestCase();
     QGuiApplication::setDesktopFileName(u"org.example.parvane"_s);
-    QDBusConnection Connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"service"_s);
+    QDBusConnection Connection =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"service"_s);
     QVERIFY(Connection.isConnected());
     QVERIFY(Connection.registerService(Service));
     QVERIFY(Connection.registerObject(Path, &FService, QDBusConnection::ExportAllSlots));
@@ -77,7 +78,8 @@ void tst_Notification::initTestCase()
 void tst_Notification::Flush()
 {
     QDBusMessage Notify = QDBusMessage::createMethodCall(Service, Path, Service, u"Notify"_s);
-    Notify << QString() << 0u << QString() << Marker << QString() << QStringList() << QVariantMap() << -1;
+    Notify << QString() << 0u << QString() << Marker << QString() << QStringList() << QVariantMap()
+           << -1;
     QVERIFY(QDBusConnection::sessionBus().send(Notify));
     QTRY_VERIFY(!FService.Notices.isEmpty() && FService.Notices.constLast().Summary == Marker);
     FService.Notices.removeLast();
@@ -89,7 +91,8 @@ void tst_Notification::notifies_data()
     QTest::addColumn<bool>("Cancel");
     QTest::addColumn<QString>("Summary"); // empty: no notification
     QTest::addColumn<QString>("Body");
-    QTest::newRow("done, user elsewhere") << true << false << u"Split done"_s << u"3 pieces, 2.78 MB in "_s;
+    QTest::newRow("done, user elsewhere")
+        << true << false << u"Split done"_s << u"3 pieces, 2.78 MB in "_s;
     QTest::newRow("cancelled, user elsewhere")
         << true << true << u"Split cancelled"_s << u"piece 1 of 3, 17% done"_s;
     QTest::newRow("done, user at the window") << false << false << QString() << QString();

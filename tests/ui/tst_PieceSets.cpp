@@ -174,8 +174,8 @@ void TestPieceSets::checksumFileSwitch()
 void TestPieceSets::gathersSet_data()
 {
     QTest::addColumn<bool>("Checksums");
-    QTest::addColumn<QStringList>("Strays");  // further files beside the set
-    QTest::addColumn<QStringList>("Before");  // listed before the add
+    QTest::addColumn<QStringList>("Strays"); // further files beside the set
+    QTest::addColumn<QStringList>("Before"); // listed before the add
     QTest::addColumn<QStringList>("Added");
     QTest::addColumn<bool>("Dropped");
     QTest::addColumn<QStringList>("Expected");
@@ -183,12 +183,12 @@ void TestPieceSets::gathersSet_data()
     const QStringList Set = PieceNames(1, 4);
     QTest::newRow("first piece") << true << QStringList() << QStringList() << QStringList{PieceName(1)}
                                  << false << Set;
-    QTest::newRow("first piece dropped") << true << QStringList() << QStringList()
-                                         << QStringList{PieceName(1)} << true << Set;
+    QTest::newRow("first piece dropped")
+        << true << QStringList() << QStringList() << QStringList{PieceName(1)} << true << Set;
     QTest::newRow("checksum file") << true << QStringList() << QStringList() << QStringList{ChecksumName}
                                    << false << Set;
-    QTest::newRow("without a checksum file") << false << QStringList() << QStringList()
-                                             << QStringList{PieceName(1)} << false << Set;
+    QTest::newRow("without a checksum file")
+        << false << QStringList() << QStringList() << QStringList{PieceName(1)} << false << Set;
     QTest::newRow("leftovers beyond the checksum file's set")
         << true << QStringList{PieceName(5), PieceName(6)} << QStringList() << QStringList{PieceName(1)}
         << false << Set;
@@ -200,13 +200,12 @@ void TestPieceSets::gathersSet_data()
         << false << QStringList{u"long.bin.0001"_s, u"long.bin.0002"_s, u"long.bin.0003"_s}
         << QStringList() << QStringList{u"long.bin.0001"_s} << false
         << QStringList{u"long.bin.0001"_s, u"long.bin.0002"_s, u"long.bin.0003"_s};
-    QTest::newRow("a later piece alone") << true << QStringList() << QStringList()
-                                         << QStringList{PieceName(2)} << false
-                                         << QStringList{PieceName(2)};
-    QTest::newRow("a set from 000")
-        << false << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s} << QStringList()
-        << QStringList{u"data.000"_s} << false
-        << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s};
+    QTest::newRow("a later piece alone")
+        << true << QStringList() << QStringList() << QStringList{PieceName(2)} << false
+        << QStringList{PieceName(2)};
+    QTest::newRow("a set from 000") << false << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s}
+                                    << QStringList() << QStringList{u"data.000"_s} << false
+                                    << QStringList{u"data.000"_s, u"data.001"_s, u"data.002"_s};
     QTest::newRow("the 001 of a set from 000 alone")
         << false << QStringList{u"data.000"_s, u"data.001"_s} << QStringList()
         << QStringList{u"data.001"_s} << false << QStringList{u"data.001"_s};
@@ -302,7 +301,8 @@ void TestPieceSets::stalePieces()
     // The split went on either way.
     const QByteArray Whole = Pattern(SetSize);
     for (int Number = 1; Number <= 4; ++Number)
-        QCOMPARE(ReadAll(ScratchPath(PieceName(Number))), Whole.mid((Number - 1) * PieceSize, PieceSize));
+        QCOMPARE(ReadAll(ScratchPath(PieceName(Number))),
+                 Whole.mid((Number - 1) * PieceSize, PieceSize));
     for (const int Number : Stale)
         QCOMPARE(QFileInfo::exists(ScratchPath(PieceName(Number))), Answer == QMessageBox::No);
 }
@@ -374,7 +374,8 @@ void TestPieceSets::checksumFileOfAnyName()
     // What checked before the damaged piece is kept, under a name that says it is incomplete.
     QCOMPARE(MessageTexts(), QStringList{u"Error: Piece 'holiday.mkv.003' is damaged: its checksum "
                                          u"does not match 'CHECKSUMS.xxh128'.\nThe incomplete file "
-                                         u"was kept as '"_s + ScratchPath(u"joined.mkv.part"_s) + u"'."_s});
+                                         u"was kept as '"_s +
+                                         ScratchPath(u"joined.mkv.part"_s) + u"'."_s});
 }
 
 enum class TNotASet { StrayFile, Gap, ShortMiddlePiece };
@@ -390,9 +391,11 @@ void TestPieceSets::notASetAsks_data()
                           u"last piece of a set may be. Join anyway?"_s;
     for (const QMessageBox::StandardButton Answer : {QMessageBox::Yes, QMessageBox::No}) {
         const char* Said = Answer == QMessageBox::Yes ? "yes" : "no";
-        QTest::addRow("a stray file among the pieces, %s", Said) << int(TNotASet::StrayFile) << Answer << Stray;
+        QTest::addRow("a stray file among the pieces, %s", Said)
+            << int(TNotASet::StrayFile) << Answer << Stray;
         QTest::addRow("a gap, %s", Said) << int(TNotASet::Gap) << Answer << Gap;
-        QTest::addRow("a short middle piece, %s", Said) << int(TNotASet::ShortMiddlePiece) << Answer << Short;
+        QTest::addRow("a short middle piece, %s", Said)
+            << int(TNotASet::ShortMiddlePiece) << Answer << Short;
     }
 }
 

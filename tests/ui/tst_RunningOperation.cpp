@@ -129,7 +129,8 @@ void tst_RunningOperation::keys_data()
         const QString Edit = Operation == u"Split"_s ? u"edtSplitFile"_s : u"edtOutputFile"_s;
         QTest::addRow("%s: Escape at once", Name.constData()) << Operation << QString() << None;
         QTest::addRow("%s: Tab round the page", Name.constData()) << Operation << QString() << Round;
-        QTest::addRow("%s: Shift+Tab round the page", Name.constData()) << Operation << QString() << BackRound;
+        QTest::addRow("%s: Shift+Tab round the page", Name.constData())
+            << Operation << QString() << BackRound;
         QTest::addRow("%s: page keys on the tabs", Name.constData()) << Operation << Tabs << PageKeys;
         QTest::addRow("%s: page keys on Cancel", Name.constData()) << Operation << QString() << PageKeys;
         QTest::addRow("%s: Escape in an edit", Name.constData()) << Operation << Edit << None;
@@ -189,7 +190,8 @@ void tst_RunningOperation::nothingOpenedHoldsItUp_data()
     QTest::addColumn<QString>("Control"); // pressed at the operation's first event
     QTest::addColumn<QString>("Opened");  // the class of what comes up
     QTest::newRow("Split: the file dialog") << u"Split"_s << u"btnSelectFile"_s << u"QFileDialog"_s;
-    QTest::newRow("Split: the folder browser") << u"Split"_s << u"btnSelectSplitDir"_s << u"QFileDialog"_s;
+    QTest::newRow("Split: the folder browser")
+        << u"Split"_s << u"btnSelectSplitDir"_s << u"QFileDialog"_s;
     QTest::newRow("Join: the file dialog") << u"Join"_s << u"btnAdd"_s << u"QFileDialog"_s;
     QTest::newRow("Join: the folder browser") << u"Join"_s << u"btnSelectOuputDir"_s << u"QFileDialog"_s;
     QTest::newRow("Join: the question of Remove") << u"Join"_s << u"btnRemove"_s << u"QMessageBox"_s;
@@ -290,21 +292,23 @@ void tst_RunningOperation::outcome_data()
     QTest::newRow("split done") << u"Split"_s << TEnding::Done
                                 << u"Split done: 5 pieces, 4.00 MB in \\d+\\.\\d s"_s
                                 << u"big.bin.001"_s;
-    QTest::newRow("split cancelled") << u"Split"_s << TEnding::Cancelled
-                                     << u"Split cancelled: piece 1 of 5, 12% done\\. "_s + KeptAs(u"big\\.bin\\.001\\.part"_s)
-                                     << u"big.bin.001.part"_s;
+    QTest::newRow("split cancelled")
+        << u"Split"_s << TEnding::Cancelled
+        << u"Split cancelled: piece 1 of 5, 12% done\\. "_s + KeptAs(u"big\\.bin\\.001\\.part"_s)
+        << u"big.bin.001.part"_s;
     QTest::newRow("split failed")
         << u"Split"_s << TEnding::Failed
         << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s << QString();
     QTest::newRow("join done") << u"Join"_s << TEnding::Done
                                << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s << u"joined"_s;
     QTest::newRow("join cancelled") << u"Join"_s << TEnding::Cancelled
-                                    << u"Join cancelled: file 1 of 2, 12% done\\. "_s + KeptAs(u"joined\\.part"_s)
+                                    << u"Join cancelled: file 1 of 2, 12% done\\. "_s +
+                                           KeptAs(u"joined\\.part"_s)
                                     << u"joined.part"_s;
-    QTest::newRow("join failed")
-        << u"Join"_s << TEnding::Failed
-        << u"Join failed: Input file '.*b\\.bin' does not exist\\. "_s + KeptAs(u"joined\\.part"_s)
-        << u"joined.part"_s;
+    QTest::newRow("join failed") << u"Join"_s << TEnding::Failed
+                                 << u"Join failed: Input file '.*b\\.bin' does not exist\\. "_s +
+                                        KeptAs(u"joined\\.part"_s)
+                                 << u"joined.part"_s;
 }
 
 // After an operation the page looks as it always does when idle, the title is the window's
@@ -320,7 +324,8 @@ void tst_RunningOperation::outcome()
     auto* Line = Find<QLabel>("lblStatus");
     DuringOperation([&] {
         if (Ending == TEnding::Cancelled)
-            QTest::mouseClick(Window->findChild<QPushButton*>(u"btnCancel"_s + Operation), Qt::LeftButton);
+            QTest::mouseClick(Window->findChild<QPushButton*>(u"btnCancel"_s + Operation),
+                              Qt::LeftButton);
         else if (Ending == TEnding::Failed && Operation == u"Split"_s)
             QVERIFY(QDir().mkdir(ScratchPath(u"big.bin.002"_s)));
         else if (Ending == TEnding::Failed)
@@ -335,15 +340,17 @@ void tst_RunningOperation::outcome()
     });
     QTest::mouseClick(Start, Qt::LeftButton);
 
-    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(Status)).match(Line->text()).hasMatch(),
-             qPrintable(Line->text()));
+    QVERIFY2(
+        QRegularExpression(QRegularExpression::anchoredPattern(Status)).match(Line->text()).hasMatch(),
+        qPrintable(Line->text()));
     QCOMPARE(TitlesAtBoxes, Ending == TEnding::Failed ? QStringList{u"Parvane"_s} : QStringList());
     // Each ending with its own mark, and a failure in the colour for errors.
     auto* Marked = Find<TStatusLine>("lblStatus");
     const QStyle::StandardPixmap Mark = Ending == TEnding::Done        ? QStyle::SP_MessageBoxInformation
                                         : Ending == TEnding::Cancelled ? QStyle::SP_MessageBoxWarning
                                                                        : QStyle::SP_MessageBoxCritical;
-    QCOMPARE(Marked->ShownIcon().pixmap(16).toImage(), Marked->style()->standardIcon(Mark).pixmap(16).toImage());
+    QCOMPARE(Marked->ShownIcon().pixmap(16).toImage(),
+             Marked->style()->standardIcon(Mark).pixmap(16).toImage());
     QCOMPARE(Marked->TextColour() != Marked->palette().color(QPalette::Link), Ending == TEnding::Failed);
     QCOMPARE(Messages.size(), Ending == TEnding::Failed ? 1 : 0);
     if (Ending == TEnding::Failed)
@@ -367,7 +374,8 @@ void tst_RunningOperation::outcome()
         QDesktopServices::setUrlHandler(u"file"_s, this, "OpenUrl");
         QTest::mouseClick(OpenFolder, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(u"file"_s);
-        QCOMPARE(OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(ScratchPath(Left)).absolutePath())});
+        QCOMPARE(OpenedUrls,
+                 QList<QUrl>{QUrl::fromLocalFile(QFileInfo(ScratchPath(Left)).absolutePath())});
     }
 
     // The next operation starts with a clean line.
@@ -393,7 +401,8 @@ void tst_RunningOperation::titleShowsProgress()
     QPushButton* Start = Ready(u"Split"_s);
     QVERIFY(Start);
     QStringList Titles;
-    connect(Window.get(), &QWidget::windowTitleChanged, this, [&](const QString& Title) { Titles << Title; });
+    connect(Window.get(), &QWidget::windowTitleChanged, this,
+            [&](const QString& Title) { Titles << Title; });
     QTest::mouseClick(Start, Qt::LeftButton);
 
     QVERIFY(Titles.size() >= 2);
@@ -417,8 +426,7 @@ void tst_RunningOperation::wholeMessage_data()
     QTest::newRow("damaged piece")
         << u"Join failed: Piece '%1big.bin.002' is damaged: its checksum does not match "
            u"'%1big.bin.xxh128'. The incomplete file was kept as '%1big.bin.part'."_s.arg(Deep)
-        << QMessageBox::Critical
-        << QStringList{u"Join failed: Piece '"_s, u"big.bin.002' is damaged"_s};
+        << QMessageBox::Critical << QStringList{u"Join failed: Piece '"_s, u"big.bin.002' is damaged"_s};
     QTest::newRow("kept part of a long name")
         << u"Join failed: Input file '%1big.bin.005' does not exist. The incomplete file was kept "
            u"as '%1big.bin.006.part'."_s.arg(Deep)

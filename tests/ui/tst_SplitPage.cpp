@@ -87,7 +87,6 @@ QStringList TestSplitPage::PiecesOnDisk() const
     return QDir(Scratch->path()).entryList({u"*.0*"_s}, QDir::Files, QDir::Name);
 }
 
-
 void TestSplitPage::startUp()
 {
     QCOMPARE(Window->size(), QSize(537, 282));
@@ -207,8 +206,8 @@ void TestSplitPage::typedPath_data()
     QTest::addColumn<bool>("DirGiven");    // a folder typed into the output directory before
     QTest::addColumn<QString>("Info");     // lblFileSize afterwards; %1 is the path
     const QString NotRegular = u"Input file '%1' is not a regular file, so it cannot be split."_s;
-    QTest::newRow("regular file, typed") << TTypedPath::RegularFile << false << false << false
-                                         << u"2.78 MB (2,915,329 bytes)"_s;
+    QTest::newRow("regular file, typed")
+        << TTypedPath::RegularFile << false << false << false << u"2.78 MB (2,915,329 bytes)"_s;
     QTest::newRow("regular file, pasted over a folder given")
         << TTypedPath::RegularFile << true << false << true << u"2.78 MB (2,915,329 bytes)"_s;
     QTest::newRow("folder") << TTypedPath::Folder << false << false << false << NotRegular;
@@ -279,8 +278,8 @@ void TestSplitPage::typedPath()
     QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
     QCOMPARE(MessageTexts(), QStringList());
     const QStringList Pieces = QDir(Dir).entryList({u"a.bin.0*"_s}, QDir::Files, QDir::Name);
-    QCOMPARE(Pieces, Splits ? QStringList({u"a.bin.001"_s, u"a.bin.002"_s, u"a.bin.003"_s})
-                            : QStringList());
+    QCOMPARE(Pieces,
+             Splits ? QStringList({u"a.bin.001"_s, u"a.bin.002"_s, u"a.bin.003"_s}) : QStringList());
 }
 
 void TestSplitPage::presets_data()
@@ -362,40 +361,59 @@ void TestSplitPage::customSizes_data()
     QTest::addColumn<bool>("SplitOn");
     const qint64 Kept = InitialCustomPieceSize;
     const QString Invalid = u"Invalid custom size"_s;
-    QTest::newRow("1.5 MB") << u"C"_s << u"1.5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
-    QTest::newRow("1000 KB") << u"C"_s << u"1000"_s << QString() << 1 << qint64(1'024'000) << u"16"_s << true;
-    QTest::newRow("0.5 GB") << u"C"_s << u"0.5"_s << QString() << 3 << qint64(536'870'912) << u"1"_s << true;
-    QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s << true;
-    QTest::newRow("fraction of a byte") << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s << true;
-    QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
-    QTest::newRow("German 1,5 MB, language alone") << u"de"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
-    QTest::newRow("Persian digits") << u"fa"_s << u"\u06F1\u06F0"_s << QString() << 2 << qint64(10'485'760) << u"2"_s << true;
+    QTest::newRow("1.5 MB") << u"C"_s << u"1.5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s
+                            << true;
+    QTest::newRow("1000 KB") << u"C"_s << u"1000"_s << QString() << 1 << qint64(1'024'000) << u"16"_s
+                             << true;
+    QTest::newRow("0.5 GB") << u"C"_s << u"0.5"_s << QString() << 3 << qint64(536'870'912) << u"1"_s
+                            << true;
+    QTest::newRow("bytes") << u"C"_s << u"1048576"_s << QString() << 0 << qint64(1'048'576) << u"15"_s
+                           << true;
+    QTest::newRow("fraction of a byte")
+        << u"C"_s << u"1000.9"_s << QString() << 0 << qint64(1000) << u"15729"_s << true;
+    QTest::newRow("German 1,5 MB") << u"de_DE"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864)
+                                   << u"10"_s << true;
+    QTest::newRow("German 1,5 MB, language alone")
+        << u"de"_s << u"1,5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
+    QTest::newRow("Persian digits") << u"fa"_s << u"\u06F1\u06F0"_s << QString() << 2
+                                    << qint64(10'485'760) << u"2"_s << true;
     QTest::newRow("Persian digits and separator")
         << u"fa"_s << u"\u06F1\u066B\u06F5"_s << QString() << 2 << qint64(1'572'864) << u"10"_s << true;
-    QTest::newRow("Persian and ASCII digits") << u"fa"_s << u"\u06F11"_s << QString() << 1 << qint64(11'264) << u"1397"_s << true;
-    QTest::newRow("stray comma in C") << u"C"_s << u"1,5"_s << QString() << 2 << qint64(15'728'640) << u"1"_s << true;
+    QTest::newRow("Persian and ASCII digits")
+        << u"fa"_s << u"\u06F11"_s << QString() << 1 << qint64(11'264) << u"1397"_s << true;
+    QTest::newRow("stray comma in C")
+        << u"C"_s << u"1,5"_s << QString() << 2 << qint64(15'728'640) << u"1"_s << true;
     QTest::newRow("Arabic digits in Persian")
         << u"fa"_s << u"\u0661\u0660"_s << QString() << 2 << Kept << QString() << false;
-    QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s << true;
-    QTest::newRow("pasted with Ctrl+V") << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid << false;
+    QTest::newRow("pasted 2") << u"C"_s << QString() << u"2"_s << 2 << qint64(2'097'152) << u"8"_s
+                              << true;
+    QTest::newRow("pasted with Ctrl+V")
+        << u"C"_s << QString() << u"-2"_s << 2 << Kept << Invalid << false;
     QTest::newRow("point alone") << u"C"_s << u"."_s << QString() << 2 << Kept << Invalid << false;
     QTest::newRow("pasted negative") << u"C"_s << QString() << u"-5"_s << 2 << Kept << Invalid << false;
     QTest::newRow("pasted negative after a valid size")
         << u"C"_s << u"3"_s << u"-5"_s << 2 << qint64(3'145'728) << Invalid << false;
-    QTest::newRow("pasted negative fraction") << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid << false;
+    QTest::newRow("pasted negative fraction")
+        << u"C"_s << QString() << u"-0.5"_s << 0 << Kept << Invalid << false;
     QTest::newRow("pasted words") << u"C"_s << QString() << u"ten"_s << 2 << Kept << Invalid << false;
-    QTest::newRow("pasted with spaces around") << u"C"_s << QString() << u" 2 "_s << 2 << qint64(2'097'152) << u"8"_s << true;
+    QTest::newRow("pasted with spaces around")
+        << u"C"_s << QString() << u" 2 "_s << 2 << qint64(2'097'152) << u"8"_s << true;
     QTest::newRow("pasted Arabic digits and separator")
-        << u"ar_EG"_s << QString() << u"\u0661\u066B\u0665"_s << 2 << qint64(1'572'864) << u"10"_s << true;
+        << u"ar_EG"_s << QString() << u"\u0661\u066B\u0665"_s << 2 << qint64(1'572'864) << u"10"_s
+        << true;
     QTest::newRow("pasted exponent") << u"C"_s << QString() << u"1e3"_s << 0 << Kept << Invalid << false;
     QTest::newRow("pasted plus sign") << u"C"_s << QString() << u"+2"_s << 2 << Kept << Invalid << false;
     QTest::newRow("pasted English point in German")
         << u"de_DE"_s << QString() << u"1.5"_s << 2 << Kept << Invalid << false;
-    QTest::newRow("pasted beyond 64 bits") << u"C"_s << QString() << u"9999999999"_s << 3 << Kept << Invalid << false;
+    QTest::newRow("pasted beyond 64 bits")
+        << u"C"_s << QString() << u"9999999999"_s << 3 << Kept << Invalid << false;
     QTest::newRow("zero") << u"C"_s << u"0"_s << QString() << 2 << qint64(0) << QString() << false;
-    QTest::newRow("less than a byte") << u"C"_s << u"0.5"_s << QString() << 0 << qint64(0) << QString() << false;
-    QTest::newRow("a size after zero") << u"C"_s << u"0"_s << u"3"_s << 2 << qint64(3'145'728) << u"5"_s << true;
-    QTest::newRow("emptied") << u"C"_s << u"3"_s << u""_s << 2 << qint64(3'145'728) << QString() << false;
+    QTest::newRow("less than a byte")
+        << u"C"_s << u"0.5"_s << QString() << 0 << qint64(0) << QString() << false;
+    QTest::newRow("a size after zero")
+        << u"C"_s << u"0"_s << u"3"_s << 2 << qint64(3'145'728) << u"5"_s << true;
+    QTest::newRow("emptied") << u"C"_s << u"3"_s << u""_s << 2 << qint64(3'145'728) << QString()
+                             << false;
 }
 
 // Split is on exactly while the custom size is one it can use, and the page shows what that
@@ -447,8 +465,8 @@ void TestSplitPage::keyFilter_data()
     QTest::newRow("a second point after backspace") << u"C"_s << u"1.\b.5"_s << u"1.5"_s;
     QTest::newRow("ten characters at most") << u"C"_s << u"123456789012"_s << u"1234567890"_s;
     QTest::newRow("German comma") << u"de_DE"_s << u"1,5.2,"_s << u"1,52"_s;
-    QTest::newRow("Persian digits and separator") << u"fa"_s << u"\u06F1\u066B\u06F5,.\u066B"_s
-                                                  << u"\u06F1\u066B\u06F5"_s;
+    QTest::newRow("Persian digits and separator")
+        << u"fa"_s << u"\u06F1\u066B\u06F5,.\u066B"_s << u"\u06F1\u066B\u06F5"_s;
     QTest::newRow("Arabic digits in Persian") << u"fa"_s << u"\u0661\u06F2"_s << u"\u06F2"_s;
 }
 
@@ -545,8 +563,8 @@ void TestSplitPage::closeGuardAndPageLock()
         PagesSeen << Pages->currentIndex();
         QTest::keyClick(Pages, Qt::Key_Tab, Qt::ControlModifier);
         PagesSeen << Pages->currentIndex();
-        QWheelEvent Wheel(Tabs->tabRect(0).center(), Tabs->mapToGlobal(Tabs->tabRect(0).center()),
-                          {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent Wheel(Tabs->tabRect(0).center(), Tabs->mapToGlobal(Tabs->tabRect(0).center()), {},
+                          {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Tabs, &Wheel);
         PagesSeen << Pages->currentIndex();
     });
@@ -613,7 +631,8 @@ void TestSplitPage::errors_data()
     QTest::addColumn<QMessageBox::Icon>("Kind");
     const auto Error = QMessageBox::Critical;
     QTest::newRow("missing output directory")
-        << TSplitFault::MissingDir << u"Output directory '%1.out' does not exist"_s << QMessageBox::Warning;
+        << TSplitFault::MissingDir << u"Output directory '%1.out' does not exist"_s
+        << QMessageBox::Warning;
     QTest::newRow("empty output directory")
         << TSplitFault::EmptyDir << u"Output directory '' does not exist"_s << QMessageBox::Warning;
     QTest::newRow("file not larger than a piece")
@@ -632,7 +651,8 @@ void TestSplitPage::errors()
     QFETCH(TSplitFault, Fault);
     QFETCH(QString, Message);
     QFETCH(QMessageBox::Icon, Kind);
-    const QString Input = MakeFile(u"f.bin"_s, Fault == TSplitFault::NotLarger ? FloppySize : 2 * FloppySize + 1);
+    const QString Input =
+        MakeFile(u"f.bin"_s, Fault == TSplitFault::NotLarger ? FloppySize : 2 * FloppySize + 1);
     ChooseFile(Input);
     parvane::fs::File Holder;
     switch (Fault) {
@@ -686,7 +706,7 @@ void TestSplitPage::recoveryData()
     QVERIFY(QFileInfo::exists(ScratchPath(u"data.bin.par2"_s)));
     QVERIFY(!QDir(Scratch->path()).entryList({u"data.bin.vol*.par2"_s}, QDir::Files).isEmpty());
     const QString Status = Find<QLabel>("lblStatus")->text();
-    QVERIFY2(Status.startsWith(u"Split done"_s)
-                 && Status.endsWith(u". Recovery data: 10 % (any 1 piece can be rebuilt)"_s),
+    QVERIFY2(Status.startsWith(u"Split done"_s) &&
+                 Status.endsWith(u". Recovery data: 10 % (any 1 piece can be rebuilt)"_s),
              qPrintable(Status));
 }

@@ -77,9 +77,8 @@ void TestSplitQuestions::driveLimit_data()
     const QString Fifteen = u"Pieces of 15.00 MB (15,728,640 bytes) do not fit on this drive "
                             u"(at most 1048576 bytes each). Use 1,048,576-byte pieces instead?"_s;
     const QStringList FourPieces = {u"f.bin.001"_s, u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.004"_s};
-    QTest::newRow("pieces that fit")
-        << 2 * MiB << 0 << QMessageBox::No << QString()
-        << QStringList({u"f.bin.001"_s, u"f.bin.002"_s, u"f.bin.003"_s});
+    QTest::newRow("pieces that fit") << 2 * MiB << 0 << QMessageBox::No << QString()
+                                     << QStringList({u"f.bin.001"_s, u"f.bin.002"_s, u"f.bin.003"_s});
     QTest::newRow("too large, Yes") << MiB << 1 << QMessageBox::Yes << Fifteen << FourPieces;
     QTest::newRow("too large, No") << MiB << 1 << QMessageBox::No << Fifteen << QStringList();
     // Every piece of a file that the drive takes whole fits; the split itself refuses pieces
@@ -143,9 +142,10 @@ void TestSplitQuestions::fat32Drive()
     Answers << QMessageBox::Yes;
 
     QCOMPARE(StartAndCancel(), u"Creating piece 1 of 2"_s);
-    QCOMPARE(MessageTexts(),
-             QStringList({u"Pieces of 4.00 GB (4,294,967,296 bytes) do not fit on this drive "
-                          u"(at most 4 GiB \u2212 1 byte each). Use 4,294,967,295-byte pieces instead?"_s}));
+    QCOMPARE(
+        MessageTexts(),
+        QStringList({u"Pieces of 4.00 GB (4,294,967,296 bytes) do not fit on this drive "
+                     u"(at most 4 GiB \u2212 1 byte each). Use 4,294,967,295-byte pieces instead?"_s}));
     QCOMPARE(Find<QLineEdit>("edtCustomSize")->text(), u"4294967295"_s);
     QCOMPARE(Find<QComboBox>("cbByteSize")->currentIndex(), BytesUnit);
     QCOMPARE(PiecesIn(Drive), QStringList({u"big.bin.001.part"_s}));
@@ -158,10 +158,10 @@ void TestSplitQuestions::manyPieces_data()
     QTest::addColumn<QMessageBox::StandardButton>("Answer");
     QTest::addColumn<QString>("Question"); // empty: none is asked
     QTest::newRow("10,000 pieces") << qint64(10'000) << u"C"_s << QMessageBox::No << QString();
-    QTest::newRow("10,001 pieces, Yes") << qint64(10'001) << u"C"_s << QMessageBox::Yes
-                                        << u"This makes 10,001 pieces. Split anyway?"_s;
-    QTest::newRow("10,001 pieces, No") << qint64(10'001) << u"C"_s << QMessageBox::No
-                                       << u"This makes 10,001 pieces. Split anyway?"_s;
+    QTest::newRow("10,001 pieces, Yes")
+        << qint64(10'001) << u"C"_s << QMessageBox::Yes << u"This makes 10,001 pieces. Split anyway?"_s;
+    QTest::newRow("10,001 pieces, No")
+        << qint64(10'001) << u"C"_s << QMessageBox::No << u"This makes 10,001 pieces. Split anyway?"_s;
     QTest::newRow("German separator") << qint64(26'214'400) << u"de_DE"_s << QMessageBox::No
                                       << u"This makes 26.214.400 pieces. Split anyway?"_s;
 }

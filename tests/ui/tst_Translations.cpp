@@ -54,15 +54,16 @@ int Needed(QWidget& W)
         QString Text = Button->text();
         Text.remove(u'&');
         const int Icon = Button->icon().isNull() ? 0 : Button->iconSize().width() + 4;
-        const int Indicator = qobject_cast<QCheckBox*>(&W)
-                                  ? W.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
+        const int Indicator =
+            qobject_cast<QCheckBox*>(&W) ? W.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
         const int Margin = Text.isEmpty() ? 0 : 2 * W.style()->pixelMetric(QStyle::PM_ButtonMargin);
         return W.fontMetrics().horizontalAdvance(Text) + Icon + Indicator + Margin;
     }
     if (auto* Combo = qobject_cast<QComboBox*>(&W)) {
         QStyleOptionComboBox Option;
         Option.initFrom(Combo);
-        const QRect Field = W.style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, Combo);
+        const QRect Field =
+            W.style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, Combo);
         int Widest = 0;
         for (int I = 0; I < Combo->count(); ++I)
             Widest = std::max(Widest, W.fontMetrics().horizontalAdvance(Combo->itemText(I)));
@@ -139,7 +140,8 @@ QList<TEntry> ReadTs(const QString& Path)
         if (Xml.isStartElement() && Xml.name() == u"source")
             Entries.append({Xml.readElementText(), {}, false});
         else if (Xml.isStartElement() && Xml.name() == u"translation") {
-            Entries.last().Unfinished = Xml.attributes().value(QLatin1StringView("type")) == u"unfinished";
+            Entries.last().Unfinished = Xml.attributes().value(QLatin1StringView("type")) ==
+                                        u"unfinished";
             Entries.last().Translation = Xml.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
@@ -218,15 +220,18 @@ private Q_SLOTS:
         };
         const QString Missing = QDir::temp().filePath(u"parvane-no-such-file"_s);
         for (const QStringList& Arguments :
-             {QStringList{u"--help"_s}, QStringList{u"join"_s}, QStringList{u"split"_s, Missing, u"-b"_s, u"1x"_s},
+             {QStringList{u"--help"_s}, QStringList{u"join"_s},
+              QStringList{u"split"_s, Missing, u"-b"_s, u"1x"_s},
               QStringList{u"split"_s, Missing, u"-b"_s, u"1K"_s}, QStringList{u"--bogus"_s}}) {
             const QStringList Lines = Run(Arguments).split(u'\n', Qt::SkipEmptyParts);
             QVERIFY(!Lines.isEmpty());
             if (Arguments.front() == u"--help")
-                QVERIFY2(Marked(Lines.front()) || Lines.front().startsWith(u'\u27e6'), qPrintable(Lines.front()));
+                QVERIFY2(Marked(Lines.front()) || Lines.front().startsWith(u'\u27e6'),
+                         qPrintable(Lines.front()));
             else
                 for (const QString& Line : Lines)
-                    QVERIFY2(Line.contains(u'\u27e6'), qPrintable(Arguments.join(u' ') + u": "_s + Line));
+                    QVERIFY2(Line.contains(u'\u27e6'),
+                             qPrintable(Arguments.join(u' ') + u": "_s + Line));
         }
     }
 
@@ -234,7 +239,8 @@ private Q_SLOTS:
     void Complete()
     {
         for (const QString& Language : {u"de"_s, u"fa"_s}) {
-            const QList<TEntry> Entries = ReadTs(QStringLiteral(PARVANE_TS_DIR) + u"/parvane_"_s + Language + u".ts"_s);
+            const QList<TEntry> Entries =
+                ReadTs(QStringLiteral(PARVANE_TS_DIR) + u"/parvane_"_s + Language + u".ts"_s);
             QVERIFY(!Entries.isEmpty());
             for (const TEntry& Entry : Entries) {
                 const QString Where = Language + u": "_s + Entry.Source;
@@ -253,12 +259,15 @@ private Q_SLOTS:
         QVERIFY(Translated());
         const QString StandardInput = EngineTr(parvane::fs::StandardInputName);
         QVERIFY(StandardInput != QString::fromUtf8(parvane::fs::StandardInputName));
-        for (const char* Name : {parvane::fs::StandardInputName, "Input file 'x' does not exist.", "%2 %1"})
+        for (const char* Name :
+             {parvane::fs::StandardInputName, "Input file 'x' does not exist.", "%2 %1"})
             QCOMPARE(EngineText(parvane::MissingInputMessage(Name)),
                      FillText(EngineTr(parvane::MissingInputText), {Isolated(QString::fromUtf8(Name))}));
-        QCOMPARE(EngineText(parvane::NothingToSplitMessage(parvane::fs::Stream::StandardInput().NameArgument())),
+        QCOMPARE(EngineText(parvane::NothingToSplitMessage(
+                     parvane::fs::Stream::StandardInput().NameArgument())),
                  FillText(EngineTr(parvane::NothingToSplitText), {StandardInput}));
-        QCOMPARE(EngineText(parvane::UseFittingPiecesQuestion("5 GB", parvane::fs::FatLargestFile, "4294967295")),
+        QCOMPARE(EngineText(parvane::UseFittingPiecesQuestion("5 GB", parvane::fs::FatLargestFile,
+                                                              "4294967295")),
                  FillText(EngineTr(parvane::UseFittingPiecesText),
                           {FillText(EngineTr(parvane::PiecesDoNotFitFatText), {Isolated(u"5 GB"_s)}),
                            Isolated(u"4294967295"_s)}));
@@ -270,13 +279,14 @@ private Q_SLOTS:
             parvane::fs::File::OpenRead(Held.toStdString());
             QFAIL("a held file opened");
         } catch (const parvane::fs::EFOpenError& Error) {
-            QCOMPARE(QString::fromUtf8(Error.what()), u"Cannot open file \""_s + Held + u"\". "_s
-                                                          + QString::fromUtf8(parvane::fs::InUseReason));
+            QCOMPARE(QString::fromUtf8(Error.what()), u"Cannot open file \""_s + Held + u"\". "_s +
+                                                          QString::fromUtf8(parvane::fs::InUseReason));
             QCOMPARE(EngineText(Error), FillText(EngineTr(parvane::fs::CannotOpenText),
                                                  {Isolated(Held), EngineTr(parvane::fs::InUseReason)}));
         }
         // An error made from a finished text is shown as it is, even one that reads as a message.
-        QCOMPARE(EngineText(std::runtime_error(parvane::fs::InUseReason)), QString::fromUtf8(parvane::fs::InUseReason));
+        QCOMPARE(EngineText(std::runtime_error(parvane::fs::InUseReason)),
+                 QString::fromUtf8(parvane::fs::InUseReason));
         QCOMPARE(EngineText(EFileError(std::string(parvane::fs::StandardInputName))),
                  QString::fromUtf8(parvane::fs::StandardInputName));
     }
@@ -291,11 +301,15 @@ private Q_SLOTS:
             QCOMPARE(Find<QLabel>("lblFileSize")->text(),
                      FillText(EngineTr(parvane::MissingInputText), {Isolated(ScratchPath(Name))}));
             QCOMPARE(ProgramErrors({u"split"_s, Name, u"-b"_s, u"1K"_s}, ScratchDir()),
-                     u"parvane: "_s + FillText(EngineTr(parvane::MissingInputText), {Isolated(Name)}) + u'\n');
+                     u"parvane: "_s + FillText(EngineTr(parvane::MissingInputText), {Isolated(Name)}) +
+                         u'\n');
         }
-        QCOMPARE(ProgramErrors({u"split"_s, u"-"_s, u"--name"_s, u"e"_s, u"-b"_s, u"1K"_s}, ScratchDir()),
-                 u"parvane: "_s + FillText(EngineTr(parvane::NothingToSplitText), {EngineTr(parvane::fs::StandardInputName)})
-                     + u'\n');
+        QCOMPARE(ProgramErrors({u"split"_s, u"-"_s, u"--name"_s, u"e"_s, u"-b"_s, u"1K"_s},
+                               ScratchDir()),
+                 u"parvane: "_s +
+                     FillText(EngineTr(parvane::NothingToSplitText),
+                              {EngineTr(parvane::fs::StandardInputName)}) +
+                     u'\n');
         QVERIFY(QDir(ScratchDir()).entryList(QDir::Files).isEmpty());
     }
 
@@ -312,11 +326,11 @@ private Q_SLOTS:
             Pages->setCurrentIndex(Page);
             for (QWidget* W : Pages->widget(Page)->findChildren<QWidget*>()) {
                 const auto* Label = qobject_cast<QLabel*>(W);
-                const bool Checked = (Label && !Label->wordWrap() && !qobject_cast<TElidedLabel*>(W))
-                                     || qobject_cast<QAbstractButton*>(W) || qobject_cast<QComboBox*>(W);
+                const bool Checked = (Label && !Label->wordWrap() && !qobject_cast<TElidedLabel*>(W)) ||
+                                     qobject_cast<QAbstractButton*>(W) || qobject_cast<QComboBox*>(W);
                 if (Checked && W->isVisibleTo(Window.get()) && Needed(*W) > W->width())
-                    Clipped.append(W->objectName() + u": "_s + QString::number(Needed(*W))
-                                   + u" > "_s + QString::number(W->width()));
+                    Clipped.append(W->objectName() + u": "_s + QString::number(Needed(*W)) + u" > "_s +
+                                   QString::number(W->width()));
             }
         }
         QVERIFY2(Clipped.isEmpty(), qPrintable(Clipped.join(u'\n')));
@@ -345,7 +359,8 @@ private Q_SLOTS:
         auto* Search = Help->findChild<QLineEdit*>(u"edHelpSearch"_s);
         auto* Page = Help->findChild<QWidget*>(u"tbTopic"_s);
         // Below the bar of buttons and the search field, and nothing else.
-        QVERIFY2(Page->mapTo(Help, QPoint()).y() <= Search->mapTo(Help, QPoint()).y() + 2 * Search->height(),
+        QVERIFY2(Page->mapTo(Help, QPoint()).y() <=
+                     Search->mapTo(Help, QPoint()).y() + 2 * Search->height(),
                  qPrintable(QString::number(Page->mapTo(Help, QPoint()).y())));
         QVERIFY(Note->mapTo(Help, QPoint()).y() < Page->mapTo(Help, QPoint()).y());
 
@@ -379,7 +394,8 @@ private Q_SLOTS:
         auto* List = Find<QAbstractItemView>("lvJoinFiles");
         auto* Names = qobject_cast<QStyledItemDelegate*>(List->itemDelegateForColumn(0));
         QVERIFY(Names);
-        QCOMPARE(Names->displayText(u"/tmp/x.001"_s, QLocale()), QChar(0x2066) + u"/tmp/x.001"_s + QChar(0x2069));
+        QCOMPARE(Names->displayText(u"/tmp/x.001"_s, QLocale()),
+                 QChar(0x2066) + u"/tmp/x.001"_s + QChar(0x2069));
     }
 };
 

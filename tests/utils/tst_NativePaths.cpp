@@ -62,14 +62,17 @@ void TestNativePaths::pastedPath_data()
     QTest::newRow("new line after") << u"/home/me/movie.avi\n"_s << u"/home/me/movie.avi"_s;
     QTest::newRow("white space around") << u" \t/home/me/movie.avi \r\n"_s << u"/home/me/movie.avi"_s;
     QTest::newRow("double quotes") << u"\"/home/me/my movie.avi\""_s << u"/home/me/my movie.avi"_s;
-    QTest::newRow("single quotes, new line") << u"'/home/me/my movie.avi'\n"_s << u"/home/me/my movie.avi"_s;
+    QTest::newRow("single quotes, new line")
+        << u"'/home/me/my movie.avi'\n"_s << u"/home/me/my movie.avi"_s;
     QTest::newRow("quotes that do not pair") << u"\"/home/me/movie.avi'"_s << u"\"/home/me/movie.avi'"_s;
     QTest::newRow("quote inside") << u"/home/me/it's.avi"_s << u"/home/me/it's.avi"_s;
-    QTest::newRow("file URI") << u"file:///home/me/my%20movie%C3%BC.avi"_s << u"/home/me/my movieü.avi"_s;
+    QTest::newRow("file URI") << u"file:///home/me/my%20movie%C3%BC.avi"_s
+                              << u"/home/me/my movieü.avi"_s;
     QTest::newRow("file URI of localhost") << u"file://localhost/tmp/a.bin"_s << u"/tmp/a.bin"_s;
     QTest::newRow("file URI quoted, new line") << u"'file:///tmp/a%27b.bin'\n"_s << u"/tmp/a'b.bin"_s;
     QTest::newRow("file URI of a folder") << u"file:///tmp/out/"_s << u"/tmp/out/"_s;
-    QTest::newRow("file URI of another host") << u"file://server/share/a.bin"_s << u"file://server/share/a.bin"_s;
+    QTest::newRow("file URI of another host")
+        << u"file://server/share/a.bin"_s << u"file://server/share/a.bin"_s;
     QTest::newRow("web address") << u"https://example.org/a.bin"_s << u"https://example.org/a.bin"_s;
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("quotes alone") << u"\"\""_s << QString();
@@ -109,7 +112,8 @@ void TestNativePaths::nonUtf8Name()
     QVERIFY(Scratch.isValid());
     const QByteArray Dir = QFile::encodeName(Scratch.path()) + '/';
     // Qt skips names that are not UTF-8, so QTemporaryDir cannot remove them; this does.
-    const QByteArrayList Files = {Dir + "caf\xE9.bin", Dir + "caf\xE9/movie.avi", Dir + "\xEF\xBF\xBD.txt"};
+    const QByteArrayList Files = {Dir + "caf\xE9.bin", Dir + "caf\xE9/movie.avi",
+                                  Dir + "\xEF\xBF\xBD.txt"};
     const QByteArray Folder = Dir + "caf\xE9";
     const auto Remove = qScopeGuard([&] {
         for (const QByteArray& File : Files)

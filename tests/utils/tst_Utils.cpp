@@ -20,7 +20,8 @@
 namespace {
 
 // What a real message box showed, recorded while it was up.
-struct TShownBox {
+struct TShownBox
+{
     QPointer<QMessageBox> Box;
     QString Title;
     QString Text;
@@ -226,9 +227,8 @@ void TUtilsTest::ListItemCaptionsInDisplayOrder_data()
     QTest::newRow("order added, duplicates kept")
         << QStringList{u"/dl/b.001"_qs, u"/dl/a.002"_qs, u"/dl/b.001"_qs} << false
         << QStringList{u"/dl/b.001"_qs, u"/dl/a.002"_qs, u"/dl/b.001"_qs};
-    QTest::newRow("sorted view")
-        << QStringList{u"/dl/c"_qs, u"/dl/a"_qs, u"/dl/b"_qs} << true
-        << QStringList{u"/dl/a"_qs, u"/dl/b"_qs, u"/dl/c"_qs};
+    QTest::newRow("sorted view") << QStringList{u"/dl/c"_qs, u"/dl/a"_qs, u"/dl/b"_qs} << true
+                                 << QStringList{u"/dl/a"_qs, u"/dl/b"_qs, u"/dl/c"_qs};
 }
 
 void TUtilsTest::ListItemCaptionsInDisplayOrder()
@@ -264,23 +264,22 @@ void TUtilsTest::HookAnswersInsteadOfTheBox()
     QStringList Messages;
     QList<QMessageBox::Icon> Kinds;
     QList<QMessageBox::StandardButtons> ButtonSets;
-    SetMessageDlgHook([&](const QString& Message, QMessageBox::Icon Kind,
-                          QMessageBox::StandardButtons Buttons) {
-        Messages.append(Message);
-        Kinds.append(Kind);
-        ButtonSets.append(Buttons);
-        return answer;
-    });
+    SetMessageDlgHook(
+        [&](const QString& Message, QMessageBox::Icon Kind, QMessageBox::StandardButtons Buttons) {
+            Messages.append(Message);
+            Kinds.append(Kind);
+            ButtonSets.append(Buttons);
+            return answer;
+        });
 
     QCOMPARE(ConfirmDlg(u"Are you sure you want to remove all items?"_qs), confirmed);
-    QCOMPARE(CenteredMessageDlg(u"Error: disk full"_qs, QMessageBox::Critical, QMessageBox::Ok),
-             answer);
+    QCOMPARE(CenteredMessageDlg(u"Error: disk full"_qs, QMessageBox::Critical, QMessageBox::Ok), answer);
 
     QCOMPARE(Messages,
              (QStringList{u"Are you sure you want to remove all items?"_qs, u"Error: disk full"_qs}));
     QCOMPARE(Kinds, (QList<QMessageBox::Icon>{QMessageBox::Question, QMessageBox::Critical}));
-    QCOMPARE(ButtonSets, (QList<QMessageBox::StandardButtons>{QMessageBox::Yes | QMessageBox::No,
-                                                              QMessageBox::Ok}));
+    QCOMPARE(ButtonSets,
+             (QList<QMessageBox::StandardButtons>{QMessageBox::Yes | QMessageBox::No, QMessageBox::Ok}));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -288,7 +287,7 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered_data()
 {
     QTest::addColumn<QRect>("window"); // null: the program shows no window
     QTest::addColumn<bool>("active");  // false: the program is in the background
-    QTest::addColumn<bool>("confirm");  // through ConfirmDlg, else CenteredMessageDlg
+    QTest::addColumn<bool>("confirm"); // through ConfirmDlg, else CenteredMessageDlg
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("message");
@@ -303,42 +302,37 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered_data()
     const int OkButton = QMessageBox::Ok;
     const int YesNoButtons = int(QMessageBox::Yes | QMessageBox::No);
 
-    QTest::newRow("warning")
-        << Main << true << false << int(QMessageBox::Warning) << OkButton
-        << u"Output directory '/nowhere' does not exist"_qs << u"OK"_qs << u"Warning"_qs << Ok
-        << OkButton;
+    QTest::newRow("warning") << Main << true << false << int(QMessageBox::Warning) << OkButton
+                             << u"Output directory '/nowhere' does not exist"_qs << u"OK"_qs
+                             << u"Warning"_qs << Ok << OkButton;
     QTest::newRow("error with markup characters")
         << Main << true << false << int(QMessageBox::Critical) << OkButton
         << u"Error: Cannot open file \"/tmp/<b>a&b</b>\". Permission denied"_qs << u"Escape"_qs
         << u"Error"_qs << Ok << OkButton;
-    QTest::newRow("information")
-        << Main << true << false << int(QMessageBox::Information) << OkButton << u"Done"_qs << u"OK"_qs
-        << u"Information"_qs << Ok << OkButton;
-    QTest::newRow("confirm yes")
-        << Main << true << true << int(QMessageBox::Question) << YesNoButtons
-        << u"Are you sure you want to remove the selected item(s)?"_qs << u"&Yes"_qs
-        << u"Confirm"_qs << YesNo << int(QMessageBox::Yes);
-    QTest::newRow("confirm no")
-        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
-        << u"&No"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
-    QTest::newRow("confirm escape")
-        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
-        << u"Escape"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
-    QTest::newRow("confirm closed")
-        << Main << true << true << int(QMessageBox::Question) << YesNoButtons << u"Remove?"_qs
-        << u"Close"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::No);
+    QTest::newRow("information") << Main << true << false << int(QMessageBox::Information) << OkButton
+                                 << u"Done"_qs << u"OK"_qs << u"Information"_qs << Ok << OkButton;
+    QTest::newRow("confirm yes") << Main << true << true << int(QMessageBox::Question) << YesNoButtons
+                                 << u"Are you sure you want to remove the selected item(s)?"_qs
+                                 << u"&Yes"_qs << u"Confirm"_qs << YesNo << int(QMessageBox::Yes);
+    QTest::newRow("confirm no") << Main << true << true << int(QMessageBox::Question) << YesNoButtons
+                                << u"Remove?"_qs << u"&No"_qs << u"Confirm"_qs << YesNo
+                                << int(QMessageBox::No);
+    QTest::newRow("confirm escape") << Main << true << true << int(QMessageBox::Question) << YesNoButtons
+                                    << u"Remove?"_qs << u"Escape"_qs << u"Confirm"_qs << YesNo
+                                    << int(QMessageBox::No);
+    QTest::newRow("confirm closed") << Main << true << true << int(QMessageBox::Question) << YesNoButtons
+                                    << u"Remove?"_qs << u"Close"_qs << u"Confirm"_qs << YesNo
+                                    << int(QMessageBox::No);
     QTest::newRow("window partly off screen")
         << QRect(-400, -200, 545, 310) << true << false << int(QMessageBox::Critical) << OkButton
-        << u"Cannot exit while operation is in progress"_qs << u"OK"_qs << u"Error"_qs << Ok
-        << OkButton;
+        << u"Cannot exit while operation is in progress"_qs << u"OK"_qs << u"Error"_qs << Ok << OkButton;
     QTest::newRow("program in the background")
         << Main << false << false << int(QMessageBox::Critical) << OkButton
         << u"Error: Cannot write to file \"/media/stick/a.bin.003\". No space left on device"_qs
         << u"OK"_qs << u"Error"_qs << Ok << OkButton;
-    QTest::newRow("no window")
-        << QRect() << false << false << int(QMessageBox::Critical) << OkButton
-        << u"Cannot exit while operation is in progress"_qs << u"OK"_qs << u"Error"_qs << Ok
-        << OkButton;
+    QTest::newRow("no window") << QRect() << false << false << int(QMessageBox::Critical) << OkButton
+                               << u"Cannot exit while operation is in progress"_qs << u"OK"_qs
+                               << u"Error"_qs << Ok << OkButton;
 }
 
 void TUtilsTest::RealBoxIsShownCentredAndAnswered()
@@ -377,10 +371,9 @@ void TUtilsTest::RealBoxIsShownCentredAndAnswered()
 
     TShownBox Shown;
     AnswerNextModal(this, Shown, action);
-    const int Result =
-        confirm ? (ConfirmDlg(message) ? int(QMessageBox::Yes) : int(QMessageBox::No))
-                : CenteredMessageDlg(message, QMessageBox::Icon(kind),
-                                     QMessageBox::StandardButtons(buttons));
+    const int Result = confirm ? (ConfirmDlg(message) ? int(QMessageBox::Yes) : int(QMessageBox::No))
+                               : CenteredMessageDlg(message, QMessageBox::Icon(kind),
+                                                    QMessageBox::StandardButtons(buttons));
 
     QCOMPARE(Shown.Seen, 1);
     QCOMPARE(Result, expected);

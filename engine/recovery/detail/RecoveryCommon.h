@@ -58,8 +58,9 @@ inline constexpr std::uint64_t MaxLagBlocks = 256;
 inline constexpr std::size_t StripeBytes = 64 << 10;
 
 // Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
-inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At, const unsigned char* Source,
-                     std::size_t Bytes, const std::vector<std::uint16_t>& Factors)
+inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At,
+                            const unsigned char* Source, std::size_t Bytes,
+                            const std::vector<std::uint16_t>& Factors)
 {
     for (std::size_t Done = 0; Done < Bytes; Done += RegionChunk) {
         const std::size_t Step = std::min(RegionChunk, Bytes - Done);

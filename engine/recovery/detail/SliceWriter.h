@@ -27,6 +27,7 @@ class TAlignedBuffer
 public:
     explicit TAlignedBuffer(std::size_t Bytes);
     unsigned char* Data() const { return FData.get(); }
+
 private:
     struct TFree
     {
@@ -45,6 +46,7 @@ public:
     void Wait();
     // Where part Part of a region of Bytes begins: halves on 64-byte lines.
     static std::size_t Split(std::size_t Bytes, int Part);
+
 private:
     TWorkerPool FPool{std::min(2u, MachineThreads())};
 };
@@ -57,8 +59,8 @@ public:
     // Pieces: the pieces' file names (no folder) and lengths, in order, cut from Input at
     // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now.
     TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
-                    const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                    const fs::File& Input);
+                 const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
+                 const fs::File& Input);
     ~TSliceWriter();
     TSliceWriter(const TSliceWriter&) = delete;
     TSliceWriter& operator=(const TSliceWriter&) = delete;
@@ -79,10 +81,10 @@ private:
     struct TBlock
     {
         std::unique_ptr<TAlignedBuffer> Buffer;
-        std::size_t Bytes = 0;           // of the slice, from SliceAt on
+        std::size_t Bytes = 0; // of the slice, from SliceAt on
         std::size_t SliceAt = 0;
         std::vector<std::uint16_t> Factors; // per recovery slice
-        std::size_t Padding = 0;         // zeros after it when it ends its slice
+        std::size_t Padding = 0;            // zeros after it when it ends its slice
         std::int32_t File = 0;
         bool EndsSlice = false;
         bool EndsFile = false;
@@ -104,11 +106,11 @@ private:
     {
         par2::TFileDescription Description;
         std::vector<par2::TSliceChecksum> Slices; // the threads', until drained
-        std::int32_t FirstSlice = 0; // its first slice's index in the set
-        bool OneSlice = false;       // the whole file is one slice
+        std::int32_t FirstSlice = 0;              // its first slice's index in the set
+        bool OneSlice = false;                    // the whole file is one slice
     };
     TRecoveryPlan FPlan;
-    std::size_t FSlice;  // the slice size
+    std::size_t FSlice; // the slice size
     std::vector<TFile> FFiles;
     std::vector<par2::TId> FSortedIds;
     std::vector<TAlignedBuffer> FRecovery;

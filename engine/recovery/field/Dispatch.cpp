@@ -74,9 +74,10 @@ void MultiplyAdd(void* Dest, const void* Source, std::uint16_t Factor, std::size
 {
     if (Factor == 0 || Bytes == 0)
         return;
-    Selected().load(std::memory_order_relaxed)->Code(static_cast<unsigned char*>(Dest),
-                                                     static_cast<const unsigned char*>(Source),
-                                                     Factor, Bytes);
+    Selected()
+        .load(std::memory_order_relaxed)
+        ->Code(static_cast<unsigned char*>(Dest), static_cast<const unsigned char*>(Source), Factor,
+               Bytes);
 }
 
 std::vector<TRegionKernel> AvailableKernels()

@@ -28,8 +28,7 @@ struct TNibbleTables
 
 } // namespace
 
-__attribute__((target("avx2"))) void MultiplyAddAvx2(unsigned char* Dest,
-                                                     const unsigned char* Source,
+__attribute__((target("avx2"))) void MultiplyAddAvx2(unsigned char* Dest, const unsigned char* Source,
                                                      std::uint16_t Factor, std::size_t Bytes)
 {
     const TColumns Columns(Factor);
@@ -45,12 +44,12 @@ __attribute__((target("avx2"))) void MultiplyAddAvx2(unsigned char* Dest,
     const __m256i H0 = High[0], H1 = High[1], H2 = High[2], H3 = High[3];
     const __m256i Nibble = _mm256_set1_epi8(0x0F);
     // In each 16-byte lane: the 8 low bytes of its words, then the 8 high bytes.
-    const __m256i Apart = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
-                                           0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m256i Apart = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4,
+                                           6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     std::size_t I = 0;
     for (; I + 64 <= Bytes; I += 64) {
-        const __m256i A = _mm256_shuffle_epi8(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + I)), Apart);
+        const __m256i A =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + I)), Apart);
         const __m256i B = _mm256_shuffle_epi8(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Source + I + 32)), Apart);
         // The low bytes of 32 words, and their high bytes in the same order.
@@ -60,12 +59,12 @@ __attribute__((target("avx2"))) void MultiplyAddAvx2(unsigned char* Dest,
         const __m256i N1 = _mm256_and_si256(_mm256_srli_epi16(Lo, 4), Nibble);
         const __m256i N2 = _mm256_and_si256(Hi, Nibble);
         const __m256i N3 = _mm256_and_si256(_mm256_srli_epi16(Hi, 4), Nibble);
-        const __m256i ProductLo = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(L0, N0), _mm256_shuffle_epi8(L1, N1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(L2, N2), _mm256_shuffle_epi8(L3, N3)));
-        const __m256i ProductHi = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(H0, N0), _mm256_shuffle_epi8(H1, N1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(H2, N2), _mm256_shuffle_epi8(H3, N3)));
+        const __m256i ProductLo =
+            _mm256_xor_si256(_mm256_xor_si256(_mm256_shuffle_epi8(L0, N0), _mm256_shuffle_epi8(L1, N1)),
+                             _mm256_xor_si256(_mm256_shuffle_epi8(L2, N2), _mm256_shuffle_epi8(L3, N3)));
+        const __m256i ProductHi =
+            _mm256_xor_si256(_mm256_xor_si256(_mm256_shuffle_epi8(H0, N0), _mm256_shuffle_epi8(H1, N1)),
+                             _mm256_xor_si256(_mm256_shuffle_epi8(H2, N2), _mm256_shuffle_epi8(H3, N3)));
         // Interleaved again: the first 16 words, then the next 16.
         auto* Out = reinterpret_cast<__m256i*>(Dest + I);
         _mm256_storeu_si256(Out, _mm256_xor_si256(_mm256_loadu_si256(Out),

@@ -18,9 +18,11 @@ std::uint64_t AffineMatrix(const TColumns& Columns, int OutPart, int InPart)
     for (int Row = 0; Row < 8; ++Row) {
         std::uint64_t Bits = 0;
         for (int Column = 0; Column < 8; ++Column)
-            Bits |= static_cast<std::uint64_t>((Columns.Of[static_cast<std::size_t>(8 * InPart + Column)] >>
-                                                (8 * OutPart + Row)) & 1)
-                    << Column;
+            Bits |=
+                static_cast<std::uint64_t>(
+                    (Columns.Of[static_cast<std::size_t>(8 * InPart + Column)] >> (8 * OutPart + Row)) &
+                    1)
+                << Column;
         Matrix |= Bits << (8 * (7 - Row));
     }
     return Matrix;
@@ -28,8 +30,10 @@ std::uint64_t AffineMatrix(const TColumns& Columns, int OutPart, int InPart)
 
 } // namespace
 
-__attribute__((target("avx512f,avx512bw,gfni"))) void MultiplyAddAvx512Gfni(
-    unsigned char* Dest, const unsigned char* Source, std::uint16_t Factor, std::size_t Bytes)
+__attribute__((target("avx512f,avx512bw,gfni"))) void MultiplyAddAvx512Gfni(unsigned char* Dest,
+                                                                            const unsigned char* Source,
+                                                                            std::uint16_t Factor,
+                                                                            std::size_t Bytes)
 {
     const TColumns Columns(Factor);
     const __m512i LowFromLow = _mm512_set1_epi64(static_cast<long long>(AffineMatrix(Columns, 0, 0)));
@@ -38,8 +42,9 @@ __attribute__((target("avx512f,avx512bw,gfni"))) void MultiplyAddAvx512Gfni(
     const __m512i HighFromHigh = _mm512_set1_epi64(static_cast<long long>(AffineMatrix(Columns, 1, 1)));
     const __mmask64 LowBytes = 0x5555555555555555ULL, HighBytes = ~LowBytes;
     // Each word's two bytes swapped.
-    const __m512i Swap = _mm512_set_epi64(0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL,
-                                          0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
+    const __m512i Swap = _mm512_set_epi64(0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
+                                          0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
+                                          0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
                                           0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL);
     std::size_t I = 0;
     for (; I + 64 <= Bytes; I += 64) {

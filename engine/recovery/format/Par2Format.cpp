@@ -21,21 +21,27 @@ constexpr char Magic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
 const char* TypeText(TPacketType Type)
 {
     switch (Type) {
-    case TPacketType::Main: return "PAR 2.0\0Main\0\0\0\0";
-    case TPacketType::FileDescription: return "PAR 2.0\0FileDesc";
-    case TPacketType::SliceChecksums: return "PAR 2.0\0IFSC\0\0\0\0";
-    case TPacketType::RecoverySlice: return "PAR 2.0\0RecvSlic";
-    case TPacketType::Creator: return "PAR 2.0\0Creator\0";
-    case TPacketType::Other: break;
+    case TPacketType::Main:
+        return "PAR 2.0\0Main\0\0\0\0";
+    case TPacketType::FileDescription:
+        return "PAR 2.0\0FileDesc";
+    case TPacketType::SliceChecksums:
+        return "PAR 2.0\0IFSC\0\0\0\0";
+    case TPacketType::RecoverySlice:
+        return "PAR 2.0\0RecvSlic";
+    case TPacketType::Creator:
+        return "PAR 2.0\0Creator\0";
+    case TPacketType::Other:
+        break;
     }
     return "";
 }
 
 TPacketType TypeOf(const unsigned char* Text)
 {
-    for (TPacketType Type : {TPacketType::Main, TPacketType::FileDescription,
-                             TPacketType::SliceChecksums, TPacketType::RecoverySlice,
-                             TPacketType::Creator})
+    for (TPacketType Type :
+         {TPacketType::Main, TPacketType::FileDescription, TPacketType::SliceChecksums,
+          TPacketType::RecoverySlice, TPacketType::Creator})
         if (std::memcmp(Text, TypeText(Type), 16) == 0)
             return Type;
     return TPacketType::Other;
@@ -87,8 +93,8 @@ bool IsVolumeTag(const std::string& Tag)
     const std::size_t Plus = Tag.find('+');
     const auto Digits = [&](std::size_t From, std::size_t To) {
         return To > From && std::all_of(Tag.begin() + static_cast<std::ptrdiff_t>(From),
-                                         Tag.begin() + static_cast<std::ptrdiff_t>(To),
-                                         [](char C) { return C >= '0' && C <= '9'; });
+                                        Tag.begin() + static_cast<std::ptrdiff_t>(To),
+                                        [](char C) { return C >= '0' && C <= '9'; });
     };
     return Plus != std::string::npos && Digits(3, Plus) && Digits(Plus + 1, Tag.size());
 }
@@ -100,12 +106,17 @@ std::uint64_t LargestBody(TPacketType Type)
 {
     constexpr std::uint64_t Files = 2 * static_cast<std::uint64_t>(MaxInputSlices);
     switch (Type) {
-    case TPacketType::Main: return 12 + 16 * Files;
-    case TPacketType::FileDescription: return 56 + 65536;
-    case TPacketType::SliceChecksums: return 16 + 20 * static_cast<std::uint64_t>(MaxInputSlices);
-    case TPacketType::RecoverySlice: return UINT64_MAX;
+    case TPacketType::Main:
+        return 12 + 16 * Files;
+    case TPacketType::FileDescription:
+        return 56 + 65536;
+    case TPacketType::SliceChecksums:
+        return 16 + 20 * static_cast<std::uint64_t>(MaxInputSlices);
+    case TPacketType::RecoverySlice:
+        return UINT64_MAX;
     case TPacketType::Creator:
-    case TPacketType::Other: break;
+    case TPacketType::Other:
+        break;
     }
     return 65536;
 }
@@ -115,8 +126,8 @@ struct TFoundPacket
 {
     TId SetId;
     TPacketType Type;
-    std::string Body;       // left empty for a recovery slice
-    std::int64_t BodyAt;    // where the body starts in the file
+    std::string Body;    // left empty for a recovery slice
+    std::int64_t BodyAt; // where the body starts in the file
     std::int64_t BodyLength;
 };
 
@@ -139,19 +150,22 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
         const TPacketType Type = TypeOf(Header + 48);
         const std::uint64_t BodyLength = PacketLength >= HeaderSize ? PacketLength - HeaderSize : 0;
         bool Good = std::memcmp(Header, Magic, 8) == 0 && PacketLength >= HeaderSize &&
-                    PacketLength % 4 == 0 &&
-                    PacketLength <= static_cast<std::uint64_t>(Length - At) &&
+                    PacketLength % 4 == 0 && PacketLength <= static_cast<std::uint64_t>(Length - At) &&
                     BodyLength <= LargestBody(Type);
-        TFoundPacket Packet{IdAt(Header + 32), Type, {}, At + static_cast<std::int64_t>(HeaderSize),
+        TFoundPacket Packet{IdAt(Header + 32),
+                            Type,
+                            {},
+                            At + static_cast<std::int64_t>(HeaderSize),
                             static_cast<std::int64_t>(BodyLength)};
         if (Good) {
             TMd5 Hash;
             Hash.Add(Header + 32, 32);
-            const bool Keep = Packet.Type == TPacketType::Main || Packet.Type == TPacketType::FileDescription ||
+            const bool Keep = Packet.Type == TPacketType::Main ||
+                              Packet.Type == TPacketType::FileDescription ||
                               Packet.Type == TPacketType::SliceChecksums;
             for (std::int64_t Done = 0; Done < Packet.BodyLength;) {
-                const auto Want = static_cast<std::size_t>(
-                    std::min<std::int64_t>(Packet.BodyLength - Done, static_cast<std::int64_t>(Buffer.size())));
+                const auto Want = static_cast<std::size_t>(std::min<std::int64_t>(
+                    Packet.BodyLength - Done, static_cast<std::int64_t>(Buffer.size())));
                 const std::size_t Got = Input.ReadAt(Buffer.data(), Want, Packet.BodyAt + Done);
                 if (Got == 0)
                     break;
@@ -361,8 +375,8 @@ std::vector<std::string> FindPar2Files(const std::string& Name)
     for (const std::string& Entry : fs::ListFolder(Dir.empty() ? std::string(".") : Dir)) {
         if (Entry.rfind(Prefix, 0) != 0 || !Entry.ends_with(Par2Extension))
             continue;
-        const std::string Tag = Entry.substr(Prefix.size(), Entry.size() - Prefix.size() -
-                                                                std::strlen(Par2Extension));
+        const std::string Tag =
+            Entry.substr(Prefix.size(), Entry.size() - Prefix.size() - std::strlen(Par2Extension));
         if (IsVolumeTag(Tag) && fs::IsRegularFile(Dir + Entry))
             Volumes.push_back(Dir + Entry);
     }
@@ -413,8 +427,8 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
             if (Packet.Body.size() >= 16 && (Packet.Body.size() - 16) % 20 == 0) {
                 std::vector<TSliceChecksum> Slices;
                 for (std::size_t At = 16; At < Packet.Body.size(); At += 20)
-                    Slices.push_back({IdAt(Body + At),
-                                      static_cast<std::uint32_t>(ReadInteger(Body + At + 16, 4))});
+                    Slices.push_back(
+                        {IdAt(Body + At), static_cast<std::uint32_t>(ReadInteger(Body + At + 16, 4))});
                 Set.Slices[IdAt(Body)] = std::move(Slices);
             }
             break;
@@ -423,7 +437,8 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
                 Set.RecoverySlices.emplace(static_cast<std::uint32_t>(ReadInteger(Body, 4)),
                                            TRecoverySliceAt{Path, Packet.BodyAt + 4});
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return Set;
