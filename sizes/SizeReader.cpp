@@ -32,12 +32,12 @@ std::optional<char32_t> CodePoint(std::string_view Text)
                                                      : 0;
     if (Length == 0 || Text.size() != Length)
         return std::nullopt;
-    char32_t Point = Length == 1 ? Lead : Lead & (0x7F >> Length);
+    char32_t Point = Length == 1 ? char32_t{Lead} : static_cast<char32_t>(Lead & (0x7Fu >> Length));
     for (std::size_t I = 1; I < Length; ++I) {
         const auto Next = static_cast<unsigned char>(Text[I]);
         if ((Next >> 6) != 0x2)
             return std::nullopt;
-        Point = (Point << 6) | (Next & 0x3F);
+        Point = (Point << 6) | static_cast<char32_t>(Next & 0x3Fu);
     }
     return Point;
 }
