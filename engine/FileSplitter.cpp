@@ -169,6 +169,9 @@ void TFileSplitter::Split()
 
     TCopier::RequirePositiveBufferSize(BufferSize);
     fs::File Input = fs::File::OpenRead(FileName);
+    // An input written to while it is split (grown, shrunk or rewritten in place, also while
+    // the system copies it) changes its stamp: its pieces would not join back into either file.
+    const fs::TFileStamp InputStamp = Input.Stamp();
     std::optional<TTrailingHasher> Hasher;
     if (WriteChecksums)
         Hasher.emplace();
@@ -196,12 +199,14 @@ void TFileSplitter::Split()
 
     fs::RemoveAbandonedTemporaries(OutputDir);
     // An earlier split's checksum file stays until this split is complete: remains of a split
-    // that stops refuse to join against it.
+    // that stops refuse to join against it. Where there is none, the mark stands in its place,
+    // with or without a checksum file to come.
     const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
     std::vector<TChecksumEntry> Checksums;
-    std::optional<TUnfinishedSetMark> Unfinished;
-    if (WriteChecksums)
-        Unfinished.emplace(ChecksumPath);
+    TUnfinishedSetMark Unfinished(ChecksumPath);
+    const auto InputChanged = [&] {
+        return Input.Length() != Size || Input.Stamp() != InputStamp || !Input.IsStillAt(FileName);
+    };
 
     // The recovery data accumulates as the pieces are written.
     RecoveryPlan = parvane::PlanRecovery(Size, PieceSize, RecoveryPercent);
@@ -258,28 +263,37 @@ void TFileSplitter::Split()
         const std::string Digest = Hasher ? Hasher->Finish() : std::string();
         // An input that grew, shrank, was replaced or holds less than it claims would make
         // pieces that do not join back into it.
-        if (Written < Expected || Input.Length() != Size || !Input.IsStillAt(FileName))
+        if (Written < Expected || InputChanged())
             throw EFileError(ChangedInputMessage(FileName, "split"));
         if (Recovery)
             Recovery->EndPiece();
         Piece.Commit();
+        // From here on only a split that completes takes the mark away.
+        Unfinished.Hold();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
 
         // The name after the last piece would never be used.
         if (Number < Count)
             PieceName = NextPieceName(PieceName, Number + 1, Width);
     }
-    if (WriteChecksums) {
-        WriteChecksumFile(ChecksumPath, Checksums);
-        Unfinished->Done();
-    } else
-        RemoveOldChecksumFile(ChecksumPath, FileName);
     RemoveFiles(parvane::StaleRecoveryFiles(OutputDir, FileName));
     if (Recovery) {
         const std::string Index = parvane::RecoveryFileFor(OutputDir, FileName);
-        Recovery->Write(
-            Index.substr(0, Index.size() - std::strlen(parvane::RecoveryExtension)),
-            [this] { return Cancelled; }, KeptPart);
+        if (!Recovery->Write(
+                Index.substr(0, Index.size() - std::strlen(parvane::RecoveryExtension)),
+                [this] { return Cancelled; }, KeptPart))
+            return;
+        // The recovery data read the input once more.
+        if (InputChanged())
+            throw EFileError(ChangedInputMessage(FileName, "split"));
+    }
+    // The set is whole only now, with all that the split writes: the mark gives way last.
+    if (WriteChecksums) {
+        WriteChecksumFile(ChecksumPath, Checksums);
+        Unfinished.Done();
+    } else {
+        Unfinished.Remove();
+        RemoveOldChecksumFile(ChecksumPath, FileName);
     }
 }
 
@@ -365,6 +379,11 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     if (VerifyChecksums && !JoinAsListed)
         if (const auto Problem = FindSetProblem(Files, ChecksumFile))
             throw EFileError(Problem->Message);
+    // An input is still held while the next one is opened (for its digest), so the same file
+    // twice in a row cannot be read; a join as listed says why before anything is created.
+    for (std::size_t Index = 1; Index < Files.size(); ++Index)
+        if (fs::SameFile(Files[Index], Files[Index - 1]))
+            throw EFileError(parvane::PieceListedTwiceMessage(Files[Index]));
     const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files, ChecksumFile) : TJoinChecks{};
     // The inputs copied whose checks are not settled yet. A checked input's digest is taken
     // after the next input has been copied, so that the copy does not wait for it.

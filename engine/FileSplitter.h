@@ -33,7 +33,9 @@ public:
     std::string OutputDir; // ends with the path separator when not empty
     TPieceEvent OnPiece;   // empty std::function = unassigned
     TProgressEvent OnProgress;
-    // Split also writes the set's checksum file (PieceSet.h) when it completes.
+    // Split also writes the set's checksum file (PieceSet.h) when it completes. With or without
+    // it, an empty checksum file marks the set unfinished until then (TUnfinishedSetMark), and
+    // stays once a piece is whole however the split ends but complete.
     bool WriteChecksums = false;
     // Join checks each listed piece against the set's checksum file (ChecksumFile, or the one
     // beside the list's first piece), and refuses a list that is not its set (FindSetProblem in
@@ -48,7 +50,7 @@ public:
     // checked; a file it was to replace stays as it was until then.
     std::string KeptPart;
     // Split also writes PAR2 recovery data for this share of the set, 0 to 100 (%), beside the
-    // pieces, after the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
+    // pieces, before the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
     // or as ".part". 0 writes none. After the split, RecoveryPlan tells what was written (its
     // WholePieces for RecoverySummaryText in Messages.h).
     int RecoveryPercent = 0;

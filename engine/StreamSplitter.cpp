@@ -35,12 +35,16 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
 
+    // A regular file has a length and a stamp to hold it to: one written to while it is read
+    // (grown, shrunk or rewritten in place) makes pieces of neither the old file nor the new.
+    const fs::TFileStamp InputStamp = Input.Stamp();
+    const std::int64_t Expected = InputStamp.Length >= 0 ? Input.RegularLength() : -1;
+
     std::optional<TTrailingHasher> Hasher;
-    std::optional<TUnfinishedSetMark> Unfinished;
-    if (Options.WriteChecksums) {
+    if (Options.WriteChecksums)
         Hasher.emplace();
-        Unfinished.emplace(ChecksumPath);
-    }
+    // Stands for the set until it is whole, with or without a checksum file to come.
+    TUnfinishedSetMark Unfinished(ChecksumPath);
     // Without hashing, the bytes need not pass through the program: a pipe's are moved into
     // the piece inside the system where it can. Each piece still begins with a read, so that
     // no piece is made before a byte for it has come.
@@ -84,6 +88,11 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
                 // made of it is no set.
                 for (const std::string& Name : Made)
                     fs::RemoveFile(Name);
+                try {
+                    Unfinished.Remove();
+                } catch (...) {
+                    // It stays, and refuses what is no set anyway.
+                }
                 throw;
             }
         }
@@ -101,6 +110,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         if (Hasher)
             Digest = Hasher->Finish();
         Piece.Commit();
+        // From here on only a split that completes takes the mark away.
+        Unfinished.Hold();
         Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
     };
 
@@ -136,6 +147,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     }
     if (Piece.IsOpen())
         EndPiece();
+    if (Expected >= 0 && (Result.Bytes != Expected || Input.Stamp() != InputStamp))
+        throw EFileError(parvane::ChangedInputMessage(Input.NameArgument(), "split"));
     if (Result.Count == 0)
         throw EFileError(parvane::NothingToSplitMessage(Input.NameArgument()));
 
@@ -153,9 +166,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     // stops (its new pieces beside the older ones) refuse to join against it.
     if (Options.WriteChecksums) {
         WriteChecksumFile(ChecksumPath, Entries);
-        Unfinished->Done();
-    } else if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
-        fs::RemoveFile(ChecksumPath);
+        Unfinished.Done();
+    } else {
+        Unfinished.Remove();
+        if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
+            fs::RemoveFile(ChecksumPath);
+    }
     return Result;
 }
 
@@ -165,6 +181,11 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
     for (const std::string& Name : Files)
         if (Output.IsFile(Name))
             throw EFileError(parvane::SameFileMessage(Output.NameArgument(), Name));
+    // A file is still open while the next one is opened, so the same file twice in a row
+    // cannot be read: say why before anything goes out.
+    for (std::size_t Index = 1; Index < Files.size(); ++Index)
+        if (fs::SameFile(Files[Index], Files[Index - 1]))
+            throw EFileError(parvane::PieceListedTwiceMessage(Files[Index]));
     TCopier Copier(Options.BufferSize);
     Copier.To(Output);
     std::optional<TTrailingHasher> Hasher;

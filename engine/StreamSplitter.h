@@ -21,7 +21,7 @@ struct TStreamSplit
     std::int32_t BufferSize = 524'288;
     bool WriteChecksums = true;
     // Heard before each piece is begun, with its number. It may raise to refuse the split: the
-    // pieces made so far are removed then.
+    // pieces made so far are removed then, and the empty checksum file that marked them.
     std::function<void(std::int32_t Number)> OnPiece;
     // Asked after every buffer; true stops the split there, leaving what was written.
     std::function<bool()> Cancelled;
@@ -42,8 +42,11 @@ struct TStreamSplitResult
 // ended, with the names the pieces have then. The count is known only at the end: pieces are
 // numbered with three digits as they are made and, when there are more than 999, renamed at
 // the end to the width of the count, as a split of a file names them (Name.0001, ...). Raises
-// EFileError for an empty stream, which makes no piece. A cancelled split writes no checksum
-// file and renames nothing.
+// EFileError for an empty stream, which makes no piece, and for a regular file that changed
+// while it was read (its length or its stamp, TFileStamp). Until the split completes, an empty
+// checksum file marks the set unfinished (TUnfinishedSetMark), with or without WriteChecksums;
+// once a piece is whole it stays however the split ends but complete. A cancelled split writes
+// no checksum file and renames nothing.
 TStreamSplitResult SplitStream(parvane::fs::Stream& Input, const TStreamSplit& Options);
 
 struct TStreamJoin

@@ -493,6 +493,10 @@ Rückgabewert:
         <translation>Prüfsummendatei &apos;%1&apos; führt keine Teile auf.</translation>
     </message>
     <message>
+        <source>The pieces are not a whole set: an earlier split of &apos;%1&apos; did not finish.</source>
+        <translation>Die Teile sind kein vollständiger Satz: Eine frühere Teilung von &apos;%1&apos; wurde nicht beendet.</translation>
+    </message>
+    <message>
         <source>Checksum file &apos;%1&apos; is too large to be a list of pieces.</source>
         <translation>Prüfsummendatei &apos;%1&apos; ist zu groß für eine Liste von Teilen.</translation>
     </message>

@@ -481,6 +481,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>فایل چک‌سام &apos;%1&apos; هیچ قطعه‌ای را فهرست نمی‌کند.</translation>
     </message>
     <message>
+        <source>The pieces are not a whole set: an earlier split of &apos;%1&apos; did not finish.</source>
+        <translation>قطعه‌ها یک مجموعهٔ کامل نیستند: تقسیم پیشینِ &apos;%1&apos; به پایان نرسید.</translation>
+    </message>
+    <message>
         <source>Checksum file &apos;%1&apos; is too large to be a list of pieces.</source>
         <translation>فایل چک‌سام &apos;%1&apos; برای فهرست قطعه‌ها بیش از اندازه بزرگ است.</translation>
     </message>

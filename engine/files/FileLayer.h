@@ -50,6 +50,18 @@ class EWriteError : public EStreamError
 [[noreturn]] void RaiseReadError(const std::string& Path, const parvane::TMessageArg& Reason);
 [[noreturn]] void RaiseWriteError(const std::string& Path, const parvane::TMessageArg& Reason);
 
+// What the system keeps of an open file that changes whenever it is written: its length and
+// the times of the last change of its bytes and of its record. A file whose stamp differs from
+// one taken earlier has been written to, truncated or touched in between. All -1 where the
+// system does not tell (a pipe, a failure).
+struct TFileStamp
+{
+    std::int64_t Length = -1;
+    std::int64_t Modified = -1; // in the system's own unit
+    std::int64_t Changed = -1;
+    bool operator==(const TFileStamp&) const = default;
+};
+
 // An open file, held "without sharing": while it is open no other open by Parvane, in this
 // process or another, gets the same file. Closed by its destructor however its owner ends.
 class File
@@ -94,6 +106,8 @@ public:
     std::size_t ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const;
     // Whether Path still names the file this open holds (it was not replaced or removed).
     bool IsStillAt(const std::string& Path) const;
+    // Its stamp as the system keeps it now.
+    TFileStamp Stamp() const;
     // An output whose folder is on removable media is written through to the device: Written
     // tells it that Count bytes at Offset have just been stored, and it starts their writeback
     // and waits for the previous range's, so the copy keeps the device's pace. Elsewhere nothing.
@@ -159,6 +173,8 @@ private:
     std::int64_t FPendingCount = 0;
 };
 
+// The stamp of the file a handle holds open.
+TFileStamp HandleStamp(File::Handle H);
 // Moves up to Count bytes from Source's position to Target's position inside the operating
 // system, without passing them through the program, and advances both positions. Returns the
 // bytes moved, which may be fewer than asked; 0 at the end of Source. Returns -1, having moved

@@ -383,6 +383,29 @@ bool File::IsStillAt(const std::string& Path) const
            Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino;
 }
 
+TFileStamp File::Stamp() const
+{
+    return HandleStamp(FHandle);
+}
+
+TFileStamp HandleStamp(File::Handle H)
+{
+    struct stat St = {};
+    if (H == -1 || ::fstat(Descriptor(H), &St) != 0 || !S_ISREG(St.st_mode))
+        return {};
+#ifdef __APPLE__
+    const struct timespec& Modified = St.st_mtimespec;
+    const struct timespec& Changed = St.st_ctimespec;
+#else
+    const struct timespec& Modified = St.st_mtim;
+    const struct timespec& Changed = St.st_ctim;
+#endif
+    const auto Nanoseconds = [](const struct timespec& T) {
+        return static_cast<std::int64_t>(T.tv_sec) * 1'000'000'000 + T.tv_nsec;
+    };
+    return {static_cast<std::int64_t>(St.st_size), Nanoseconds(Modified), Nanoseconds(Changed)};
+}
+
 void File::Written(std::int64_t Offset, std::int64_t Count)
 {
     if (!FWriteThrough || Count <= 0)

@@ -402,6 +402,23 @@ bool File::IsStillAt(const std::string& Path) const
            FileIdentity{Info.dwVolumeSerialNumber, Info.nFileIndexHigh, Info.nFileIndexLow};
 }
 
+TFileStamp File::Stamp() const
+{
+    return HandleStamp(FHandle);
+}
+
+TFileStamp HandleStamp(File::Handle H)
+{
+    const HANDLE Native = ToHandle(H);
+    FILE_BASIC_INFO Basic{};
+    LARGE_INTEGER Size{};
+    if (H == -1 || GetFileType(Native) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(Native, FileBasicInfo, &Basic, sizeof Basic) ||
+        !GetFileSizeEx(Native, &Size))
+        return {};
+    return {Size.QuadPart, Basic.LastWriteTime.QuadPart, Basic.ChangeTime.QuadPart};
+}
+
 void File::Written(std::int64_t, std::int64_t)
 {
 }

@@ -45,6 +45,9 @@ public:
     std::int64_t RegularLength() const;
     // Whether the stream is the regular file Path (through any name).
     bool IsFile(const std::string& Path) const;
+    // The stamp of the file the stream reads or writes (TFileStamp's -1s for a pipe or a
+    // device): a regular file that is written to while it is read changes it.
+    TFileStamp Stamp() const;
 
     const std::string& Name() const { return FName; }
     // The name as a message's argument: a standard stream's is a message of its own, which the

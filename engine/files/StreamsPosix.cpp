@@ -154,6 +154,11 @@ bool Stream::IsFile(const std::string& Path) const
            ::stat(Path.c_str(), &Named) == 0 && Own.st_dev == Named.st_dev && Own.st_ino == Named.st_ino;
 }
 
+TFileStamp Stream::Stamp() const
+{
+    return HandleStamp(FHandle);
+}
+
 void RenameFile(const std::string& From, const std::string& To)
 {
     if (::rename(From.c_str(), To.c_str()) != 0)

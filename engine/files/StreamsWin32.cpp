@@ -145,6 +145,11 @@ bool Stream::IsFile(const std::string& Path) const
            Own.nFileIndexHigh == Other.nFileIndexHigh && Own.nFileIndexLow == Other.nFileIndexLow;
 }
 
+TFileStamp Stream::Stamp() const
+{
+    return HandleStamp(FHandle);
+}
+
 void RenameFile(const std::string& From, const std::string& To)
 {
     if (!MoveFileExW(NativePath(From).c_str(), NativePath(To).c_str(), MOVEFILE_REPLACE_EXISTING))

@@ -110,6 +110,13 @@ inline TMessage EmptyChecksumFileMessage(const std::string& Path)
     return TMessage(EmptyChecksumFileText, {Path});
 }
 
+inline constexpr const char* UnfinishedSplitText =
+    PARVANE_TEXT("Engine", "The pieces are not a whole set: an earlier split of '%1' did not finish.");
+inline TMessage UnfinishedSplitMessage(const std::string& Name)
+{
+    return TMessage(UnfinishedSplitText, {Name});
+}
+
 inline constexpr const char* ChecksumFileTooLargeText =
     PARVANE_TEXT("Engine", "Checksum file '%1' is too large to be a list of pieces.");
 inline TMessage ChecksumFileTooLargeMessage(const std::string& Path)

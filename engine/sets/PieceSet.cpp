@@ -326,6 +326,13 @@ std::string ChecksumFileFor(const std::string& OutputDir, const std::string& Fil
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path)
 {
     const std::string Text = ReadWholeFile(Path);
+    // An empty file at the checksum file's name is the mark a split leaves while it writes
+    // (TUnfinishedSetMark): the pieces beside it are not a whole set.
+    if (Text.empty() && IsChecksumFileName(Path)) {
+        const std::string Name = fs::ExtractFileName(Path);
+        throw EFileError(UnfinishedSplitMessage(
+            Name.substr(0, Name.size() - std::char_traits<char>::length(ChecksumKind.Extension))));
+    }
     std::vector<TChecksumEntry> Entries;
     std::size_t LineNumber = 0;
     for (std::size_t Start = 0; Start < Text.size();) {
@@ -371,13 +378,21 @@ TUnfinishedSetMark::TUnfinishedSetMark(const std::string& ChecksumPath)
 
 TUnfinishedSetMark::~TUnfinishedSetMark()
 {
+    if (FHeld)
+        return;
     try {
-        // Only while it is still the empty file this split made.
-        if (!FPath.empty() && fs::FileLength(FPath) == 0)
-            fs::RemoveFile(FPath);
+        Remove();
     } catch (const std::exception&) {
         // Best effort: an empty checksum file refuses the set, which is still true of it.
     }
+}
+
+void TUnfinishedSetMark::Remove()
+{
+    // Only while it is still the empty file this split made.
+    if (!FPath.empty() && fs::IsRegularFile(FPath) && fs::FileLength(FPath) == 0)
+        fs::RemoveFile(FPath);
+    FPath.clear();
 }
 
 bool IsChecksumFileName(const std::string& Path)

@@ -47,10 +47,13 @@ std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 void WriteChecksumFile(const std::string& Path, const std::vector<TChecksumEntry>& Entries);
 
 // While a split writes its pieces, an empty checksum file under the set's name where nothing
-// had that name: the pieces of a split that is ended outright (killed, or the machine stopped)
-// would otherwise look like a whole set, and an empty checksum file refuses to join and to
-// verify. A split that completes replaces it with the set's checksum file and calls Done(); one
-// that stops otherwise removes it again, since the .part it keeps says the set is incomplete.
+// had that name, whether the split writes a checksum file or not: the pieces of a split that is
+// ended outright (killed, or the machine stopped) would otherwise look like a whole set, and an
+// empty checksum file refuses to join and to verify, saying that the split did not finish. Once
+// a piece has taken its name (Hold), the mark stays however the split ends but whole: a stop
+// that lands between pieces leaves no .part to tell of it. A split that completes replaces it
+// with the set's checksum file and calls Done(), or, writing none, calls Remove(). A split that
+// stops before any piece took its name removes it again.
 class TUnfinishedSetMark
 {
 public:
@@ -58,10 +61,17 @@ public:
     ~TUnfinishedSetMark();
     TUnfinishedSetMark(const TUnfinishedSetMark&) = delete;
     TUnfinishedSetMark& operator=(const TUnfinishedSetMark&) = delete;
+    // A piece has taken its name: the mark is no longer removed when the split stops.
+    void Hold() { FHeld = true; }
+    // The checksum file of the whole set has replaced it.
     void Done() { FPath.clear(); }
+    // The set is whole, or nothing of it is left: the mark goes, if it is still the empty file
+    // this split made. Raises the platform's error when it cannot be removed.
+    void Remove();
 
 private:
     std::string FPath; // empty when there is nothing to remove
+    bool FHeld = false;
 };
 
 // True when Path's name ends in the checksum file's extension.

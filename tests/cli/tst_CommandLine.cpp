@@ -13,6 +13,9 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +76,12 @@ QProcessEnvironment NoDisplay()
 
 enum class TDamage { None, FlipByte, Remove, Fifo };
 
+// Where a split's bytes come from: the file named, or standard input, a regular file or a pipe.
+enum class TSplitSource { File, InputFile, InputPipe };
+
+// How another program changes a split's input while the split is held in its second piece.
+enum class TInputChange { Grow, Shrink, Rewrite };
+
 // What a join refusal's row does to the split of f.bin into out/ before the command runs.
 enum class TChange {
     None,
@@ -93,6 +102,8 @@ enum class TChange {
 } // namespace
 
 Q_DECLARE_METATYPE(TDamage)
+Q_DECLARE_METATYPE(TSplitSource)
+Q_DECLARE_METATYPE(TInputChange)
 Q_DECLARE_METATYPE(TChange)
 
 class tst_CommandLine : public QObject
@@ -146,6 +157,12 @@ private Q_SLOTS:
     void recoveryData();
     void joinRefusalsLeaveADamagedSetAlone_data();
     void joinRefusalsLeaveADamagedSetAlone();
+    void killedSplitLeavesNoWholeSet_data();
+    void killedSplitLeavesNoWholeSet();
+    void signalBetweenPiecesLeavesNoWholeSet_data();
+    void signalBetweenPiecesLeavesNoWholeSet();
+    void changingInputLeavesNoWholeSet_data();
+    void changingInputLeavesNoWholeSet();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -468,8 +485,8 @@ void tst_CommandLine::runawayStreamLeavesNothing()
     QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-// A pipe whose writer pauses does not hold an interrupt off; what came before it stays, and no
-// checksum file claims a whole set.
+// A pipe whose writer pauses does not hold an interrupt off; what came before it stays, and the
+// empty checksum file says that the set is not whole.
 void tst_CommandLine::interruptStopsAStalledStream()
 {
     QProcess Process;
@@ -482,7 +499,8 @@ void tst_CommandLine::interruptStopsAStalledStream()
     const TRun Result = Finished(Process);
     QCOMPARE(Result.Status, 130);
     QCOMPARE(Read(u"out/s.001"_s), Bytes.left(1024));
-    QVERIFY(!QFileInfo::exists(Path(u"out/s.xxh128"_s)));
+    QVERIFY(QFileInfo::exists(Path(u"out/s.xxh128"_s)));
+    QCOMPARE(Read(u"out/s.xxh128"_s), QByteArray());
     QVERIFY(!QFileInfo::exists(Path(u"out/s.002"_s)));
     // The second piece had begun or not when the signal came; begun, it is kept as it stood.
     if (QFileInfo::exists(Path(u"out/s.002.part"_s))) {
@@ -903,10 +921,19 @@ void tst_CommandLine::joinRefusals_data()
         << u"No name for the joined file follows from '.001'; give one with --output."_s;
     QTest::newRow("an empty checksum file, verified")
         << TChange::EmptyChecksumFile << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s}
-        << u"Checksum file 'out/f.bin.xxh128' lists no pieces."_s;
+        << u"The pieces are not a whole set: an earlier split of 'f.bin' did not finish."_s;
     QTest::newRow("an empty checksum file, joined")
         << TChange::EmptyChecksumFile << QStringList{u"join"_s, u"out/f.bin.001"_s}
-        << u"Checksum file 'out/f.bin.xxh128' lists no pieces."_s;
+        << u"The pieces are not a whole set: an earlier split of 'f.bin' did not finish."_s;
+    QTest::newRow("a piece listed twice in a row, with --concat")
+        << TChange::None
+        << QStringList{u"join"_s, u"--concat"_s, u"out/f.bin.001"_s, u"out/f.bin.002"_s,
+                       u"out/f.bin.002"_s}
+        << u"Piece 'out/f.bin.002' is listed twice."_s;
+    QTest::newRow("a piece listed twice in a row, with --concat, to standard output")
+        << TChange::None
+        << QStringList{u"join"_s, u"--concat"_s, u"out/f.bin.001"_s, u"out/f.bin.001"_s, u"--output=-"_s}
+        << u"Piece 'out/f.bin.001' is listed twice."_s;
     QTest::newRow("a stray file among the pieces")
         << TChange::None
         << QStringList{u"join"_s, u"out/f.bin.001"_s, u"a.part"_s, u"out/f.bin.002"_s,
@@ -1146,8 +1173,8 @@ void tst_CommandLine::interruptedForcedJoinLeavesTheFile()
              QStringList());
 }
 
-// A split interrupted in the middle keeps the piece it was writing as NAME.0NN.part, and its
-// remains refuse to join.
+// A split interrupted in the middle keeps the piece it was writing as NAME.0NN.part and the
+// empty checksum file it held, and its remains refuse to join.
 void tst_CommandLine::interruptedSplitRefusesToJoin()
 {
     MakeHoles(Path(u"big.bin"_s), qint64(512) << 20);
@@ -1161,11 +1188,13 @@ void tst_CommandLine::interruptedSplitRefusesToJoin()
     QVERIFY2(Err.startsWith("parvane: The incomplete file was kept as 'out/big.bin.0") &&
                  Err.endsWith(".part'.\n"),
              Err.constData());
-    QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+    QVERIFY(QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+    QCOMPARE(Read(u"out/big.bin.xxh128"_s), QByteArray());
 
     const TRun Join = Run({u"join"_s, u"out/big.bin.001"_s});
     QCOMPARE(Join.Status, 1);
-    QVERIFY2(Join.Err.contains("is incomplete"), Join.Err.constData());
+    QCOMPARE(Join.Err, QByteArray("parvane: The pieces are not a whole set: an earlier split of "
+                                  "'big.bin' did not finish.\n"));
     QVERIFY(!QFileInfo::exists(Path(u"out/big"_s)));
 }
 
@@ -1221,7 +1250,8 @@ void tst_CommandLine::interruptLeavesWrittenPieces()
     QCOMPARE(Process.exitCode(), 130);
     QCOMPARE(Read(u"out/big.bin.001"_s), Pattern(3 * PieceSize, 3).left(PieceSize));
     QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.003"_s)));
-    QVERIFY(!QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+    QVERIFY(QFileInfo::exists(Path(u"out/big.bin.xxh128"_s)));
+    QCOMPARE(Read(u"out/big.bin.xxh128"_s), QByteArray());
 }
 
 // A name that is not UTF-8 reaches the files byte for byte: split, verify and join through a
@@ -1534,6 +1564,246 @@ void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone()
     QCOMPARE(Read(u"out/f.bin.002"_s), Damaged);
     if (OutputThere)
         QCOMPARE(Read(u"out/f.bin"_s), QByteArray("older"));
+}
+
+void tst_CommandLine::killedSplitLeavesNoWholeSet_data()
+{
+    QTest::addColumn<TSplitSource>("Source");
+    QTest::addColumn<QStringList>("Options");
+    const QStringList NoChecksum{u"--no-checksum"_s};
+    const QStringList Recovery{u"--recovery=10%"_s};
+    QTest::newRow("a file") << TSplitSource::File << QStringList();
+    QTest::newRow("a file, no checksum file") << TSplitSource::File << NoChecksum;
+    QTest::newRow("a file, recovery data") << TSplitSource::File << Recovery;
+    QTest::newRow("a file, recovery data, no checksum file")
+        << TSplitSource::File << NoChecksum + Recovery;
+    QTest::newRow("standard input, a file") << TSplitSource::InputFile << QStringList();
+    QTest::newRow("standard input, a file, no checksum file") << TSplitSource::InputFile << NoChecksum;
+    QTest::newRow("standard input, a pipe") << TSplitSource::InputPipe << QStringList();
+    QTest::newRow("standard input, a pipe, no checksum file") << TSplitSource::InputPipe << NoChecksum;
+}
+
+// A split killed outright (kill -9) at any moment leaves nothing that a later join or verify
+// takes for the whole set: a join that succeeds gives the input byte for byte, and only a split
+// that completed (or had written all its files) leaves a set that joins. The moments are drawn
+// at random over the time a whole split of the same input takes here.
+void tst_CommandLine::killedSplitLeavesNoWholeSet()
+{
+    QFETCH(TSplitSource, Source);
+    QFETCH(QStringList, Options);
+    const QByteArray Bytes = Pattern(qint64(16) << 20, 11);
+    Write(u"in.bin"_s, Bytes);
+    const QString Name = Source == TSplitSource::File ? u"in.bin"_s : u"s"_s;
+    const auto Split = [&](QProcess& Process, QProcess& Feeder, const QString& Dir) {
+        QVERIFY(QDir(FScratch->path()).mkpath(Dir));
+        QStringList Arguments{u"split"_s, Source == TSplitSource::File ? u"in.bin"_s : u"-"_s,
+                              u"--size=256KiB"_s, u"--output="_s + Dir};
+        if (Source != TSplitSource::File)
+            Arguments << u"--name=s"_s;
+        if (Source == TSplitSource::InputFile)
+            Process.setStandardInputFile(Path(u"in.bin"_s));
+        if (Source == TSplitSource::InputPipe) {
+            Feeder.setWorkingDirectory(FScratch->path());
+            Feeder.setStandardOutputProcess(&Process);
+            Feeder.start(u"cat"_s, {u"in.bin"_s});
+        }
+        Start(Process, Arguments + Options);
+        QVERIFY(Process.waitForStarted(-1));
+    };
+
+    // How long a whole split takes here, to spread the moments over.
+    QElapsedTimer Clock;
+    Clock.start();
+    {
+        QProcess Process;
+        QProcess Feeder;
+        Split(Process, Feeder, u"out/whole"_s);
+        const TRun Whole = Finished(Process);
+        QCOMPARE(Whole.Status, 0);
+        Feeder.waitForFinished(-1);
+    }
+    const qint64 Span = std::max<qint64>(Clock.nsecsElapsed() / 1000, 1000);
+
+    for (int Attempt = 0; Attempt < 8; ++Attempt) {
+        const QString Dir = u"out/%1"_s.arg(Attempt);
+        const qint64 Delay = QRandomGenerator::global()->bounded(Span + Span / 4);
+        const QByteArray Where = QByteArray("killed after ") + QByteArray::number(Delay) + " µs of " +
+                                 QByteArray::number(Span);
+        bool Completed = false;
+        {
+            QProcess Process;
+            QProcess Feeder;
+            Split(Process, Feeder, Dir);
+            QThread::usleep(static_cast<unsigned long>(Delay));
+            // Until it is waited for, the process keeps its number even when it has ended.
+            ::kill(static_cast<pid_t>(Process.processId()), SIGKILL);
+            QVERIFY(Process.waitForFinished(-1));
+            Completed = Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
+            QVERIFY2(Completed || Process.exitStatus() == QProcess::CrashExit, Where.constData());
+            Feeder.waitForFinished(-1);
+        }
+        const QString First = Dir + u"/"_s + Name + u".001"_s;
+        const QString Joined = u"joined-%1"_s.arg(Attempt);
+        const TRun Join = Run({u"join"_s, First, u"--output="_s + Joined});
+        if (Join.Status == 0)
+            QVERIFY2(Read(Joined) == Bytes, Where.constData());
+        else
+            QVERIFY2(!QFileInfo::exists(Path(Joined)), Where.constData());
+        if (Completed)
+            QVERIFY2(Join.Status == 0, QByteArray(Where + ": " + Join.Err).constData());
+        const QString ChecksumFile = Dir + u"/"_s + Name + u".xxh128"_s;
+        const TRun Verify =
+            Run({u"verify"_s, QFileInfo::exists(Path(ChecksumFile)) ? ChecksumFile : First});
+        if (Verify.Status == 0)
+            QVERIFY2(Join.Status == 0, QByteArray(Where + ": verified, but " + Join.Err).constData());
+        // Where the first piece is whole beside the empty checksum file, the refusal says why.
+        if (QFileInfo::exists(Path(First)) && QFileInfo::exists(Path(ChecksumFile)) &&
+            QFileInfo(Path(ChecksumFile)).size() == 0)
+            QVERIFY2(Join.Err.contains("did not finish"),
+                     QByteArray(Where + ": " + Join.Err).constData());
+    }
+}
+
+void tst_CommandLine::signalBetweenPiecesLeavesNoWholeSet_data()
+{
+    QTest::addColumn<int>("Signal");
+    QTest::addColumn<qint64>("PieceSize");
+    QTest::addColumn<bool>("Checksums");
+    for (const auto& [Signal, SignalName] :
+         {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}})
+        for (const qint64 PieceSize : {qint64(512) << 10, qint64(64) << 10, qint64(4000)})
+            for (const bool Checksums : {true, false})
+                QTest::addRow("%s, pieces of %lld bytes%s", SignalName, PieceSize,
+                              Checksums ? "" : ", no checksum file")
+                    << Signal << PieceSize << Checksums;
+}
+
+// A stream that pauses right after a piece is whole: the stop is heard between pieces, with no
+// piece begun to keep as ".part". The empty checksum file still says that the set is not whole,
+// and a join and a verify refuse it.
+void tst_CommandLine::signalBetweenPiecesLeavesNoWholeSet()
+{
+    QFETCH(int, Signal);
+    QFETCH(qint64, PieceSize);
+    QFETCH(bool, Checksums);
+    QProcess Process;
+    QStringList Arguments{u"split"_s, u"-"_s, u"--size=%1"_s.arg(PieceSize), u"--name=s"_s,
+                          u"--output=out"_s};
+    if (!Checksums)
+        Arguments << u"--no-checksum"_s;
+    Start(Process, Arguments);
+    QVERIFY(Process.waitForStarted(-1));
+    const QByteArray Bytes = Pattern(2 * PieceSize, 4);
+    QCOMPARE(Process.write(Bytes), Bytes.size());
+    while (Process.bytesToWrite() > 0)
+        QVERIFY(Process.waitForBytesWritten(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Path(u"out/s.002"_s)), 60'000);
+    QCOMPARE(::kill(static_cast<pid_t>(Process.processId()), Signal), 0);
+    const TRun Result = Finished(Process);
+    QCOMPARE(Result.Status, 130);
+    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Read(u"out/s.001"_s) + Read(u"out/s.002"_s), Bytes);
+    QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"s.001"_s, u"s.002"_s, u"s.xxh128"_s}));
+    QCOMPARE(Read(u"out/s.xxh128"_s), QByteArray());
+
+    const QByteArray Refusal =
+        "parvane: The pieces are not a whole set: an earlier split of 's' did not finish.\n";
+    const TRun Join = Run({u"join"_s, u"out/s.001"_s, u"--output=joined"_s});
+    QCOMPARE(Join.Err, Refusal);
+    QCOMPARE(Join.Status, 1);
+    QVERIFY(!QFileInfo::exists(Path(u"joined"_s)));
+    const TRun Verify = Run({u"verify"_s, u"out/s.001"_s});
+    QCOMPARE(Verify.Err, Refusal);
+    QCOMPARE(Verify.Status, 1);
+}
+
+void tst_CommandLine::changingInputLeavesNoWholeSet_data()
+{
+    QTest::addColumn<TSplitSource>("Source");
+    QTest::addColumn<TInputChange>("Change");
+    QTest::addColumn<bool>("Checksums");
+    for (const auto& [Source, SourceName] :
+         {std::pair{TSplitSource::File, "a file"}, {TSplitSource::InputFile, "standard input, a file"}})
+        for (const auto& [Change, ChangeName] : {std::pair{TInputChange::Grow, "grown"},
+                                                 {TInputChange::Shrink, "shrunk"},
+                                                 {TInputChange::Rewrite, "rewritten in place"}})
+            for (const bool Checksums : {true, false})
+                QTest::addRow("%s, %s%s", SourceName, ChangeName, Checksums ? "" : ", no checksum file")
+                    << Source << Change << Checksums;
+}
+
+// An input that changes while it is split fails the split, and its pieces, even made whole,
+// are no set that a join takes. The second piece's name is a pipe that holds the split in that
+// piece while the input is changed; its bytes then become the piece.
+void tst_CommandLine::changingInputLeavesNoWholeSet()
+{
+    QFETCH(TSplitSource, Source);
+    QFETCH(TInputChange, Change);
+    QFETCH(bool, Checksums);
+    constexpr qint64 PieceSize = 1'048'576;
+    const QByteArray Bytes = Pattern(3 * PieceSize + 100, 6);
+    Write(u"in.bin"_s, Bytes);
+    // Written long ago, as inputs are: the change is the only write the split can see.
+    const timespec Long[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    const QByteArray Input = QFile::encodeName(Path(u"in.bin"_s));
+    QCOMPARE(::utimensat(AT_FDCWD, Input.constData(), Long, 0), 0);
+    const QString Name = Source == TSplitSource::File ? u"in.bin"_s : u"s"_s;
+    const QByteArray Pipe = QFile::encodeName(Path(u"out/"_s + Name + u".002"_s));
+    QCOMPARE(::mkfifo(Pipe.constData(), 0600), 0);
+    const int Reader = ::open(Pipe.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(Reader >= 0);
+    auto CloseReader = qScopeGuard([Reader] { ::close(Reader); });
+
+    QProcess Process;
+    QStringList Arguments{u"split"_s, Source == TSplitSource::File ? u"in.bin"_s : u"-"_s,
+                          u"--size=1MiB"_s, u"--output=out"_s};
+    if (Source == TSplitSource::InputFile) {
+        Arguments << u"--name=s"_s;
+        Process.setStandardInputFile(Path(u"in.bin"_s));
+    }
+    if (!Checksums)
+        Arguments << u"--no-checksum"_s;
+    // The piece that is a pipe is hashed from the bytes that pass through the program.
+    Start(Process, Arguments, false, {u"PARVANE_NO_KERNEL_COPY=1"_s});
+    QVERIFY(Process.waitForStarted(-1));
+    pollfd Ready{Reader, POLLIN, 0};
+    QCOMPARE(::poll(&Ready, 1, -1), 1);
+    switch (Change) {
+    case TInputChange::Grow:
+        QCOMPARE(::truncate(Input.constData(), 4 * PieceSize), 0);
+        break;
+    case TInputChange::Shrink:
+        QCOMPARE(::truncate(Input.constData(), 2 * PieceSize + 10), 0);
+        break;
+    case TInputChange::Rewrite: {
+        const int Fd = ::open(Input.constData(), O_WRONLY);
+        QVERIFY(Fd >= 0);
+        const char Byte = static_cast<char>(~Bytes[10]);
+        QCOMPARE(::pwrite(Fd, &Byte, 1, 10), ssize_t(1));
+        ::close(Fd);
+        break;
+    }
+    }
+    QCOMPARE(::fcntl(Reader, F_SETFL, 0), 0);
+    QByteArray Second;
+    char Buffer[65536];
+    for (ssize_t Got; (Got = ::read(Reader, Buffer, sizeof Buffer)) > 0;)
+        Second.append(Buffer, Got);
+    const TRun Result = Finished(Process);
+    QCOMPARE(Result.Status, 1);
+    QVERIFY2(Result.Err.contains("changed while it was being split"), Result.Err.constData());
+    CloseReader.dismiss();
+    ::close(Reader);
+
+    // The piece made whole, as if it had been written to a file.
+    QVERIFY(QFile::remove(Path(u"out/"_s + Name + u".002"_s)));
+    Write(u"out/"_s + Name + u".002"_s, Second);
+    const TRun Join = Run({u"join"_s, u"out/"_s + Name + u".001"_s, u"--output=joined"_s});
+    QCOMPARE(Join.Err, QByteArray("parvane: The pieces are not a whole set: an earlier split of '") +
+                           QFile::encodeName(Name) + "' did not finish.\n");
+    QCOMPARE(Join.Status, 1);
+    QVERIFY(!QFileInfo::exists(Path(u"joined"_s)));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "PieceSet.h"
+#include "StreamSplitter.h"
+#include "Streams.h"
 
 using namespace parvane::test;
 namespace fs = parvane::fs;
@@ -117,6 +120,131 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangingInputTest,
                          [](const auto& Info) {
                              return std::string(std::get<0>(Info.param).Name) + "_" +
                                     CopyPathName(std::get<1>(Info.param));
+                         });
+
+// How the input of a split changes after its first two pieces are whole.
+enum class TSplitChange { Grow, Shrink, RewriteWhatWasCopied, RewriteWhatIsAhead };
+
+struct TWholeSetCase
+{
+    const char* Name;
+    TSplitChange Change;
+};
+
+void PrintTo(const TWholeSetCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+// The modes of a split: of a file (with recovery data or without) or of a file as a stream,
+// with or without a checksum file.
+struct TSplitMode
+{
+    const char* Name;
+    bool Stream;
+    bool Checksums;
+    int Recovery;
+};
+
+class ChangedSplitTest : public testing::TestWithParam<std::tuple<TWholeSetCase, TSplitMode>>
+{
+};
+
+// An input that another program changes while it is split (grown, shrunk, or rewritten in
+// place at the same length, before or after the bytes were copied) fails the split, and what it
+// leaves is no set: its whole pieces refuse to gather, to verify and to join, saying that the
+// split did not finish.
+TEST_P(ChangedSplitTest, FailsAndLeavesNoWholeSet)
+{
+    const auto& Case = std::get<0>(GetParam());
+    const auto& Mode = std::get<1>(GetParam());
+    TTempDir Dir;
+    const std::string Input = Dir / "in.bin";
+    WriteFile(Input, PatternBytes(5 * Piece + 100));
+    // Written long ago, as inputs are: the change is the only write the split can see.
+    const timespec Long[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Input.c_str(), Long, 0), 0);
+    const auto Change = [&](std::int32_t Number) {
+        if (Number != 3)
+            return;
+        switch (Case.Change) {
+        case TSplitChange::Grow:
+            ASSERT_EQ(::truncate(Input.c_str(), 6 * Piece), 0);
+            break;
+        case TSplitChange::Shrink:
+            ASSERT_EQ(::truncate(Input.c_str(), 4 * Piece), 0);
+            break;
+        case TSplitChange::RewriteWhatWasCopied:
+            WriteAt(Input, 10, static_cast<char>(~ReadFile(Input)[10]));
+            break;
+        case TSplitChange::RewriteWhatIsAhead:
+            WriteAt(Input, 4 * Piece + 10, static_cast<char>(~ReadFile(Input)[4 * Piece + 10]));
+            break;
+        }
+    };
+
+    std::string Message;
+    if (Mode.Stream) {
+        fs::File Source = fs::File::OpenRead(Input);
+        fs::Stream Stream = fs::Stream::Of(Source);
+        TStreamSplit Split;
+        Split.OutputDir = Dir.Path() + "/";
+        Split.Name = "in.bin";
+        Split.PieceSize = Piece;
+        Split.BufferSize = Buffer;
+        Split.WriteChecksums = Mode.Checksums;
+        Split.OnPiece = Change;
+        Message = MessageOf([&] { SplitStream(Stream, Split); });
+    } else {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        Splitter.BufferSize = Buffer;
+        Splitter.WriteChecksums = Mode.Checksums;
+        Splitter.RecoveryPercent = Mode.Recovery;
+        Splitter.OnPiece = [&](TFileSplitter&, std::int32_t Number, std::int32_t, const std::string&) {
+            Change(Number);
+        };
+        Message = MessageOf([&] { Splitter.Split(); });
+    }
+    EXPECT_EQ(Message, "Input file '" + Input + "' changed while it was being split.");
+    ASSERT_TRUE(Exists(Dir / "in.bin.001"));
+    ASSERT_TRUE(Exists(Dir / "in.bin.002"));
+    EXPECT_EQ(ReadFile(Dir / "in.bin.xxh128"), "");
+
+    const std::string Unfinished =
+        "The pieces are not a whole set: an earlier split of 'in.bin' did not finish.";
+    EXPECT_EQ(MessageOf([&] { GatherPieceSet(Dir / "in.bin.001"); }), Unfinished);
+    EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Dir / "in.bin.xxh128"); }), Unfinished);
+    std::vector<std::string> Pieces;
+    for (const std::string& Name : ListDir(Dir.Path()))
+        if (Name.starts_with("in.bin.0") && !Name.ends_with(".part"))
+            Pieces.push_back(Dir / Name);
+    TFileSplitter Joiner;
+    Joiner.VerifyChecksums = true;
+    EXPECT_EQ(MessageOf([&] { Joiner.Join(Dir / "joined.bin", Pieces); }), Unfinished);
+    EXPECT_FALSE(Exists(Dir / "joined.bin"));
+}
+
+const TWholeSetCase WholeSetCases[] = {
+    {"Grown", TSplitChange::Grow},
+    {"Shrunk", TSplitChange::Shrink},
+    {"RewrittenBehind", TSplitChange::RewriteWhatWasCopied},
+    {"RewrittenAhead", TSplitChange::RewriteWhatIsAhead},
+};
+
+const TSplitMode SplitModes[] = {
+    {"File", false, true, 0},          {"FileNoChecksum", false, false, 0},
+    {"FileRecovery", false, true, 20}, {"FileNoChecksumRecovery", false, false, 20},
+    {"Stream", true, true, 0},         {"StreamNoChecksum", true, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangedSplitTest,
+                         testing::Combine(testing::ValuesIn(WholeSetCases),
+                                          testing::ValuesIn(SplitModes)),
+                         [](const auto& Info) {
+                             return std::string(std::get<0>(Info.param).Name) + "_" +
+                                    std::get<1>(Info.param).Name;
                          });
 
 #endif
@@ -227,7 +355,7 @@ TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
     ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFSIGNALED(Status));
     const std::vector<std::string> Left = ListDir(Dir.Path());
-    ASSERT_EQ(Left.size(), 2u);
+    ASSERT_EQ(Left, (std::vector<std::string>{Left[0], "in.bin", "in.bin.xxh128"}));
     EXPECT_TRUE(Left[0].starts_with(".in.bin.001." + std::to_string(Child) + "-") &&
                 Left[0].ends_with(".part"))
         << Left[0];
@@ -243,7 +371,7 @@ TEST(StagedOutputTest, AKilledSplitsHiddenFileIsRemovedByTheNextOperation)
 
 // A split ended outright leaves whole pieces that would look like a whole set; the empty
 // checksum file it holds until it completes makes them refuse to gather. A split that stops
-// any other way keeps a .part instead and takes the empty file away again.
+// any other way keeps it too once a piece is whole, beside the .part.
 TEST(StagedOutputTest, TheWholePiecesOfAKilledSplitDoNotMakeASet)
 {
     TTempDir Dir;
@@ -279,8 +407,9 @@ TEST(StagedOutputTest, TheWholePiecesOfAKilledSplitDoNotMakeASet)
     // Cancelled at the same place, over what the killed one left.
     fs::RemoveFile(Dir / "in.bin.xxh128");
     SplitInput([](TFileSplitter& Sender) { Sender.Cancelled = true; });
-    EXPECT_EQ(ListDir(Dir.Path()),
-              (std::vector<std::string>{"in.bin", "in.bin.001", "in.bin.002", "in.bin.003.part"}));
+    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"in.bin", "in.bin.001", "in.bin.002",
+                                                             "in.bin.003.part", "in.bin.xxh128"}));
+    EXPECT_EQ(ReadFile(Dir / "in.bin.xxh128"), "");
 }
 
 // Through a FUSE view of a folder an output can be one of the inputs under another device and

@@ -165,7 +165,7 @@ const TSplitFailure SplitFailures[] = {
      10,
      4,
      "Cannot create file \"{in}.002\". " PARVANE_SYSTEM_REASON("Is a directory"),
-     {"in.bin", "in.bin.001", "in.bin.002"},
+     {"in.bin", "in.bin.001", "in.bin.002", "in.bin.xxh128"},
      false},
     {"NegativePieceSize",
      ESplitSetup::None,
@@ -198,7 +198,7 @@ const TSplitFailure SplitFailures[] = {
      10,
      4,
      "Output file '{in}.002' is the same file as input file '{in}'.",
-     {"in.bin", "in.bin.001", "in.bin.002"},
+     {"in.bin", "in.bin.001", "in.bin.002", "in.bin.xxh128"},
      false},
 #ifndef _WIN32 // making symbolic links takes a privilege on Windows
     {"PieceIsSymlinkToInput",

@@ -406,6 +406,12 @@ std::string RunCase(const TFaultCase& Case, bool KernelCopy, const std::string& 
     return Encode(Outcome);
 }
 
+bool IsCancel(EFault Fault)
+{
+    return Fault == EFault::CancelAtPiece || Fault == EFault::CancelAtFirstProgress ||
+           Fault == EFault::CancelAtLastProgress;
+}
+
 // The directory as the case must leave it: as it was, plus the pieces or the output holding
 // exactly the bytes the case lets them keep. Only whole pieces have their names: the piece or
 // output being written when the case ended keeps its bytes under its name and ".part".
@@ -423,6 +429,12 @@ TSnapshot ExpectedAfter(const TFaultCase& Case, const TSnapshot& Before)
                      (StoppedInAPiece && I + 1 == Case.Kept.size() ? ".part" : "")] =
                 "f" + Input.substr(I * static_cast<std::size_t>(Case.PieceSize),
                                    static_cast<std::size_t>(Case.Kept[I]));
+        // Once a piece is whole, a split that does not complete leaves the empty checksum file
+        // that says so.
+        const std::size_t Whole = Case.Kept.size() - (StoppedInAPiece ? 1 : 0);
+        const bool Completed = Case.Message[0] == '\0' && !IsCancel(Case.Fault);
+        if (Whole > 0 && !Completed)
+            Expected["in.bin.xxh128"] = "f";
     } else {
         // The inputs end to end, as far as they are files.
         std::string Joined;
@@ -443,12 +455,6 @@ std::string Fill(std::string Text, const std::string& Dir)
     for (auto At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + Dir.size()))
         Text.replace(At, Key.size(), Dir);
     return Text;
-}
-
-bool IsCancel(EFault Fault)
-{
-    return Fault == EFault::CancelAtPiece || Fault == EFault::CancelAtFirstProgress ||
-           Fault == EFault::CancelAtLastProgress;
 }
 
 class FaultMatrixTest : public testing::TestWithParam<std::tuple<TFaultCase, bool>>
@@ -518,8 +524,9 @@ const TFaultCase FaultCases[] = {
     {.Name = "SplitPieceHeld", .Operation = Split, .Fault = EFault::HeldAtName, .At = 2,
      .Message = "Cannot create file \"{dir}/in.bin.002\". The file is in use by another process.",
      .Kept = {10}, .Announced = 2},
+    // Room for the empty checksum file that marks the set unfinished and two pieces.
     {.Name = "SplitNoRoomForTheThirdPiece", .Operation = Split, .Fault = EFault::NoRoomForFiles,
-     .Param = 2, .Message = "Cannot create file \"{dir}/in.bin.003\". No space left on device",
+     .Param = 3, .Message = "Cannot create file \"{dir}/in.bin.003\". No space left on device",
      .Kept = {10, 10}, .Announced = 3},
     {.Name = "JoinOutputHeld", .Operation = Join, .Fault = EFault::HeldAtName,
      .Message = "Cannot create file \"{dir}/out.bin\". The file is in use by another process."},

@@ -274,10 +274,10 @@ TEST(PieceSetsListTest, ASecondSetIsNamedAndPlainFilesAreNoSet)
     EXPECT_FALSE(FindSetProblem({Dir / "y.bin", Dir / "x.bin"}, ""));
 }
 
-// The checksum file is written only by a split that completes. One that stops leaves none of
-// its own and keeps an earlier one, so that its remains refuse to join: against the earlier
-// checksum file, or, with none, because of the piece it kept as ".part". A completed split
-// without a checksum file removes the earlier one that its pieces made wrong.
+// The checksum file is written only by a split that completes. One that stops keeps an earlier
+// one, so that its remains refuse to join against it; with none, the empty checksum file it
+// held while it wrote stays and says that the split did not finish. A completed split without
+// a checksum file removes the earlier one that its pieces made wrong.
 TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
 {
     TTempDir Dir;
@@ -309,9 +309,10 @@ TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
     };
 
     EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
-    EXPECT_EQ(ListDir(Dir.Path()), (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002.part"}));
-    EXPECT_EQ(JoinMessage(), "Piece 'a.bin.002' is incomplete: 'a.bin.002.part' holds what was "
-                             "written of it.");
+    EXPECT_EQ(ListDir(Dir.Path()),
+              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002.part", "a.bin.xxh128"}));
+    EXPECT_EQ(JoinMessage(),
+              "The pieces are not a whole set: an earlier split of 'a.bin' did not finish.");
 
     // An earlier set of another file, with its checksum file: a split over it that stops
     // keeps that checksum file, which its new pieces do not match.
@@ -582,14 +583,18 @@ TEST(PieceSetsChecksumFileTest, ReadsEveryFormOfALineTheToolsWrite)
     }
 }
 
-// A checksum file that lists nothing, as a full disk leaves it, is an error wherever it is
-// read: never a success with nothing checked, never a crash.
+// A checksum file that lists nothing is an error wherever it is read: never a success with
+// nothing checked, never a crash. An empty one is what a split holds while it writes, so it
+// says that the split did not finish.
 TEST(PieceSetsChecksumFileTest, AChecksumFileThatListsNoPiecesIsAnError)
 {
     for (const char* Text : {"", "\n\r\n\n"}) {
         const TSetFixture Set;
         WriteFile(Set.ChecksumFile(), Text);
-        const std::string Message = "Checksum file '" + Set.ChecksumFile() + "' lists no pieces.";
+        const std::string Message =
+            *Text == '\0'
+                ? "The pieces are not a whole set: an earlier split of 'holiday.mkv' did not finish."
+                : "Checksum file '" + Set.ChecksumFile() + "' lists no pieces.";
         EXPECT_EQ(MessageOf([&] { VerifyChecksumFile(Set.ChecksumFile()); }), Message);
         EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.Pieces[0]); }), Message);
         EXPECT_EQ(MessageOf([&] { GatherPieceSet(Set.ChecksumFile()); }), Message);
