@@ -25,7 +25,19 @@ constexpr TCommandName Commands[] = {{"split", TCommand::Split},
                                      {"verify", TCommand::Verify},
                                      {"repair", TCommand::Repair}};
 
-enum class TOptionId { Size, Pieces, Name, Output, NoChecksum, Recovery, Force, Concat, Help, Version };
+enum class TOptionId {
+    Size,
+    Pieces,
+    Name,
+    Output,
+    NoChecksum,
+    Recovery,
+    JoinHelpers,
+    Force,
+    Concat,
+    Help,
+    Version
+};
 
 constexpr unsigned Bit(TCommand Command)
 {
@@ -49,6 +61,7 @@ constexpr TOptionRule Options[] = {
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
     {"--recovery", TOptionId::Recovery, true, Bit(TCommand::Split)},
+    {"--join-helpers", TOptionId::JoinHelpers, false, Bit(TCommand::Split)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
@@ -76,6 +89,9 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::Recovery:
         Into.Recovery = std::move(Value);
+        break;
+    case TOptionId::JoinHelpers:
+        Into.JoinHelpers = true;
         break;
     case TOptionId::Force:
         Into.Force = true;

@@ -32,6 +32,7 @@ struct TArguments
     std::optional<std::string> Output;
     bool NoChecksum = false;
     std::optional<std::string> Recovery;
+    bool JoinHelpers = false;
     bool Force = false;
     bool Concat = false;
     bool Help = false;

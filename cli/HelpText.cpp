@@ -9,9 +9,10 @@ namespace {
 
 constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--force]
+                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
@@ -54,6 +55,9 @@ Options:
       --no-checksum    (split) write no checksum file
       --recovery=PERCENT  (split) also write recovery data of PERCENT of the
                        set's size (0 to 100, such as 10%) beside the pieces
+      --join-helpers   (split) also write NAME.join.cmd (Windows) and
+                       NAME.join.sh (macOS, Linux), which join the pieces and
+                       check the result without Parvane
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they

@@ -115,6 +115,7 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
     Split.Name = Name;
     Split.PieceSize = PieceSize;
     Split.WriteChecksums = !Arguments.NoChecksum;
+    Split.WriteJoinScripts = Arguments.JoinHelpers;
     if (Expected < 0)
         Split.OnPiece = [&Arguments](std::int32_t Number) {
             RequireForceForRunaway(Number, false, Arguments);
@@ -255,6 +256,7 @@ int SplitCommand(const TArguments& Arguments)
     Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;
     Splitter.WriteChecksums = !Arguments.NoChecksum;
     Splitter.RecoveryPercent = Recovery;
+    Splitter.WriteJoinScripts = Arguments.JoinHelpers;
     Splitter.SetOutputDir(Dir);
     RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 

@@ -14,10 +14,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "Copier.h"
 #include "FileLayer.h"
 #include "Hasher.h"
+#include "JoinScripts.h"
+#include "KeptParts.h"
 #include "Messages.h"
 #include "PieceSet.h"
 #include "RecoveryWriter.h"
@@ -86,7 +89,8 @@ void RemoveOldChecksumFile(const std::string& Path, const std::string& Input)
 class TOutput
 {
 public:
-    explicit TOutput(std::string& Kept) : FKept(Kept) {}
+    // Mark goes with the bytes kept (KeptParts.h).
+    TOutput(std::string& Kept, std::string Mark) : FKept(Kept), FMark(std::move(Mark)) {}
     ~TOutput() { Stop(); }
     TOutput(const TOutput&) = delete;
     TOutput& operator=(const TOutput&) = delete;
@@ -110,13 +114,14 @@ public:
             } catch (const std::exception&) {
                 // Kept whole, then: a fragment is still better than nothing.
             }
-            FKept = FFile.Keep();
+            FKept = FFile.Keep(FMark);
         }
         FFile.Close();
     }
 
 private:
     std::string& FKept;
+    std::string FMark;
     fs::File FFile;
     std::int64_t FKeepUpTo = -1;
 };
@@ -176,7 +181,8 @@ void TFileSplitter::Split()
     if (WriteChecksums)
         Hasher.emplace();
     TCopier Copier(BufferSize);
-    TOutput Piece(KeptPart);
+    const std::string SetName = fs::ExtractFileName(FileName);
+    TOutput Piece(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Split, SetName));
 
     const std::int64_t Size = Input.Length();
     FBytesTotal = Size;
@@ -196,6 +202,12 @@ void TFileSplitter::Split()
 
     if (Size <= PieceSize)
         throw EFileError(parvane::SmallerThanPieceMessage(FileName));
+    // Join instructions that cannot name the set are refused before any piece is made.
+    std::optional<parvane::TSha256Sink> WholeDigest;
+    if (WriteJoinScripts) {
+        parvane::RequireCmdQuotableNames(SetName, {});
+        WholeDigest.emplace();
+    }
 
     fs::RemoveAbandonedTemporaries(OutputDir);
     // An earlier split's checksum file stays until this split is complete: remains of a split
@@ -225,7 +237,13 @@ void TFileSplitter::Split()
     std::optional<TRecoverySink> RecoverySink;
     if (Recovery)
         RecoverySink.emplace(*Recovery);
-    Copier.Beside(Hasher ? &*Hasher : nullptr, RecoverySink ? &*RecoverySink : nullptr);
+    parvane::TSinkPair Beside(RecoverySink ? &*RecoverySink : nullptr,
+                              WholeDigest ? &*WholeDigest : nullptr);
+    parvane::TCopySink* Second = RecoverySink ? &*RecoverySink : nullptr;
+    if (WholeDigest)
+        Second = &Beside;
+    Copier.Beside(Hasher ? &*Hasher : nullptr, Second);
+    std::vector<std::string> PieceNames;
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
         if (OnPiece)
@@ -271,6 +289,7 @@ void TFileSplitter::Split()
         // From here on only a split that completes takes the mark away.
         Unfinished.Hold();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
+        PieceNames.push_back(fs::ExtractFileName(PieceName));
 
         // The name after the last piece would never be used.
         if (Number < Count)
@@ -287,6 +306,8 @@ void TFileSplitter::Split()
         if (InputChanged())
             throw EFileError(ChangedInputMessage(FileName, "split"));
     }
+    if (WholeDigest)
+        parvane::WriteJoinScripts(OutputDir, SetName, PieceNames, WholeDigest->Finish());
     // The set is whole only now, with all that the split writes: the mark gives way last.
     if (WriteChecksums) {
         WriteChecksumFile(ChecksumPath, Checksums);
@@ -295,6 +316,8 @@ void TFileSplitter::Split()
         Unfinished.Remove();
         RemoveOldChecksumFile(ChecksumPath, FileName);
     }
+    // The set is whole: the pieces an earlier split of it kept when it stopped are no use now.
+    parvane::RemoveOwnKeptParts(OutputDir, parvane::TKeptBy::Split, SetName);
 }
 
 namespace {
@@ -399,7 +422,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         Hasher.emplace();
 
     fs::RemoveAbandonedTemporaries(fs::ExtractFilePath(OutputFile));
-    TOutput Output(KeptPart);
+    const std::string OutputName = fs::ExtractFileName(OutputFile);
+    TOutput Output(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Join, OutputName));
     Output.Open(OutputFile);
     // A checked join keeps, should it stop, only the inputs that checked.
     if (Hasher)
@@ -462,4 +486,6 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     while (!Held.empty())
         SettleOldest();
     Output.Commit();
+    // What an earlier join to this name kept when it stopped is no use now.
+    parvane::RemoveOwnKeptParts(fs::ExtractFilePath(OutputFile), parvane::TKeptBy::Join, OutputName);
 }

@@ -54,6 +54,10 @@ public:
     // or as ".part". 0 writes none. After the split, RecoveryPlan tells what was written (its
     // WholePieces for RecoverySummaryText in Messages.h).
     int RecoveryPercent = 0;
+    // Split also writes join instructions that need no Parvane (JoinScripts.h): NAME.join.cmd
+    // and NAME.join.sh beside the pieces, with the whole file's SHA-256 taken as it is read.
+    // A name they cannot hold is refused before any piece is made.
+    bool WriteJoinScripts = false;
     parvane::TRecoveryPlan RecoveryPlan;
 
     void SetOutputDir(const std::string& Dir);

@@ -12,6 +12,8 @@
 #include "Copier.h"
 #include "FileLayer.h"
 #include "Hasher.h"
+#include "JoinScripts.h"
+#include "KeptParts.h"
 #include "Messages.h"
 
 namespace fs = parvane::fs;
@@ -31,6 +33,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
 {
     if (Options.PieceSize <= 0)
         throw EFileError(parvane::InvalidPieceSizeMessage(Options.PieceSize));
+    // Join instructions that cannot name the set are refused before anything is made.
+    std::optional<parvane::TSha256Sink> WholeDigest;
+    if (Options.WriteJoinScripts) {
+        parvane::RequireCmdQuotableNames(Options.Name, {});
+        WholeDigest.emplace();
+    }
     TCopier Copier(Options.BufferSize);
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
@@ -49,7 +57,7 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     // the piece inside the system where it can. Each piece still begins with a read, so that
     // no piece is made before a byte for it has come.
     Copier.From(Input);
-    Copier.Beside(Hasher ? &*Hasher : nullptr);
+    Copier.Beside(Hasher ? &*Hasher : nullptr, WholeDigest ? &*WholeDigest : nullptr);
     Copier.StopWhen(Options.Cancelled);
     std::vector<std::string> Made;
     std::vector<TChecksumEntry> Entries;
@@ -64,7 +72,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         {
             if (!Piece.IsPending())
                 return;
-            const std::string Kept = Piece.Keep();
+            const std::string Kept =
+                Piece.Keep(parvane::KeptPartMark(parvane::TKeptBy::Split, Options.Name));
             if (!Kept.empty() && Options.OnKept) {
                 try {
                     Options.OnKept(Kept);
@@ -151,7 +160,6 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         throw EFileError(parvane::ChangedInputMessage(Input.NameArgument(), "split"));
     if (Result.Count == 0)
         throw EFileError(parvane::NothingToSplitMessage(Input.NameArgument()));
-
     // Every piece takes the width of the count, as a split of a file names them.
     const auto Width = static_cast<std::uint8_t>(PieceExtension(Result.Count, 0).size() - 1);
     for (std::int32_t Number = 1; Number <= Result.Count; ++Number) {
@@ -161,6 +169,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
             fs::RenameFile(From, To);
             Entries[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
         }
+    }
+    if (WholeDigest) {
+        std::vector<std::string> Names;
+        for (const TChecksumEntry& Entry : Entries)
+            Names.push_back(Entry.Name);
+        parvane::WriteJoinScripts(Options.OutputDir, Options.Name, Names, WholeDigest->Finish());
     }
     // An earlier split's checksum file stays until now, so that the remains of a split that
     // stops (its new pieces beside the older ones) refuse to join against it.
@@ -172,6 +186,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         if (fs::IsRegularFile(ChecksumPath) && !Input.IsFile(ChecksumPath))
             fs::RemoveFile(ChecksumPath);
     }
+    // The set is whole: the pieces an earlier split of it kept when it stopped are no use now.
+    parvane::RemoveOwnKeptParts(Options.OutputDir, parvane::TKeptBy::Split, Options.Name);
     return Result;
 }
 

@@ -20,6 +20,9 @@ struct TStreamSplit
     std::int64_t PieceSize = 0;
     std::int32_t BufferSize = 524'288;
     bool WriteChecksums = true;
+    // Also writes join instructions that need no Parvane, Name.join.cmd and Name.join.sh
+    // (JoinScripts.h), with the stream's SHA-256 taken as it is read.
+    bool WriteJoinScripts = false;
     // Heard before each piece is begun, with its number. It may raise to refuse the split: the
     // pieces made so far are removed then, and the empty checksum file that marked them.
     std::function<void(std::int32_t Number)> OnPiece;

@@ -130,9 +130,10 @@
     <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--force]
+                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
@@ -175,6 +176,9 @@ Options:
       --no-checksum    (split) write no checksum file
       --recovery=PERCENT  (split) also write recovery data of PERCENT of the
                        set&apos;s size (0 to 100, such as 10%) beside the pieces
+      --join-helpers   (split) also write NAME.join.cmd (Windows) and
+                       NAME.join.sh (macOS, Linux), which join the pieces and
+                       check the result without Parvane
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
@@ -248,9 +252,10 @@ Exit status:
 </source>
         <translation>Aufruf: parvane [DATEI]...
   oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--recovery=PROZENT] [--force]
+                          [--no-checksum] [--recovery=PROZENT] [--join-helpers]
+                          [--force]
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
   oder: parvane verify PRÜFSUMMENDATEI|TEIL
   oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
@@ -298,6 +303,9 @@ Optionen:
       --recovery=PROZENT  (split) auch Wiederherstellungsdaten von PROZENT der
                        Größe des Satzes (0 bis 100, etwa 10%) neben die Teile
                        schreiben
+      --join-helpers   (split) auch NAME.join.cmd (Windows) und NAME.join.sh
+                       (macOS, Linux) schreiben, die die Teile ohne Parvane
+                       zusammenfügen und das Ergebnis prüfen
       --force          (split) mehr als 10.000 Teile erzeugen;
                        (join) eine vorhandene Ausgabedatei ersetzen
       --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
@@ -392,6 +400,18 @@ Rückgabewert:
 </context>
 <context>
     <name>Engine</name>
+    <message>
+        <source>An earlier split of &apos;%1&apos; did not finish: &apos;%2&apos; holds what it was writing, and the pieces beside it are no whole set. Split &apos;%1&apos; again.</source>
+        <translation>Ein früheres Teilen von &apos;%1&apos; wurde nicht beendet: &apos;%2&apos; enthält, was es gerade schrieb, und die Teile daneben sind kein ganzer Satz. Teilen Sie &apos;%1&apos; erneut.</translation>
+    </message>
+    <message>
+        <source>This build of Parvane cannot write join instructions. Nothing was split.</source>
+        <translation>Diese Ausgabe von Parvane kann keine Verbindungsanleitungen schreiben. Nichts wurde geteilt.</translation>
+    </message>
+    <message>
+        <source>Join instructions cannot name &apos;%1&apos;: a name with a quote, &apos;*&apos;, &apos;?&apos; or a control character cannot stand in a Windows command file. Nothing was split; split without join instructions, or rename the file.</source>
+        <translation>Verbindungsanleitungen können &apos;%1&apos; nicht nennen: Ein Name mit einem Anführungszeichen, &apos;*&apos;, &apos;?&apos; oder einem Steuerzeichen kann nicht in einer Windows-Befehlsdatei stehen. Nichts wurde geteilt; teilen Sie ohne Verbindungsanleitungen, oder benennen Sie die Datei um.</translation>
+    </message>
     <message>
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>Datei &quot;%1&quot; kann nicht geöffnet werden. %2</translation>
@@ -940,6 +960,14 @@ Rückgabewert:
 </context>
 <context>
     <name>TfrmMain</name>
+    <message>
+        <source>Also writes NAME.join.cmd (Windows) and NAME.join.sh (macOS, Linux) beside the pieces: they join the pieces and check the result without Parvane</source>
+        <translation>Schreibt auch NAME.join.cmd (Windows) und NAME.join.sh (macOS, Linux) neben die Teile: Sie fügen die Teile ohne Parvane zusammen und prüfen das Ergebnis</translation>
+    </message>
+    <message>
+        <source>Write join instructions</source>
+        <translation>Verbindungsanleitung schreiben</translation>
+    </message>
     <message>
         <source>Parvane</source>
         <translation>Parvane</translation>

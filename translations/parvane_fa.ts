@@ -130,9 +130,10 @@
     <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--force]
+                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
@@ -175,6 +176,9 @@ Options:
       --no-checksum    (split) write no checksum file
       --recovery=PERCENT  (split) also write recovery data of PERCENT of the
                        set&apos;s size (0 to 100, such as 10%) beside the pieces
+      --join-helpers   (split) also write NAME.join.cmd (Windows) and
+                       NAME.join.sh (macOS, Linux), which join the pieces and
+                       check the result without Parvane
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
@@ -248,9 +252,10 @@ Exit status:
 </source>
         <translation>کاربرد: parvane [FILE]...
   یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--force]
+                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--force]
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--force]
+                          [--no-checksum] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
   یا:  parvane verify CHECKSUMFILE|PIECE
   یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
@@ -293,6 +298,9 @@ Exit status:
       --no-checksum    (split) ننوشتن فایل چک‌سام
       --recovery=PERCENT  (split) نوشتن دادهٔ بازیابی نیز، به اندازهٔ PERCENT
                        درصد از حجم مجموعه (۰ تا ۱۰۰، مانند 10%)، کنار قطعه‌ها
+      --join-helpers   (split) نوشتن NAME.join.cmd (ویندوز) و NAME.join.sh
+                       (macOS، لینوکس) نیز، که قطعه‌ها را بی پروانه به هم
+                       پیوند می‌دهند و نتیجه را بررسی می‌کنند
       --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
                        (join) جایگزینی فایل خروجی‌ای که از پیش هست
       --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
@@ -380,6 +388,18 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
 </context>
 <context>
     <name>Engine</name>
+    <message>
+        <source>An earlier split of &apos;%1&apos; did not finish: &apos;%2&apos; holds what it was writing, and the pieces beside it are no whole set. Split &apos;%1&apos; again.</source>
+        <translation>تقسیم پیشینِ &apos;%1&apos; به پایان نرسید: &apos;%2&apos; آنچه را که در حال نوشتنش بود در خود دارد، و قطعه‌های کنار آن یک مجموعهٔ کامل نیستند. &apos;%1&apos; را دوباره تقسیم کنید.</translation>
+    </message>
+    <message>
+        <source>This build of Parvane cannot write join instructions. Nothing was split.</source>
+        <translation>این نسخهٔ پروانه نمی‌تواند راهنمای پیوند بنویسد. چیزی تقسیم نشد.</translation>
+    </message>
+    <message>
+        <source>Join instructions cannot name &apos;%1&apos;: a name with a quote, &apos;*&apos;, &apos;?&apos; or a control character cannot stand in a Windows command file. Nothing was split; split without join instructions, or rename the file.</source>
+        <translation>راهنمای پیوند نمی‌تواند &apos;%1&apos; را نام ببرد: نامی با نشانهٔ نقل‌قول، &apos;*&apos;، &apos;?&apos; یا یک نویسهٔ کنترلی در فایل فرمان ویندوز جا نمی‌گیرد. چیزی تقسیم نشد؛ بدون راهنمای پیوند تقسیم کنید، یا نام فایل را عوض کنید.</translation>
+    </message>
     <message>
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>فایل &quot;%1&quot; باز نمی‌شود. %2</translation>
@@ -928,6 +948,14 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
 </context>
 <context>
     <name>TfrmMain</name>
+    <message>
+        <source>Also writes NAME.join.cmd (Windows) and NAME.join.sh (macOS, Linux) beside the pieces: they join the pieces and check the result without Parvane</source>
+        <translation>NAME.join.cmd (ویندوز) و NAME.join.sh (macOS، لینوکس) را نیز کنار قطعه‌ها می‌نویسد: این‌ها قطعه‌ها را بی پروانه به هم پیوند می‌دهند و نتیجه را بررسی می‌کنند</translation>
+    </message>
+    <message>
+        <source>Write join instructions</source>
+        <translation>نوشتن راهنمای پیوند</translation>
+    </message>
     <message>
         <source>Parvane</source>
         <translation>پروانه</translation>

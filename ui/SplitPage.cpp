@@ -336,6 +336,7 @@ void TSplitPage::btnSplitClick()
         Splitter.OnPiece = std::bind_front(&TSplitPage::SplitPiece, this);
         Splitter.OnProgress = std::bind_front(&TSplitPage::SplitProgress, this);
         Splitter.WriteChecksums = FUi.cbChecksum->isChecked();
+        Splitter.WriteJoinScripts = FUi.chkJoinHelpers->isChecked();
         Splitter.RecoveryPercent = FUi.seRecovery->value();
         OfferToRemoveStalePieces(Splitter);
         FRunner.StartClock();

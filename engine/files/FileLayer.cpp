@@ -116,8 +116,11 @@ int File::FlushToDevice()
     return SystemFlush();
 }
 
-std::string File::Keep() noexcept
+std::string File::Keep(const std::string& Mark) noexcept
 {
+    // Marked before it takes a name, so that no kept file is ever seen without its mark.
+    if (FPending && IsOpen() && !Mark.empty())
+        detail::SetKeptMark(FHandle, Mark);
     // Names in use are passed over, up to a point: a folder full of them gets no more.
     constexpr int MaxKeptNames = 100;
     std::string Kept;

@@ -127,7 +127,9 @@ public:
     // incomplete, Path + ".part", or Path + ".N.part" when that name is taken (no existing
     // file is replaced), and closes it. Returns that name; empty when nothing was kept (a
     // device, an output already committed, or no name could be given). Never raises.
-    std::string Keep() noexcept;
+    // A Mark, when given, goes with the kept file where its file system takes one (KeptMark),
+    // so that Parvane can tell later that it kept the file, and for what.
+    std::string Keep(const std::string& Mark = {}) noexcept;
     // Closes the file quietly. An output that took no name through Commit or Keep is discarded:
     // nothing of it stays.
     void Close() noexcept;
@@ -207,6 +209,10 @@ void SetUnnamedTemporariesEnabled(bool Enabled);
 // outright (killed, or the machine stopped). A file whose writer still runs stays. Best effort.
 void RemoveAbandonedTemporaries(const std::string& Dir);
 
+// The mark File::Keep gave the file Path (an extended attribute); empty when it has none, or
+// its file system keeps no such marks (then nothing proves who kept it).
+std::string KeptMark(const std::string& Path);
+
 // True when Path names an existing file that is not a directory.
 bool FileExists(const std::string& Path);
 // True when anything has the name Path: a file, a directory, a device, or a symbolic link, even
@@ -273,6 +279,8 @@ std::int64_t SystemLargestFileSize(const std::string& Dir);
 std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsigned Counter);
 // Whether Name is such a hidden name, and of which process.
 bool IsHiddenTemporaryName(const std::string& Name, unsigned long& Pid);
+// Gives the open file H the mark of a kept output; false where its file system takes none.
+bool SetKeptMark(File::Handle H, const std::string& Mark) noexcept;
 // The name an output that did not take its name is kept under: the Attempt-th choice.
 std::string KeptName(const std::string& Path, int Attempt);
 } // namespace detail

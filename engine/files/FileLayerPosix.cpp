@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -725,6 +726,32 @@ void RemoveAbandonedTemporaries(const std::string& Dir)
             ::unlink(Path.c_str());
         ::close(Fd);
     }
+}
+
+namespace {
+// The extended attribute that marks a file Parvane kept.
+constexpr const char* KeptMarkAttribute = "user.parvane.part";
+} // namespace
+
+bool detail::SetKeptMark(File::Handle H, const std::string& Mark) noexcept
+{
+#ifdef __APPLE__
+    return ::fsetxattr(Descriptor(H), KeptMarkAttribute, Mark.data(), Mark.size(), 0, 0) == 0;
+#else
+    return ::fsetxattr(Descriptor(H), KeptMarkAttribute, Mark.data(), Mark.size(), 0) == 0;
+#endif
+}
+
+std::string KeptMark(const std::string& Path)
+{
+    char Value[1024];
+#ifdef __APPLE__
+    const ssize_t Got =
+        ::getxattr(Path.c_str(), KeptMarkAttribute, Value, sizeof Value, 0, XATTR_NOFOLLOW);
+#else
+    const ssize_t Got = ::lgetxattr(Path.c_str(), KeptMarkAttribute, Value, sizeof Value);
+#endif
+    return Got > 0 ? std::string(Value, static_cast<std::size_t>(Got)) : std::string();
 }
 
 void RemoveFile(const std::string& Path)

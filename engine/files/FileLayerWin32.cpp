@@ -605,6 +605,17 @@ std::vector<std::string> ListFolder(const std::string& Dir)
     return Names;
 }
 
+// Windows keeps no mark of a kept file here: none can be proved Parvane's, so every one stays.
+bool detail::SetKeptMark(File::Handle, const std::string&) noexcept
+{
+    return false;
+}
+
+std::string KeptMark(const std::string&)
+{
+    return {};
+}
+
 void RemoveFile(const std::string& Path)
 {
     const std::optional<std::wstring> Wide = ToWide(Path);

@@ -192,6 +192,15 @@ inline TMessage ShortPieceMessage(const std::string& Piece, const std::string& F
     return TMessage(ShortPieceText, {Piece, First});
 }
 
+// A .part that a split kept when it stopped, beside the pieces it was writing over: the pieces
+// there are partly of that split and partly of an earlier one.
+inline constexpr const char* UnfinishedSplitPartText = PARVANE_TEXT(
+    "Engine", "An earlier split of '%1' did not finish: '%2' holds what it was writing, and the "
+              "pieces beside it are no whole set. Split '%1' again.");
+inline TMessage UnfinishedSplitMessage(const std::string& Set, const std::string& Part)
+{
+    return TMessage(UnfinishedSplitPartText, {Set, Part});
+}
 inline constexpr const char* IncompletePieceText =
     PARVANE_TEXT("Engine", "Piece '%1' is incomplete: '%2' holds what was written of it.");
 inline TMessage IncompletePieceMessage(const std::string& Piece, const std::string& Part)
@@ -432,5 +441,21 @@ inline constexpr const char* SplitRecoveryOutOfMemoryText = PARVANE_TEXT(
               "share or a smaller piece size.");
 
 // ---- end of the recovery texts ----
+
+// The join instructions that travel with a set (JoinScripts.h).
+inline constexpr const char* JoinScriptNameText = PARVANE_TEXT(
+    "Engine", "Join instructions cannot name '%1': a name with a quote, '*', '?' or a control "
+              "character cannot stand in a Windows command file. Nothing was split; split without "
+              "join instructions, or rename the file.");
+inline TMessage JoinScriptNameMessage(const std::string& Name)
+{
+    return TMessage(JoinScriptNameText, {Name});
+}
+inline constexpr const char* JoinScriptsUnavailableText =
+    PARVANE_TEXT("Engine", "This build of Parvane cannot write join instructions. Nothing was split.");
+inline TMessage JoinScriptsUnavailableMessage()
+{
+    return TMessage(JoinScriptsUnavailableText);
+}
 
 } // namespace parvane

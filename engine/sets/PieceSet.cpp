@@ -16,6 +16,7 @@
 #include "FileLayer.h"
 #include "FileError.h"
 #include "Hasher.h"
+#include "KeptParts.h"
 #include "Messages.h"
 #include "PieceNames.h"
 #include "SizeTables.h"
@@ -229,6 +230,23 @@ struct TExpectedSet
     std::string Unlisted;   // a piece in the folder, within the set, that the checksum file leaves out
 };
 
+// Whether Dir + PartName(Piece) is what a split of the piece's set kept when it stopped.
+bool KeptBySplit(const std::string& Dir, const std::string& Piece)
+{
+    const std::optional<TPieceName> Name = ParsePieceName(Piece);
+    return Name && fs::KeptMark(Dir + PartName(Piece)) ==
+                       parvane::KeptPartMark(parvane::TKeptBy::Split, Name->Base);
+}
+
+// Why a set is refused that has a .part beside its pieces: a split of it that did not finish,
+// when the .part bears that split's mark; else a stopped write of the piece.
+parvane::TMessage IncompleteSetMessage(const std::string& Dir, const std::string& Piece)
+{
+    if (KeptBySplit(Dir, Piece))
+        return parvane::UnfinishedSplitMessage(ParsePieceName(Piece)->Base, PartName(Piece));
+    return IncompletePieceMessage(Piece, PartName(Piece));
+}
+
 // Names: the pieces Base.N of the given width, for every N in Numbers, in number order, and the
 // first number from First up to the highest that is not among them (the set's first gap).
 // Only the first gap: a set's problem is told by its first, and a hostile number far beyond
@@ -279,6 +297,11 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
         }
         if (Gap >= 0 && Beside.count(Gap) != 0)
             Set.Unlisted = Beside.at(Gap);
+        // The checksum file tells a damaged piece by itself, but a split that stopped over its
+        // set says better what happened.
+        for (const std::string& Name : Set.Names)
+            if (Set.Incomplete.empty() && KeptBySplit(Set.Dir, Name))
+                Set.Incomplete = Name;
         return Set;
     }
     const auto Numbered = std::find_if(Files.begin(), Files.end(),
@@ -427,7 +450,7 @@ TPieceSet GatherPieceSet(const std::string& Path)
         Set.Pieces.push_back(Dir + Member);
     }
     if (!Expected->Incomplete.empty())
-        throw EFileError(IncompletePieceMessage(Expected->Incomplete, PartName(Expected->Incomplete)));
+        throw EFileError(IncompleteSetMessage(Dir, Expected->Incomplete));
     return Set;
 }
 
@@ -508,7 +531,7 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
     }
     if (!Set->Incomplete.empty())
         return Problem(Set->Dir + PartName(Set->Incomplete),
-                       IncompletePieceMessage(Set->Incomplete, PartName(Set->Incomplete)));
+                       IncompleteSetMessage(Set->Dir, Set->Incomplete));
     // A checksum file tells a short piece by its checksum; without one only its length can.
     if (Set->Listed || Files.size() < 2)
         return std::nullopt;

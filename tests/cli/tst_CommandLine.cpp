@@ -163,6 +163,8 @@ private Q_SLOTS:
     void signalBetweenPiecesLeavesNoWholeSet();
     void changingInputLeavesNoWholeSet_data();
     void changingInputLeavesNoWholeSet();
+    void joinHelpers_data();
+    void joinHelpers();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -718,6 +720,9 @@ void tst_CommandLine::usageErrors_data()
         << false;
     QTest::newRow("--name with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--name=x"_s}
                                         << u"option '--name' does not go with verify"_s << false;
+    QTest::newRow("join instructions for a join")
+        << QStringList{u"join"_s, u"a.part"_s, u"--join-helpers"_s}
+        << u"option '--join-helpers' does not go with join"_s << false;
     QTest::newRow("--size without its value") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s}
                                               << u"option '--size' requires an argument"_s << false;
     QTest::newRow("-b without its value") << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s}
@@ -1804,6 +1809,34 @@ void tst_CommandLine::changingInputLeavesNoWholeSet()
                            QFile::encodeName(Name) + "' did not finish.\n");
     QCOMPARE(Join.Status, 1);
     QVERIFY(!QFileInfo::exists(Path(u"joined"_s)));
+}
+
+void tst_CommandLine::joinHelpers_data()
+{
+    QTest::addColumn<QString>("Split");
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("a file") << u"\"$0\" split f.bin --size=4KB --output=out --join-helpers"_s
+                            << u"f.bin"_s;
+    QTest::newRow("standard input")
+        << u"\"$0\" split - --name=s.bin --size=4KB --output=out --join-helpers < f.bin"_s << u"s.bin"_s;
+}
+
+// --join-helpers writes the two scripts beside the pieces, and the shell script, run by sh from
+// another folder, joins them into the whole file without Parvane.
+void tst_CommandLine::joinHelpers()
+{
+    QFETCH(QString, Split);
+    QFETCH(QString, Name);
+    const TRun Made = Shell(Split);
+    QCOMPARE(Made.Err, QByteArray());
+    QCOMPARE(Made.Status, 0);
+    QCOMPARE(QDir(Path(u"out"_s)).entryList({Name + u".join.*"_s}, QDir::Files),
+             QStringList({Name + u".join.cmd"_s, Name + u".join.sh"_s}));
+    const TRun Joined = Shell(u"sh out/"_s + Name + u".join.sh"_s);
+    QCOMPARE(Joined.Err, QByteArray());
+    QCOMPARE(Joined.Out, (Name + u" is whole: its SHA-256 matches.\n"_s).toUtf8());
+    QCOMPARE(Joined.Status, 0);
+    QCOMPARE(Read(u"out/"_s + Name), Read(u"f.bin"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

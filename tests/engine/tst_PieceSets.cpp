@@ -311,11 +311,16 @@ TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
     EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
     EXPECT_EQ(ListDir(Dir.Path()),
               (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002.part", "a.bin.xxh128"}));
+    const std::string Unfinished = "An earlier split of 'a.bin' did not finish: 'a.bin.002.part' holds "
+                                   "what it was writing, and the pieces beside it are no whole set. "
+                                   "Split 'a.bin' again.";
+    // The empty checksum file that stood for the set while it was cut says it first.
     EXPECT_EQ(JoinMessage(),
               "The pieces are not a whole set: an earlier split of 'a.bin' did not finish.");
 
     // An earlier set of another file, with its checksum file: a split over it that stops
-    // keeps that checksum file, which its new pieces do not match.
+    // keeps that checksum file, which its new pieces do not match; the .part it kept says
+    // that it did not finish, before anything is joined.
     const std::string Earlier = std::string(32, '0') + "  a.bin.001\n" + std::string(32, '0') +
                                 "  a.bin.002\n" + std::string(32, '0') + "  a.bin.003\n";
     const std::string Checksums = Dir / "a.bin.xxh128";
@@ -326,15 +331,14 @@ TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
     EXPECT_EQ(SplitStoppingIn(2, true), Dir / "a.bin.002.part");
     EXPECT_EQ(ReadFile(Checksums), Earlier);
     EXPECT_EQ(ReadFile(Dir / "a.bin.002"), "an earlier piece");
-    EXPECT_EQ(JoinMessage(),
-              "Piece 'a.bin.001' is damaged: its checksum does not match 'a.bin.xxh128'.");
+    EXPECT_EQ(JoinMessage(), Unfinished);
     EXPECT_FALSE(Exists(Dir / "joined.bin"));
 
+    // A split that completes takes away the piece the stopped one kept.
     EXPECT_EQ(SplitStoppingIn(0, false), "");
     EXPECT_FALSE(Exists(Checksums));
     EXPECT_EQ(ListDir(Dir.Path()),
-              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002", "a.bin.002.part", "a.bin.003",
-                                        "joined.bin.part"}));
+              (std::vector<std::string>{"a.bin", "a.bin.001", "a.bin.002", "a.bin.003"}));
 }
 
 // Gathering from the first piece or the checksum file finds the whole set in order; with the

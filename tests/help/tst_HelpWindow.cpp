@@ -162,8 +162,9 @@ void TestHelpWindow::listsTheContentsOfTheHelpFile()
     QCOMPARE(W.windowTitle(), u"Parvane Help"_s);
     QCOMPARE(Outline(Contents(W)),
              QStringList({u"Parvane"_s, u"  Splitting a file"_s, u"    Piece sizes"_s,
-                          u"  Joining pieces"_s, u"    Gathering a set"_s, u"    The order of pieces"_s,
-                          u"  Checking pieces"_s, u"    Checking a set by hand"_s, u"  Recovery data"_s,
+                          u"    Join instructions"_s, u"  Joining pieces"_s, u"    Gathering a set"_s,
+                          u"    The order of pieces"_s, u"  Checking pieces"_s,
+                          u"    Checking a set by hand"_s, u"  Recovery data"_s,
                           u"  Messages and what to do"_s}));
     // The table of contents opens at the file's default topic.
     W.ShowContents();

@@ -267,10 +267,19 @@ void TestDropAndKeyboard::tabOrder_data()
 {
     QTest::addColumn<QStringList>("Chain");
     const QString Tabs = u"qt_tabwidget_tabbar"_s;
-    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,      u"btnSelectFile"_s, u"edtSplitDir"_s,
-                                          u"btnSelectSplitDir"_s, u"cbSize"_s,        u"btnSplit"_s,
-                                          u"btnCancelSplit"_s,    u"edtCustomSize"_s, u"cbByteSize"_s,
-                                          u"cbChecksum"_s,        u"seRecovery"_s,    Tabs};
+    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,
+                                          u"btnSelectFile"_s,
+                                          u"edtSplitDir"_s,
+                                          u"btnSelectSplitDir"_s,
+                                          u"cbSize"_s,
+                                          u"btnSplit"_s,
+                                          u"btnCancelSplit"_s,
+                                          u"edtCustomSize"_s,
+                                          u"cbByteSize"_s,
+                                          u"cbChecksum"_s,
+                                          u"seRecovery"_s,
+                                          u"chkJoinHelpers"_s,
+                                          Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,
                                          u"btnJoin"_s,
                                          u"btnCancelJoin"_s,
@@ -336,6 +345,7 @@ void TestDropAndKeyboard::accessibleNames_data()
     Row(u"cbByteSize"_s, QAccessible::ComboBox, u"Custom size unit"_s);
     Row(u"cbChecksum"_s, QAccessible::CheckBox, u"Write checksum file"_s);
     Row(u"seRecovery"_s, QAccessible::SpinBox, u"Recovery data"_s);
+    Row(u"chkJoinHelpers"_s, QAccessible::CheckBox, u"Write join instructions"_s);
     Row(u"pgsSplitPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);
     Row(u"pgsSplitTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);
     Row(u"btnCancelSplit"_s, QAccessible::Button, u"Cancel"_s);

@@ -2,6 +2,7 @@
 // The main window and its Split page, driven like a user drives them.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void recoveryData();
+    void joinInstructions();
 
 private:
     void ChooseFile(const QString& Path);
@@ -709,4 +711,25 @@ void TestSplitPage::recoveryData()
     QVERIFY2(Status.startsWith(u"Split done"_s) &&
                  Status.endsWith(u". Recovery data: 10 % (any 1 piece can be rebuilt)"_s),
              qPrintable(Status));
+}
+
+// The join instructions are written only when asked for, beside the pieces, and the check box
+// has room for its caption.
+void TestSplitPage::joinInstructions()
+{
+    auto* Box = Find<QCheckBox>("chkJoinHelpers");
+    QVERIFY(!Box->isChecked());
+    QVERIFY(Box->sizeHint().width() <= Box->width());
+    const QStringList Scripts{u"data.bin.join.cmd"_s, u"data.bin.join.sh"_s};
+    ChooseFile(MakeFile(u"data.bin"_s, 300'000));
+    ChooseCustomSize(u"100000"_s, 0);
+    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(QDir(Scratch->path()).entryList({u"*.join.*"_s}, QDir::Files), QStringList());
+
+    Box->setChecked(true);
+    QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
+    QCOMPARE(MessageTexts(), QStringList());
+    QCOMPARE(PiecesOnDisk().size(), 3);
+    QCOMPARE(QDir(Scratch->path()).entryList({u"*.join.*"_s}, QDir::Files), Scripts);
 }
