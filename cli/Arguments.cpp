@@ -35,6 +35,7 @@ enum class TOptionId {
     JoinHelpers,
     Force,
     Concat,
+    NoRepairInPlace,
     Help,
     Version
 };
@@ -64,6 +65,7 @@ constexpr TOptionRule Options[] = {
     {"--join-helpers", TOptionId::JoinHelpers, false, Bit(TCommand::Split)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
+    {"--no-repair-in-place", TOptionId::NoRepairInPlace, false, Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
     {"-h", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
@@ -98,6 +100,9 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::Concat:
         Into.Concat = true;
+        break;
+    case TOptionId::NoRepairInPlace:
+        Into.NoRepairInPlace = true;
         break;
     case TOptionId::Help:
         Into.Help = true;

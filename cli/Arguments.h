@@ -35,6 +35,8 @@ struct TArguments
     bool JoinHelpers = false;
     bool Force = false;
     bool Concat = false;
+    // (join) a rebuilt piece goes into the joined file only, never into the set's folder.
+    bool NoRepairInPlace = false;
     bool Help = false;
     bool Version = false;
 };

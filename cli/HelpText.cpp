@@ -14,6 +14,7 @@ constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+                          [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -62,6 +63,8 @@ Options:
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
+      --no-repair-in-place  (join) rebuild a damaged or missing piece into the
+                       joined file only, never into the set's folder
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -102,6 +105,11 @@ lost or damaged and rebuilt, which the split says. A join of a set with a
 damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: 'par2 repair NAME.par2'.
+
+A rebuilt piece is written into the set's folder. Where that folder cannot be
+written (a disc, a read-only mount, no permission), or with
+--no-repair-in-place, its bytes go into the joined file only and the set stays
+as it is.
 
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file

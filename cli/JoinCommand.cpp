@@ -57,28 +57,50 @@ int JoinToStandardOutput(const std::vector<std::string>& Files, const std::strin
     return ExitSuccess;
 }
 
-// One join of the files that Arguments name, with Splitter when it goes to a file.
-int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments)
+// The joined file's path for a join whose first file is First.
+std::string OutputPathFor(const TArguments& Arguments, const std::string& First)
 {
-    // One file stands for its whole set, unless the files are to be joined as listed.
-    const TPieceSet Set = Arguments.Files.size() == 1 && !Arguments.Concat
-                              ? GatherPieceSet(Arguments.Files.front())
-                              : TPieceSet{Arguments.Files, {}};
+    if (!Arguments.Output)
+        return fs::ExtractFilePath(First) + OutputName(First);
+    if (fs::DirectoryExists(*Arguments.Output))
+        return fs::IncludeTrailingPathDelimiter(*Arguments.Output) + OutputName(First);
+    return *Arguments.Output;
+}
+
+// One join of the files that Arguments name, with Splitter when it goes to a file; OutputPath
+// hears the joined file's path once it is known.
+int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& OutputPath)
+{
+    const bool ToStandardOutput = Arguments.Output && *Arguments.Output == StandardStream;
+    // One file stands for its whole set, unless the files are to be joined as listed. Pieces
+    // rebuilt beside the output count as there.
+    TPieceSet Set{Arguments.Files, {}};
+    if (Arguments.Files.size() == 1 && !Arguments.Concat) {
+        try {
+            Set = GatherPieceSet(Arguments.Files.front(), parvane::RebuiltStandIns(Splitter));
+        } catch (const EPieceError&) {
+            // A piece is missing: where the joined file goes follows from the file given (the
+            // set's name is the same), for a rebuild beside it.
+            if (!ToStandardOutput)
+                try {
+                    OutputPath = OutputPathFor(Arguments, Arguments.Files.front());
+                } catch (const std::exception&) {
+                    OutputPath.clear();
+                }
+            throw;
+        }
+    }
     const std::vector<std::string>& Files = Set.Pieces;
-    if (Arguments.Output && *Arguments.Output == StandardStream)
+    if (ToStandardOutput)
         return JoinToStandardOutput(Files, Set.ChecksumFile, Arguments);
 
-    std::string Output;
-    if (!Arguments.Output)
-        Output = fs::ExtractFilePath(Files.front()) + OutputName(Files.front());
-    else if (fs::DirectoryExists(*Arguments.Output))
-        Output = fs::IncludeTrailingPathDelimiter(*Arguments.Output) + OutputName(Files.front());
-    else
-        Output = *Arguments.Output;
+    const std::string Output = OutputPathFor(Arguments, Files.front());
+    OutputPath = Output;
     const std::string Dir = fs::ExtractFilePath(Output);
     if (!Dir.empty() && !fs::DirectoryExists(Dir))
         throw EFileError(parvane::MissingDirectoryMessage(Dir));
-    const TJoinCheck Check = CheckJoin(Output, Files, Set.ChecksumFile);
+    const TJoinCheck Check =
+        CheckJoin(Output, Files, Set.ChecksumFile, parvane::RebuiltStandIns(Splitter));
     if (Check.SetProblem && !Arguments.Concat)
         throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
                             {EngineTr(Check.SetProblem->Message)}));
@@ -111,17 +133,22 @@ int JoinCommand(const TArguments& Arguments)
         ~TKeptGuard() { GKeptPart = Splitter.KeptPart; }
     } const KeptGuard{Splitter};
     int Status = ExitSuccess;
-    parvane::JoinWithRepair(Splitter, Arguments.Files.front(),
-                            {[&] { Status = JoinOnce(Splitter, Arguments); },
-                             [&] {
-                                 try {
-                                     return RepairFromRecovery(Splitter, Arguments.Files.front());
-                                 } catch (const EFileError& RepairError) {
-                                     // Too little recovery data: why the set stays so, and then why the join failed.
-                                     Report(RepairError);
-                                     return false;
-                                 }
-                             }});
+    std::string OutputPath;
+    parvane::TJoinRepairSteps Steps{
+        [&] { Status = JoinOnce(Splitter, Arguments, OutputPath); },
+        [&] {
+            try {
+                return RepairFromRecovery(Splitter, Arguments.Files.front());
+            } catch (const EFileError& RepairError) {
+                // Too little recovery data: why the set stays so, and then why the join failed.
+                Report(RepairError);
+                return false;
+            }
+        },
+        // A set where it may not be written, or that is to stay as it is, is rebuilt into
+        // scratch files beside the joined file, which alone gets the rebuilt bytes.
+        [&] { return OutputPath; }, !Arguments.NoRepairInPlace};
+    parvane::JoinWithRepair(Splitter, Arguments.Files.front(), Steps);
     return Status;
 }
 

@@ -30,7 +30,8 @@ bool RepairFromRecovery(TFileSplitter& Splitter, const std::string& File)
     std::vector<std::string> Rebuilt;
     Run(Splitter, Line, [&] { Rebuilt = Splitter.Repair(File); });
     for (const std::string& Piece : Rebuilt)
-        Report(parvane::RebuiltPieceMessage(fs::ExtractFileName(Piece)));
+        Report(Splitter.RebuildInto ? parvane::RebuiltForJoinMessage(fs::ExtractFileName(Piece))
+                                    : parvane::RebuiltPieceMessage(fs::ExtractFileName(Piece)));
     return !Rebuilt.empty();
 }
 

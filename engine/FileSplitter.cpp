@@ -368,18 +368,24 @@ std::vector<std::string> TFileSplitter::Repair(const std::string& SetFile)
     KeptPart.clear();
     const TEndGuard FlagsGuard{*this};
     return RunOnSet(*this, FBytesDone, [&](const parvane::TRecoveryEvents& Events) {
-        return parvane::RepairRecoverySet(SetFile, Events);
+        return parvane::RepairRecoverySet(SetFile, Events, RebuildInto.get());
     });
 }
 
 void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::string>& Files)
 {
     Busy = true;
+    // A piece that Repair rebuilt outside the set is read from its scratch file.
+    const auto RebuiltPiece = [&](const std::string& Name) -> const fs::File* {
+        return RebuildInto ? RebuildInto->Find(Name) : nullptr;
+    };
     std::int64_t Total = 0;
-    for (const std::string& Name : Files)
+    for (const std::string& Name : Files) {
+        const fs::File* Rebuilt = RebuiltPiece(Name);
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
-                         std::max<std::int64_t>(fs::FileLength(Name), 0)) +
+                         std::max<std::int64_t>(Rebuilt ? Rebuilt->Length() : fs::FileLength(Name), 0)) +
                 Total;
+    }
     BeginCounting(Total);
     KeptPart.clear();
     // Declared first so that it runs last, after the buffer and the output are released.
@@ -400,7 +406,11 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
     if (VerifyChecksums && !JoinAsListed)
-        if (const auto Problem = FindSetProblem(Files, ChecksumFile))
+        if (const auto Problem =
+                FindSetProblem(Files, ChecksumFile, [&](const std::string& Name) -> std::int64_t {
+                    const fs::File* Rebuilt = RebuiltPiece(Name);
+                    return Rebuilt ? Rebuilt->Length() : -1;
+                }))
             throw EFileError(Problem->Message);
     // An input is still held while the next one is opened (for its digest), so the same file
     // twice in a row cannot be read; a join as listed says why before anything is created.
@@ -444,10 +454,14 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         const std::string& Name = Files[static_cast<std::size_t>(Index)];
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
-        if (!fs::FileExists(Name))
+        const fs::File* Rebuilt = RebuiltPiece(Name);
+        if (!Rebuilt && !fs::FileExists(Name))
             throw EPieceError(MissingInputMessage(Name));
 
-        fs::File Input = fs::File::OpenRead(Name);
+        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : fs::File::OpenRead(Name);
+        // A second handle shares the position, which the rebuild left at the end.
+        if (Rebuilt)
+            Input.Seek(0);
         const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
                                             : std::string();
         const bool Check = !Expected.empty();
@@ -474,7 +488,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Output.Stop();
             return;
         }
-        if (Copied < Length || Input.Length() != Length || !Input.IsStillAt(Name))
+        if (Copied < Length || Input.Length() != Length || (!Rebuilt && !Input.IsStillAt(Name)))
             throw EFileError(ChangedInputMessage(Name, "joined"));
         if (Check)
             Hasher->EndPiece();

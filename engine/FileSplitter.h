@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // A name they cannot hold is refused before any piece is made.
     bool WriteJoinScripts = false;
     parvane::TRecoveryPlan RecoveryPlan;
+    // Where Repair puts the pieces it rebuilds: null, in place; else into scratch files of its
+    // folder (the set's folder is not written), which Join then reads in place of those pieces.
+    // Its owner drops it once the join is done, and the scratch files go with it.
+    std::shared_ptr<parvane::TRebuiltPieces> RebuildInto;
 
     void SetOutputDir(const std::string& Dir);
     void Split();
@@ -71,8 +76,8 @@ public:
     // stops it (WasCancelled, and an empty status). Raises EFileError when the set has no
     // recovery data (FindRecoveryFiles in Recovery.h tells beforehand).
     parvane::TRecoveryStatus CheckRecovery(const std::string& SetFile);
-    // Rebuilds the set's damaged and missing pieces in place from its recovery data, each
-    // written whole and then given its name, and returns their paths (none when nothing was
+    // Rebuilds the set's damaged and missing pieces in place from its recovery data (or into
+    // RebuildInto), each written whole and then given its name, and returns their paths (none when nothing was
     // damaged). Too few recovery slices raise EFileError naming both counts, with nothing
     // changed. The events as for CheckRecovery: the pieces are read once to check them and
     // once to rebuild.

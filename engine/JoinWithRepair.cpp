@@ -2,6 +2,7 @@
 #include "JoinWithRepair.h"
 
 #include <exception>
+#include <memory>
 
 #include "FileError.h"
 #include "FileLayer.h"
@@ -12,8 +13,27 @@ namespace fs = parvane::fs;
 
 namespace parvane {
 
+bool RebuildsBesideOutput(const std::string& SetFile, const std::string& OutputFile, bool RepairInPlace)
+{
+    return !OutputFile.empty() && (!RepairInPlace || !fs::FolderWritable(fs::ExtractFilePath(SetFile)));
+}
+
+TStandIns RebuiltStandIns(const TFileSplitter& Splitter)
+{
+    return [&Splitter](const std::string& Path) -> std::int64_t {
+        const fs::File* Rebuilt = Splitter.RebuildInto ? Splitter.RebuildInto->Find(Path) : nullptr;
+        return Rebuilt ? Rebuilt->Length() : -1;
+    };
+}
+
 void JoinWithRepair(TFileSplitter& Splitter, const std::string& SetFile, const TJoinRepairSteps& Steps)
 {
+    // The rebuilt pieces held for the join go when it is done, however it ends.
+    struct TRebuiltGuard
+    {
+        TFileSplitter& Splitter;
+        ~TRebuiltGuard() { Splitter.RebuildInto.reset(); }
+    } const RebuiltGuard{Splitter};
     try {
         Steps.Join();
         return;
@@ -29,6 +49,9 @@ void JoinWithRepair(TFileSplitter& Splitter, const std::string& SetFile, const T
             const std::string Kept;
             ~TKeptGuard() { Splitter.KeptPart = Kept; }
         };
+        const std::string Output = Steps.OutputFile ? Steps.OutputFile() : std::string();
+        if (RebuildsBesideOutput(SetFile, Output, Steps.RepairInPlace))
+            Splitter.RebuildInto = std::make_shared<TRebuiltPieces>(fs::ExtractFilePath(Output));
         bool Rebuilt = false;
         {
             const TKeptGuard Guard{Splitter, Splitter.KeptPart};

@@ -135,6 +135,7 @@
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+                          [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -183,6 +184,8 @@ Options:
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
+      --no-repair-in-place  (join) rebuild a damaged or missing piece into the
+                       joined file only, never into the set&apos;s folder
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -224,6 +227,11 @@ damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: &apos;par2 repair NAME.par2&apos;.
 
+A rebuilt piece is written into the set&apos;s folder. Where that folder cannot be
+written (a disc, a read-only mount, no permission), or with
+--no-repair-in-place, its bytes go into the joined file only and the set stays
+as it is.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -257,6 +265,7 @@ Exit status:
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
+                           [--no-repair-in-place]
   oder: parvane verify PRÜFSUMMENDATEI|TEIL
   oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
 Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
@@ -310,6 +319,9 @@ Optionen:
                        (join) eine vorhandene Ausgabedatei ersetzen
       --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
                        was immer sie sind, auch wenn sie kein ganzer Satz sind
+      --no-repair-in-place  (join) ein beschädigtes oder fehlendes Teil nur in
+                       die zusammengefügte Datei wiederherstellen, nie in den
+                       Ordner des Satzes
   -h, --help           diese Hilfe anzeigen und beenden
       --version        Versionsinformation ausgeben und beenden
 
@@ -354,6 +366,11 @@ werden, was die Teilung angibt. Ein Zusammenfügen eines Satzes mit einem
 beschädigten oder fehlenden Teil stellt es zuerst aus den
 Wiederherstellungsdaten wieder her, wenn sie reichen, und sagt das. Wer Parvane
 nicht hat, repariert den Satz mit jedem PAR2-Werkzeug: &apos;par2 repair NAME.par2&apos;.
+
+Ein wiederhergestelltes Teil wird in den Ordner des Satzes geschrieben. Wo in
+diesen Ordner nicht geschrieben werden kann (eine Disc, ein schreibgeschützter
+Mount, keine Berechtigung), oder mit --no-repair-in-place, gehen seine Bytes nur
+in die zusammengefügte Datei, und der Satz bleibt, wie er ist.
 
 Beispiele:
   parvane split holiday.mkv -b 700M       Teile von 700 MiB neben der Datei
@@ -665,6 +682,10 @@ Rückgabewert:
         <translation>Teil &apos;%1&apos; aus den Wiederherstellungsdaten wiederhergestellt.</translation>
     </message>
     <message>
+        <source>Rebuilt piece &apos;%1&apos; from the recovery data into the joined file only; the set was left as it is.</source>
+        <translation>Teil &apos;%1&apos; aus den Wiederherstellungsdaten nur in die zusammengefügte Datei wiederhergestellt; der Satz blieb, wie er war.</translation>
+    </message>
+    <message>
         <source>No piece of the set is damaged or missing.</source>
         <translation>Kein Teil des Satzes ist beschädigt oder fehlt.</translation>
     </message>
@@ -899,6 +920,14 @@ Rückgabewert:
     <message>
         <source>File &quot;%1&quot; is piece %2 of the set &apos;%3&apos;. Replace it?</source>
         <translation>Datei &quot;%1&quot; ist Teil %2 des Satzes &apos;%3&apos;. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>The set&apos;s folder cannot be written: the rebuilt bytes go into the joined file only, and the set stays as it is.</source>
+        <translation>In den Ordner der Teile kann nicht geschrieben werden: Die wiederhergestellten Bytes gehen nur in die zusammengefügte Datei, und die Teile bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <source>The rebuilt pieces are written into the set&apos;s folder.</source>
+        <translation>Die wiederhergestellten Teile werden in den Ordner der Teile geschrieben.</translation>
     </message>
 </context>
 <context>

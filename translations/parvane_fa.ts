@@ -135,6 +135,7 @@
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+                          [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -183,6 +184,8 @@ Options:
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
+      --no-repair-in-place  (join) rebuild a damaged or missing piece into the
+                       joined file only, never into the set&apos;s folder
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -224,6 +227,11 @@ damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: &apos;par2 repair NAME.par2&apos;.
 
+A rebuilt piece is written into the set&apos;s folder. Where that folder cannot be
+written (a disc, a read-only mount, no permission), or with
+--no-repair-in-place, its bytes go into the joined file only and the set stays
+as it is.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -257,6 +265,7 @@ Exit status:
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
+                          [--no-repair-in-place]
   یا:  parvane verify CHECKSUMFILE|PIECE
   یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
@@ -305,6 +314,8 @@ Exit status:
                        (join) جایگزینی فایل خروجی‌ای که از پیش هست
       --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
                        حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
+      --no-repair-in-place  (join) بازسازی قطعهٔ آسیب‌دیده یا گم‌شده تنها در
+                       فایل پیوندشده، هرگز در پوشهٔ مجموعه
   -h, --help           نمایش این راهنما و خروج
       --version        نمایش اطلاعات نسخه و خروج
 
@@ -344,6 +355,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
 مجموعه‌ای با قطعهٔ آسیب‌دیده یا گم‌شده، اگر دادهٔ بازیابی کافی باشد، نخست آن
 قطعه را بازسازی می‌کند و این را می‌گوید. گیرنده‌ای که پروانه ندارد، مجموعه را با
 هر ابزار PAR2 بازسازی می‌کند: &apos;par2 repair NAME.par2&apos;.
+
+قطعهٔ بازسازی‌شده در پوشهٔ مجموعه نوشته می‌شود. جایی که در آن پوشه نمی‌توان
+نوشت (یک دیسک، یک mount فقط‌خواندنی، نبود اجازه)، یا با --no-repair-in-place،
+بایت‌های آن تنها به فایل پیوندشده می‌روند و مجموعه همان‌گونه که هست می‌ماند.
 
 نمونه‌ها:
   parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
@@ -653,6 +668,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>قطعهٔ &apos;%1&apos; از دادهٔ بازیابی بازسازی شد.</translation>
     </message>
     <message>
+        <source>Rebuilt piece &apos;%1&apos; from the recovery data into the joined file only; the set was left as it is.</source>
+        <translation>قطعهٔ &apos;%1&apos; از دادهٔ بازیابی تنها در فایل پیوندشده بازسازی شد؛ مجموعه همان‌گونه که بود ماند.</translation>
+    </message>
+    <message>
         <source>No piece of the set is damaged or missing.</source>
         <translation>هیچ قطعه‌ای از مجموعه آسیب‌دیده یا گم‌شده نیست.</translation>
     </message>
@@ -887,6 +906,14 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
     <message>
         <source>File &quot;%1&quot; is piece %2 of the set &apos;%3&apos;. Replace it?</source>
         <translation>فایل &quot;%1&quot; قطعهٔ %2 از مجموعهٔ &apos;%3&apos; است. جایگزین شود؟</translation>
+    </message>
+    <message>
+        <source>The set&apos;s folder cannot be written: the rebuilt bytes go into the joined file only, and the set stays as it is.</source>
+        <translation>در پوشهٔ قطعه‌ها نمی‌توان نوشت: بایت‌های بازسازی‌شده فقط در فایل پیوندشده نوشته می‌شوند و قطعه‌ها همان‌گونه که هستند می‌مانند.</translation>
+    </message>
+    <message>
+        <source>The rebuilt pieces are written into the set&apos;s folder.</source>
+        <translation>قطعه‌های بازسازی‌شده در پوشهٔ قطعه‌ها نوشته می‌شوند.</translation>
     </message>
 </context>
 <context>

@@ -347,23 +347,24 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            parvane::JoinWithRepair(Splitter, SetFile,
-                                    {[&] {
-                                         if (RebuildFirst) {
-                                             // The check before the join met a missing piece: once the set is
-                                             // mended, it is checked and asked about as any join.
-                                             const TJoinCheck Check =
-                                                 CheckJoin(OutputPath, Files, ChecksumFile);
-                                             AsListed = Check.SetProblem.has_value();
-                                             Splitter.JoinAsListed = AsListed;
-                                             if (!AskBeforeJoin(Check, Output)) {
-                                                 Splitter.Cancelled = true;
-                                                 return;
-                                             }
-                                         }
-                                         Splitter.Join(OutputPath, Files);
-                                     },
-                                     [&] { return OfferRebuild(Splitter, SetFile); }});
+            parvane::JoinWithRepair(
+                Splitter, SetFile,
+                {[&] {
+                     if (RebuildFirst) {
+                         // The check before the join met a missing piece: once the set is
+                         // mended, it is checked and asked about as any join.
+                         const TJoinCheck Check = CheckJoin(OutputPath, Files, ChecksumFile,
+                                                            parvane::RebuiltStandIns(Splitter));
+                         AsListed = Check.SetProblem.has_value();
+                         Splitter.JoinAsListed = AsListed;
+                         if (!AskBeforeJoin(Check, Output)) {
+                             Splitter.Cancelled = true;
+                             return;
+                         }
+                     }
+                     Splitter.Join(OutputPath, Files);
+                 },
+                 [&] { return OfferRebuild(Splitter, SetFile); }, [&] { return OutputPath; }});
         });
 }
 
@@ -404,7 +405,13 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
         : State == parvane::TPieceState::Missing
             ? tr("Piece '%1' is missing. Rebuild it from the recovery data and join?").arg(First)
             : tr("Piece '%1' is damaged. Rebuild it from the recovery data and join?").arg(First);
-    if (!ConfirmDlg(Question, QMessageBox::Yes))
+    // Where the rebuilt bytes go.
+    const QString Where =
+        Splitter.RebuildInto
+            ? tr("The set's folder cannot be written: the rebuilt bytes go into the joined file "
+                 "only, and the set stays as it is.")
+            : tr("The rebuilt pieces are written into the set's folder.");
+    if (!ConfirmDlg(Question + QStringLiteral("\n\n") + Where, QMessageBox::Yes))
         return false;
     FRunner.ShowAs(FRebuildView);
     const std::vector<std::string> Rebuilt = Splitter.Repair(SetFile);
@@ -413,7 +420,9 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
         return true;
     }
     for (const std::string& Piece : Rebuilt)
-        FRunner.AddNote(EngineText(parvane::RebuiltPieceMessage(parvane::fs::ExtractFileName(Piece))));
+        FRunner.AddNote(EngineText(
+            Splitter.RebuildInto ? parvane::RebuiltForJoinMessage(parvane::fs::ExtractFileName(Piece))
+                                 : parvane::RebuiltPieceMessage(parvane::fs::ExtractFileName(Piece))));
     return true;
 }
 

@@ -88,6 +88,11 @@ public:
     // and group where the process may give them, as it is created; at a free name it gets the
     // mode of any new file (the umask's).
     static File Create(const std::string& Path);
+    // A new file in Folder for reading and writing that is gone, bytes and all, when it is
+    // closed: room for bytes this process needs for a while. On POSIX it has no name from the
+    // start (unnamed, or named and unlinked at once); on Windows it is a hidden file that the
+    // system removes with its last handle. Nothing in Folder outlives it.
+    static File CreateScratch(const std::string& Folder);
     // A second handle on the same open file, for reads at offsets by another owner.
     File Duplicate() const;
 
@@ -220,6 +225,9 @@ bool FileExists(const std::string& Path);
 bool NameExists(const std::string& Path);
 // True when Path names an existing directory.
 bool DirectoryExists(const std::string& Path);
+// Whether this process may create files in the folder Folder: false on read-only media or a
+// read-only mount, and without the permission. Changes nothing in Folder.
+bool FolderWritable(const std::string& Folder);
 // True when Path names an existing regular file (following links), not a device or a pipe.
 bool IsRegularFile(const std::string& Path);
 // The length of the file Path names, without opening it; -1 when it is not found.

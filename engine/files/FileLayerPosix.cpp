@@ -302,6 +302,26 @@ File File::Create(const std::string& Path)
     return Result;
 }
 
+File File::CreateScratch(const std::string& Folder)
+{
+    const std::string Dir = Folder.empty() ? std::string(".") : Folder;
+    int Fd = -1;
+#ifdef O_TMPFILE
+    if (UnnamedTemporariesEnabled())
+        Fd = OpenRetrying(Dir, O_TMPFILE | O_RDWR, 0600);
+#endif
+    // Elsewhere a hidden file, unnamed as soon as it is open.
+    while (Fd < 0) {
+        const std::string Staged = StagingName(IncludeTrailingPathDelimiter(Dir) + "scratch");
+        Fd = OpenRetrying(Staged, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (Fd >= 0)
+            ::unlink(Staged.c_str());
+        else if (errno != EEXIST)
+            RaiseCreateError(Staged, Reason(errno));
+    }
+    return File(Fd, Dir, false);
+}
+
 File File::Duplicate() const
 {
     const int Fd = ::fcntl(Descriptor(FHandle), F_DUPFD_CLOEXEC, 0);
@@ -670,6 +690,12 @@ bool NameExists(const std::string& Path)
 {
     struct stat St = {};
     return ::lstat(Path.c_str(), &St) == 0;
+}
+
+bool FolderWritable(const std::string& Folder)
+{
+    const std::string Dir = Folder.empty() ? std::string(".") : Folder;
+    return ::faccessat(AT_FDCWD, Dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool DirectoryExists(const std::string& Path)

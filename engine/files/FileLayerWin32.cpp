@@ -285,6 +285,28 @@ File File::Create(const std::string& Path)
     }
 }
 
+File File::CreateScratch(const std::string& Folder)
+{
+    // Hidden, held without sharing, and removed by the system when its last handle closes.
+    const std::string Dir = IncludeTrailingPathDelimiter(Folder.empty() ? std::string(".") : Folder);
+    static unsigned Counter = 0;
+    for (;;) {
+        const std::string Name =
+            detail::HiddenTemporaryName(Dir + "scratch", GetCurrentProcessId(), Counter++);
+        const std::optional<std::wstring> Wide = ToWide(Name);
+        if (!Wide)
+            RaiseCreateError(Name, GetLastError());
+        const HANDLE H = CreateFileW(
+            Wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (H != INVALID_HANDLE_VALUE)
+            return File(reinterpret_cast<Handle>(H), Name, false);
+        const DWORD Code = GetLastError();
+        if (Code != ERROR_FILE_EXISTS && Code != ERROR_ALREADY_EXISTS)
+            RaiseCreateError(Name, Code);
+    }
+}
+
 File File::Duplicate() const
 {
     HANDLE Copy = INVALID_HANDLE_VALUE;
@@ -560,6 +582,17 @@ bool FileExists(const std::string& Path)
 bool NameExists(const std::string& Path)
 {
     return Attributes(Path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderWritable(const std::string& Folder)
+{
+    // Windows tells write access to a folder only by trying: a scratch file, gone at once.
+    try {
+        File::CreateScratch(Folder);
+        return true;
+    } catch (const EStreamError&) {
+        return false;
+    }
 }
 
 bool DirectoryExists(const std::string& Path)

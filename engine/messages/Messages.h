@@ -382,6 +382,15 @@ inline TMessage RebuiltPieceMessage(const std::string& Piece)
 {
     return TMessage(RebuiltPieceText, {Piece});
 }
+// A piece rebuilt for a join beside its output (TFileSplitter::RebuildInto): its bytes are in
+// the joined file only.
+inline constexpr const char* RebuiltForJoinText = PARVANE_TEXT(
+    "Engine",
+    "Rebuilt piece '%1' from the recovery data into the joined file only; the set was left as it is.");
+inline TMessage RebuiltForJoinMessage(const std::string& Piece)
+{
+    return TMessage(RebuiltForJoinText, {Piece});
+}
 
 inline constexpr const char* NothingToRepairText =
     PARVANE_TEXT("Engine", "No piece of the set is damaged or missing.");

@@ -7,6 +7,7 @@
 // a set from it. Plain C++, no Qt.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "Message.h"
 
 namespace parvane {
+
+namespace fs {
+class File;
+}
 
 // Whether this build writes and reads recovery data (its libraries are not on every platform);
 // without them the operations that need it raise EFileError.
@@ -71,6 +76,31 @@ struct TRecoveryStatus
     bool Damaged() const;                           // some piece is damaged or missing
     bool Repairable() const;                        // and repair would rebuild them all
     std::vector<std::string> DamagedPieces() const; // their paths, in order
+};
+
+// Pieces rebuilt outside their set's folder: the bytes of each in a scratch file of Folder (an
+// unnamed file, fs::File::CreateScratch), which a join reads in place of the piece. The set's
+// folder is never written. The scratch files go with this object.
+class TRebuiltPieces
+{
+public:
+    explicit TRebuiltPieces(std::string Folder);
+    ~TRebuiltPieces();
+    TRebuiltPieces(const TRebuiltPieces&) = delete;
+    TRebuiltPieces& operator=(const TRebuiltPieces&) = delete;
+
+    // Where the scratch files are made: a folder path, empty for the current folder.
+    const std::string& Folder() const { return FFolder; }
+    // The piece Path's rebuilt bytes (Path as the set's recovery data names it); null when it
+    // was not rebuilt here.
+    const fs::File* Find(const std::string& Path) const;
+    // Keeps Bytes, a scratch file holding the whole piece, for the piece Path.
+    void Add(const std::string& Path, fs::File&& Bytes);
+    bool Empty() const { return FPieces.empty(); }
+
+private:
+    std::string FFolder;
+    std::vector<std::pair<std::string, std::unique_ptr<fs::File>>> FPieces;
 };
 
 } // namespace parvane

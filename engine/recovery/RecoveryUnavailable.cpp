@@ -89,7 +89,7 @@ TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&)
 {
     Unavailable();
 }
-std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&)
+std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&, TRebuiltPieces*)
 {
     Unavailable();
 }

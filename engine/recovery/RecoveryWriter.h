@@ -65,6 +65,9 @@ TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEven
 // Rebuilds the damaged and missing pieces in place, each written whole and then given its
 // name; returns their paths. Raises EFileError, having changed nothing, when the recovery
 // slices are too few. Returns nothing rebuilt when stopped; nothing has changed then.
-std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
+// With Into, nothing is written into the set's folder: each rebuilt piece, checked as in
+// place, goes into a scratch file of Into's folder, which Into keeps for the piece's path.
+std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events,
+                                           TRebuiltPieces* Into = nullptr);
 
 } // namespace parvane

@@ -431,7 +431,8 @@ template <typename TOperation> auto WithMemoryMessage(TOperation Operation)
     }
 }
 
-std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events)
+std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events,
+                                TRebuiltPieces* Into)
 {
     TSet Set = LoadSet(SetFile);
     if (!ScanSet(Set, Events))
@@ -551,9 +552,12 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
         if (Events.Stop && Events.Stop())
             return Paths;
         const TSet::TFile& File = Set.Files[I];
-        fs::File Output = fs::File::Create(File.Path);
+        fs::File Output = Into ? fs::File::CreateScratch(Into->Folder()) : fs::File::Create(File.Path);
         Output.Write(Bytes.data(), Bytes.size());
-        Output.Commit();
+        if (Into)
+            Into->Add(File.Path, std::move(Output));
+        else
+            Output.Commit();
         if (Events.OnBytes)
             Events.OnBytes(static_cast<std::int64_t>(Bytes.size()));
         Paths.push_back(File.Path);
@@ -577,9 +581,10 @@ TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEven
     });
 }
 
-std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events)
+std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events,
+                                           TRebuiltPieces* Into)
 {
-    return WithMemoryMessage([&] { return Repair(SetFile, Events); });
+    return WithMemoryMessage([&] { return Repair(SetFile, Events, Into); });
 }
 
 } // namespace parvane

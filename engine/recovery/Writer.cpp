@@ -299,6 +299,10 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     for (const TFile* File : Sorted) {
         Critical += par2::Packet(SetId, par2::TPacketType::FileDescription,
                                  par2::FileDescriptionBody(File->Description));
+        // Beside it, where the name is not plain ASCII, the name in Unicode.
+        if (const auto Unicode =
+                par2::UnicodeFileNameBody(File->Description.FileId, File->Description.Name))
+            Critical += par2::Packet(SetId, par2::TPacketType::UnicodeFileName, *Unicode);
         Critical += par2::Packet(SetId, par2::TPacketType::SliceChecksums,
                                  par2::SliceChecksumsBody(File->Description.FileId, File->Slices));
     }

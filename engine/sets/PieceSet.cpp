@@ -162,9 +162,18 @@ std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line)
     return TChecksumEntry{Digest, *Name};
 }
 
-std::int64_t LengthOf(const std::string& Path)
+std::int64_t LengthOf(const std::string& Path, const TStandIns& StandIns = {})
 {
+    if (StandIns)
+        if (const std::int64_t Length = StandIns(Path); Length >= 0)
+            return Length;
     return fs::File::OpenRead(Path).Length();
+}
+
+// Whether the piece at Path is there: its file, or a stand-in for it.
+bool PieceThere(const std::string& Path, const TStandIns& StandIns)
+{
+    return (StandIns && StandIns(Path) >= 0) || fs::FileExists(Path);
 }
 
 // The pieces a checksum file lists, by number, which gives their order whatever order the file
@@ -425,7 +434,7 @@ bool IsChecksumFileName(const std::string& Path)
            Name.ends_with(ChecksumKind.Extension);
 }
 
-TPieceSet GatherPieceSet(const std::string& Path)
+TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns)
 {
     const std::string Dir = fs::ExtractFilePath(Path);
     const std::string Name = fs::ExtractFileName(Path);
@@ -445,7 +454,7 @@ TPieceSet GatherPieceSet(const std::string& Path)
     for (const std::string& Member : Expected->Names) {
         if (Member == Expected->Unlisted)
             throw EFileError(NotInSetMessage(Dir + Member, Expected->Source, true));
-        if (!fs::FileExists(Dir + Member))
+        if (!PieceThere(Dir + Member, StandIns))
             throw EPieceError(MissingPieceMessage(Member));
         Set.Pieces.push_back(Dir + Member);
     }
@@ -485,7 +494,7 @@ TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::str
 }
 
 std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
-                                          const std::string& ChecksumFile)
+                                          const std::string& ChecksumFile, const TStandIns& StandIns)
 {
     const std::optional<TExpectedSet> Set =
         ExpectedSet(Files, ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile);
@@ -505,7 +514,7 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
             return Problem(Set->Dir + Set->Unlisted,
                            NotInSetMessage(Set->Dir + Set->Unlisted, Set->Source, true));
         if (I < Files.size() && I < Set->Names.size() && IsEntry(Files[I], Set->Dir, Set->Names[I]) &&
-            fs::FileExists(Files[I]))
+            PieceThere(Files[I], StandIns))
             continue;
         if (I < Files.size()) {
             // Something other than the piece whose turn it is: another file, a piece listed
@@ -520,7 +529,7 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
                 return Problem(Listed, PieceListedTwiceMessage(Name));
         }
         const std::string& Wanted = Set->Names[I];
-        if (!fs::FileExists(Set->Dir + Wanted))
+        if (!PieceThere(Set->Dir + Wanted, StandIns))
             return Problem(Set->Dir + Wanted, MissingPieceMessage(Wanted));
         const std::size_t Later = Position(Wanted, I);
         if (Later < Files.size())
@@ -535,9 +544,9 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
     // A checksum file tells a short piece by its checksum; without one only its length can.
     if (Set->Listed || Files.size() < 2)
         return std::nullopt;
-    const std::int64_t Full = LengthOf(Files.front());
+    const std::int64_t Full = LengthOf(Files.front(), StandIns);
     for (std::size_t I = 1; I < Files.size(); ++I) {
-        const std::int64_t Length = LengthOf(Files[I]);
+        const std::int64_t Length = LengthOf(Files[I], StandIns);
         const std::string Name = fs::ExtractFileName(Files[I]);
         if (Length < Full && I + 1 < Files.size())
             return Problem(Files[I], ShortPieceMessage(Name, fs::ExtractFileName(Files.front())));
@@ -549,9 +558,11 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
 }
 
 TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
-                     const std::string& ChecksumFile)
+                     const std::string& ChecksumFile, const TStandIns& StandIns)
 {
     for (const std::string& Name : Files) {
+        if (StandIns && StandIns(Name) >= 0)
+            continue; // read from elsewhere, checked as it was made
         if (!fs::FileExists(Name))
             throw EPieceError(MissingInputMessage(Name));
         if (!fs::IsRegularFile(Name))
@@ -564,7 +575,7 @@ TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::strin
     }
     TJoinCheck Check;
     Check.OutputExists = fs::NameExists(OutputFile) && !fs::DirectoryExists(OutputFile);
-    Check.SetProblem = FindSetProblem(Files, ChecksumFile);
+    Check.SetProblem = FindSetProblem(Files, ChecksumFile, StandIns);
     return Check;
 }
 

@@ -96,7 +96,12 @@ struct TPieceSet
 // Wherever a checksum file gives a set (here, in a join's checks and in verify), it must be that
 // set's: every line a piece of one name and width, none listed twice, and, when pieces of its
 // own name NAME lie beside it, that name's. Otherwise EFileError says whose it is not.
-TPieceSet GatherPieceSet(const std::string& Path);
+//
+// StandIns, where given, tell of pieces that a join reads from elsewhere (rebuilt beside its
+// output, the set's folder left as it was): for a piece's path its length, or -1 where the file
+// at that path is the piece. Such a piece counts as there, with that length.
+using TStandIns = std::function<std::int64_t(const std::string& Path)>;
+TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns = {});
 
 // The checksum file that belongs to a join of Files: the default output name of the list's
 // first numbered piece + ".xxh128", beside that piece. Empty when there is no such file.
@@ -130,7 +135,8 @@ struct TSetProblem
 // the end is one too (and a piece longer than the first makes the first the short one). The
 // first problem in the list's order, or nothing when the list is its set or holds no piece.
 std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
-                                          const std::string& ChecksumFile);
+                                          const std::string& ChecksumFile,
+                                          const TStandIns& StandIns = {});
 
 // What the window and the command line settle before a join creates anything.
 struct TJoinCheck
@@ -147,7 +153,7 @@ struct TJoinCheck
 // one of the inputs (by name or as the same file through another name); the platform's open
 // error for an input that cannot be read.
 TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
-                     const std::string& ChecksumFile = {});
+                     const std::string& ChecksumFile = {}, const TStandIns& StandIns = {});
 
 // Pieces of an earlier split that a split of FileName into OutputDir at PieceSize would leave
 // behind: existing NAME.NNN of the same width as the new pieces, numbered beyond the new piece

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void changingInputLeavesNoWholeSet();
     void joinHelpers_data();
     void joinHelpers();
+    void joinWithoutRepairInPlace_data();
+    void joinWithoutRepairInPlace();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -1336,9 +1339,9 @@ void tst_CommandLine::bashCompletion_data()
         << QStringList{u"--"_s} << QStringList{u"--help"_s, u"--version"_s};
     QTest::newRow("options of split")
         << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s} << QStringList{u"--name"_s, u"--no-checksum"_s};
-    QTest::newRow("options of join")
-        << QStringList{u"join"_s, u"--"_s}
-        << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--help"_s};
+    QTest::newRow("options of join") << QStringList{u"join"_s, u"--"_s}
+                                     << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s,
+                                                    u"--no-repair-in-place"_s, u"--help"_s};
     QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
                                         << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
     QTest::newRow("units after -b and a fraction")
@@ -1837,6 +1840,48 @@ void tst_CommandLine::joinHelpers()
     QCOMPARE(Joined.Out, (Name + u" is whole: its SHA-256 matches.\n"_s).toUtf8());
     QCOMPARE(Joined.Status, 0);
     QCOMPARE(Read(u"out/"_s + Name), Read(u"f.bin"_s));
+}
+
+void tst_CommandLine::joinWithoutRepairInPlace_data()
+{
+    QTest::addColumn<bool>("Missing");
+    QTest::newRow("damaged piece") << false;
+    QTest::newRow("missing piece") << true;
+}
+
+// `join --no-repair-in-place` rebuilds the damaged or missing piece into the joined file alone:
+// the set's folder stays byte for byte as it was, the joined file is whole, nothing else stays.
+void tst_CommandLine::joinWithoutRepairInPlace()
+{
+    QFETCH(bool, Missing);
+    const TRun Split =
+        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
+    QCOMPARE(Split.Status, 0);
+    if (Missing) {
+        QVERIFY(QFile::remove(Path(u"out/f.bin.002"_s)));
+    } else {
+        QByteArray Damaged = Read(u"out/f.bin.002"_s);
+        Damaged[10] = static_cast<char>(~Damaged[10]);
+        Write(u"out/f.bin.002"_s, Damaged);
+    }
+    QVERIFY(QDir(Path(u"joined"_s)).mkpath(u"."_s));
+    const QDir Set(Path(u"out"_s));
+    const QStringList Names = Set.entryList(QDir::Files | QDir::Hidden);
+    QMap<QString, QByteArray> Before;
+    for (const QString& Name : Names)
+        Before[Name] = Read(u"out/"_s + Name);
+
+    const TRun Result =
+        Run({u"join"_s, u"out/f.bin.001"_s, u"--no-repair-in-place"_s, u"--output=joined"_s});
+    QCOMPARE(Result.Err,
+             QByteArray("parvane: Rebuilt piece 'f.bin.002' from the recovery data into the joined "
+                        "file only; the set was left as it is.\n"));
+    QCOMPARE(Result.Status, 0);
+    QCOMPARE(Read(u"joined/f.bin"_s), Pattern(FileSize, 0));
+    QCOMPARE(QDir(Path(u"joined"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.bin"_s});
+    QCOMPARE(Set.entryList(QDir::Files | QDir::Hidden), Names);
+    for (const QString& Name : Names)
+        QCOMPARE(Read(u"out/"_s + Name), Before[Name]);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -466,4 +466,36 @@ const TPathCase PathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PathTest, testing::ValuesIn(PathCases));
 
+// A scratch file is read back as written, through a second handle too, shows no name in its
+// folder while it is open (on POSIX), and leaves nothing when it closes: as an unnamed file and as the
+// hidden one that other systems get. A folder that does not exist is the create error.
+TEST(FileLayer, ScratchFilesLeaveNothingInTheirFolder)
+{
+    for (const bool Unnamed : {true, false}) {
+        SCOPED_TRACE(Unnamed ? "unnamed" : "hidden");
+        const bool Before = fs::UnnamedTemporariesEnabled();
+        fs::SetUnnamedTemporariesEnabled(Unnamed);
+        TTempDir Dir;
+        {
+            fs::File Scratch = fs::File::CreateScratch(Dir.Path());
+            Scratch.Write("rebuilt bytes", 13);
+#ifndef _WIN32
+            // Windows shows a file that goes with its close, hidden, until then.
+            EXPECT_EQ(std::vector<std::string>{}, ListDir(Dir.Path()));
+#endif
+            fs::File Reader = Scratch.Duplicate();
+            Reader.Seek(0);
+            char Back[13] = {};
+            EXPECT_EQ(13u, Reader.Read(Back, sizeof Back));
+            EXPECT_EQ("rebuilt bytes", std::string(Back, sizeof Back));
+            EXPECT_EQ(13, Scratch.Length());
+        }
+        EXPECT_EQ(std::vector<std::string>{}, ListDir(Dir.Path()));
+        EXPECT_THROW(fs::File::CreateScratch(Dir / "no such folder"), fs::EFCreateError);
+        EXPECT_TRUE(fs::FolderWritable(Dir.Path()));
+        EXPECT_FALSE(fs::FolderWritable(Dir / "no such folder"));
+        fs::SetUnnamedTemporariesEnabled(Before);
+    }
+}
+
 } // namespace

@@ -3,13 +3,23 @@
 // of the join itself never does.
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "FileLayer.h"
 #include "FileSplitter.h"
 #include "JoinWithRepair.h"
 #include "Messages.h"
@@ -212,5 +222,152 @@ TEST_F(JoinWithRepairTest, TheJoinsFailureStandsWhenTheSetIsNotMended)
     EXPECT_EQ(Set.Output + ".part", Splitter.KeptPart);
     EXPECT_EQ(Set.Original.substr(0, 9'000), ReadFile(Splitter.KeptPart));
 }
+
+// Every file of Dir with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& Dir)
+{
+    std::map<std::string, std::string> Files;
+    for (const std::string& Name : ListDir(Dir))
+        Files[Name] = ReadFile(Dir + "/" + Name);
+    return Files;
+}
+
+// How the set's folder is kept from being written.
+enum class TKeptBy { Request, ReadOnlyMount, NoPermission };
+
+struct TBesideRow
+{
+    const char* Name;
+    TKeptBy KeptBy;
+    bool Missing = false;     // the third piece is missing rather than damaged
+    bool ChecksumFile = true; // without it, only the recovery data's MD5s check the rebuild
+    bool Unnamed = true;      // scratch files as the system's unnamed files, or hidden ones
+};
+
+void PrintTo(const TBesideRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+class JoinBesideOutputTest : public JoinWithRepairTest, public testing::WithParamInterface<TBesideRow>
+{
+};
+
+// A join whose set may not be written into (read-only mount, no permission) or is to stay as it
+// is rebuilds the damaged or missing piece into scratch files beside the output: the joined file
+// is whole and checked, the set's folder byte for byte as it was, and no scratch file stays.
+TEST_P(JoinBesideOutputTest, RebuildsIntoTheJoinedFileOnly)
+{
+    const TBesideRow& Row = GetParam();
+#ifdef _WIN32
+    if (Row.KeptBy != TKeptBy::Request)
+        GTEST_SKIP() << "made with POSIX mounts and permissions";
+    const bool Root = false;
+#else
+    const bool Root = ::geteuid() == 0;
+#endif
+    if (Row.KeptBy == TKeptBy::ReadOnlyMount && !Root)
+        GTEST_SKIP() << "a bind mount needs root";
+    if (Row.KeptBy == TKeptBy::NoPermission && Root)
+        GTEST_SKIP() << "root writes whatever the permission says";
+    const bool WasUnnamed = parvane::fs::UnnamedTemporariesEnabled();
+    parvane::fs::SetUnnamedTemporariesEnabled(Row.Unnamed);
+    struct TReset
+    {
+        bool Unnamed;
+        ~TReset() { parvane::fs::SetUnnamedTemporariesEnabled(Unnamed); }
+    } const Reset{WasUnnamed};
+    if (Row.Missing)
+        std::remove(Set.Pieces[2].c_str());
+    else
+        Set.Damage(2);
+    if (!Row.ChecksumFile)
+        std::remove(Set.ChecksumFile().c_str());
+    const std::map<std::string, std::string> Before = Snapshot(Set.Dir.Path());
+    TTempDir Mounted;
+    TTempDir Out;
+    const std::string Output = Out / "data.bin";
+    // The set as the join sees it: through the read-only mount, or where it is.
+    const std::string Dir = Row.KeptBy == TKeptBy::ReadOnlyMount ? Mounted.Path() : Set.Dir.Path();
+    std::vector<std::string> Pieces;
+    for (const std::string& Piece : Set.Pieces)
+        Pieces.push_back(Dir + "/" + Piece.substr(Piece.rfind('/') + 1));
+
+    const auto RunJoin = [&] {
+        TFileSplitter Splitter;
+        parvane::JoinWithRepair(Splitter, Pieces[0],
+                                {[&] {
+                                     // As the front ends do: the check before the join meets a missing piece.
+                                     const std::string Checksums =
+                                         Row.ChecksumFile ? Dir + "/data.bin.xxh128" : std::string();
+                                     (void)CheckJoin(Output, Pieces, Checksums,
+                                                     parvane::RebuiltStandIns(Splitter));
+                                     CheckedJoin(Splitter, Output, Pieces, Checksums);
+                                 },
+                                 [&] {
+                                     ++Mendings;
+                                     return !Splitter.Repair(Pieces[0]).empty();
+                                 },
+                                 [&] { return Output; }, Row.KeptBy != TKeptBy::Request});
+    };
+#ifndef _WIN32
+    if (Row.KeptBy == TKeptBy::ReadOnlyMount) {
+        // In a child with mounts of its own, so that none outlives the case.
+        const pid_t Child = ::fork();
+        ASSERT_GE(Child, 0);
+        if (Child == 0) {
+            int Status = 2;
+            if (::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount(Set.Dir.Path().c_str(), Mounted.Path().c_str(), nullptr, MS_BIND, nullptr) ==
+                    0 &&
+                ::mount(nullptr, Mounted.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) == 0) {
+                Status = 3;
+                try {
+                    RunJoin();
+                    Status = Mendings == 1 ? 0 : 4;
+                } catch (const std::exception& Error) {
+                    std::fprintf(stderr, "join failed: %s\n", Error.what());
+                }
+            }
+            std::fflush(stderr);
+            ::_exit(Status);
+        }
+        int Status = 0;
+        ASSERT_EQ(Child, ::waitpid(Child, &Status, 0));
+        ASSERT_TRUE(WIFEXITED(Status));
+        if (WEXITSTATUS(Status) == 2)
+            GTEST_SKIP() << "cannot make a read-only bind mount here";
+        EXPECT_EQ(0, WEXITSTATUS(Status));
+    } else {
+        if (Row.KeptBy == TKeptBy::NoPermission) {
+            ASSERT_EQ(0, ::chmod(Dir.c_str(), 0555));
+        }
+        EXPECT_EQ("(returned normally)", MessageOf(RunJoin));
+        ::chmod(Dir.c_str(), 0755);
+        EXPECT_EQ(1, Mendings);
+    }
+#else
+    EXPECT_EQ("(returned normally)", MessageOf(RunJoin));
+    EXPECT_EQ(1, Mendings);
+#endif
+    EXPECT_EQ(Set.Original, ReadFile(Output));
+    EXPECT_EQ(std::vector<std::string>{"data.bin"}, ListDir(Out.Path()));
+    EXPECT_TRUE(Before == Snapshot(Set.Dir.Path())) << "the set's folder changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, JoinBesideOutputTest,
+    testing::Values(TBesideRow{"OnRequest", TKeptBy::Request},
+                    TBesideRow{"MissingOnRequest", TKeptBy::Request, true},
+                    TBesideRow{"OnRequestInHiddenScratchFiles", TKeptBy::Request, false, true, false},
+                    TBesideRow{"ReadOnlyBindMount", TKeptBy::ReadOnlyMount},
+                    TBesideRow{"MissingOnReadOnlyBindMount", TKeptBy::ReadOnlyMount, true},
+                    TBesideRow{"MissingWithoutChecksumFileOnReadOnlyBindMount", TKeptBy::ReadOnlyMount,
+                               true, false},
+                    TBesideRow{"FolderWithoutPermission", TKeptBy::NoPermission},
+                    TBesideRow{"MissingFromFolderWithoutPermission", TKeptBy::NoPermission, true}),
+    [](const testing::TestParamInfo<TBesideRow>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

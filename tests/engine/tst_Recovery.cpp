@@ -229,6 +229,80 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
     EXPECT_EQ(Theirs.Original, Joined(Theirs.Pieces));
 }
 
+struct TNameRow
+{
+    const char* Case;
+    std::string Name;
+    std::u16string Name16;
+};
+
+// How many times Part occurs in Bytes.
+std::size_t Occurrences(const std::string& Bytes, const std::string& Part)
+{
+    std::size_t Count = 0;
+    for (std::size_t At = Bytes.find(Part); At != std::string::npos; At = Bytes.find(Part, At + 1))
+        ++Count;
+    return Count;
+}
+
+// Names that are not plain ASCII go into every .par2 file of the set in Unicode as well, one
+// packet per piece, which `par2` takes beside the description packets: it verifies and repairs
+// the set, and so does Parvane. A plain ASCII name gets no such packet.
+TEST(RecoveryNames, UnicodeNamesThroughPar2AndRepair)
+{
+    if (!parvane::RecoveryAvailable())
+        GTEST_SKIP() << "this build has no recovery data";
+    if (!HavePar2())
+        GTEST_SKIP() << "par2 is not installed";
+    const TNameRow Rows[] = {{"Persian", "\u0641\u06cc\u0644\u0645.mkv",
+                              u"\u0641\u06cc\u0644\u0645.mkv"},
+                             {"Umlaut", "M\u00fcll.bin", u"M\u00fcll.bin"},
+                             {"Ascii", "data.bin", u"data.bin"}};
+    for (const TNameRow& Row : Rows) {
+        SCOPED_TRACE(Row.Case);
+        TTempDir Dir;
+        const std::string Original = PatternBytes(SetSize, 4);
+        const std::string Input = Dir / Row.Name;
+        WriteFile(Input, Original);
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = 40'000;
+        Splitter.WriteChecksums = true;
+        Splitter.RecoveryPercent = 30;
+        Splitter.Split();
+        std::remove(Input.c_str());
+        std::vector<std::string> Pieces;
+        for (int Number = 1; Number <= 6; ++Number)
+            Pieces.push_back(Input + ".00" + std::to_string(Number));
+
+        const bool Ascii = std::string(Row.Case) == "Ascii";
+        const std::vector<std::string> Par2Files = parvane::FindRecoveryFiles(Pieces[0]);
+        ASSERT_EQ(3u, Par2Files.size());
+        for (const std::string& Par2 : Par2Files) {
+            const std::string Bytes = ReadFile(Par2);
+            EXPECT_EQ(Ascii ? 0u : 6u, Occurrences(Bytes, std::string("PAR 2.0\0UniFileN", 16))) << Par2;
+            for (int Number = 1; Number <= 6 && !Ascii; ++Number) {
+                std::string Name16;
+                for (const char16_t Unit : Row.Name16 + u".00" + static_cast<char16_t>(u'0' + Number))
+                    Name16 += {static_cast<char>(Unit & 0xFF), static_cast<char>(Unit >> 8)};
+                EXPECT_EQ(1u, Occurrences(Bytes, Name16)) << Par2 << " piece " << Number;
+            }
+        }
+        const std::string Index = Quoted(Dir / (Row.Name + ".par2"));
+        EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
+        std::remove(Pieces[4].c_str());
+        Damage(Pieces[0], 123);
+        EXPECT_EQ(0, RunQuietly("par2 repair -q " + Index));
+        EXPECT_EQ(Original, Joined(Pieces));
+
+        std::remove(Pieces[2].c_str());
+        Damage(Pieces[5], 7);
+        EXPECT_EQ((std::vector<std::string>{Pieces[2], Pieces[5]}), TFileSplitter().Repair(Pieces[0]));
+        EXPECT_EQ(Original, Joined(Pieces));
+        EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
                          testing::Combine(testing::Bool(),
                                           testing::Values(std::int64_t{40'000}, std::int64_t{40'001})),

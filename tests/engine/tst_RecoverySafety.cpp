@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -498,6 +499,134 @@ TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
                   return Outcome([&] { parvane::RepairRecoverySet(Dir / "mem.bin.par2", {}); });
               }));
     EXPECT_FALSE(Exists(Dir / "mem.bin.001"));
+}
+
+// ---- Names in Unicode ----
+
+const std::string UniFileN("PAR 2.0\0UniFileN", 16);
+
+// Text as UTF-16LE bytes.
+std::string Utf16Le(const std::u16string& Text)
+{
+    std::string Bytes;
+    for (const char16_t Unit : Text)
+        Bytes += LittleEndian(Unit, 2);
+    return Bytes;
+}
+
+TPar2Id FileIdOf(const TCraftFile& File)
+{
+    return Par2Md5([&] {
+        const TPar2Id Head = Par2Md5(File.Bytes.substr(0, 16384));
+        return std::string(reinterpret_cast<const char*>(Head.data()), Head.size());
+    }() + LittleEndian(File.Bytes.size(), 8) +
+                   File.Name);
+}
+
+std::string IdBytes(const TPar2Id& Id)
+{
+    return std::string(reinterpret_cast<const char*>(Id.data()), Id.size());
+}
+
+struct TUnicodeNameRow
+{
+    const char* Name;
+    std::string Body;                // after the file ID: the name as the packet holds it
+    std::optional<std::string> Read; // the name read; nothing: the description's
+    bool OtherFile = false;          // the packet names a file ID the set does not have
+};
+
+// The Unicode file name packet is preferred to the description's name where it holds a name;
+// one that does not decode (an unpaired surrogate, a zero unit inside), or that belongs to no
+// file of the set, leaves the description's name.
+TEST(RecoveryNames, UnicodeNamePacketIsPreferredWhereItHoldsAName)
+{
+    const std::vector<TUnicodeNameRow> Rows = {
+        {"Persian", Utf16Le(u"\u0641\u06cc\u0644\u0645.mkv.001"), "\u0641\u06cc\u0644\u0645.mkv.001"},
+        {"OddUnitsPadded", Utf16Le(u"M\u00fc.01") + std::string(2, '\0'), "M\u00fc.01"},
+        {"SurrogatePair", Utf16Le(u"\U0001F3AC.001"), "\U0001F3AC.001"},
+        {"UnpairedSurrogate", Utf16Le(u"a") + LittleEndian(0xD800, 2) + Utf16Le(u".001"), std::nullopt},
+        {"ZeroInside", Utf16Le(u"ab") + std::string(2, '\0') + Utf16Le(u"c.001"), std::nullopt},
+        {"Empty", std::string(4, '\0'), std::nullopt},
+        {"AnotherFile", Utf16Le(u"\u0641.001"), std::nullopt, true},
+    };
+    for (const TUnicodeNameRow& Row : Rows) {
+        SCOPED_TRACE(Row.Name);
+        TTempDir Dir;
+        TCraftSet Set;
+        Set.SliceSize = 4096;
+        Set.Files = {{"F?lm.mkv.001", PatternBytes(10'000, 2)}};
+        const TPar2Id Id = FileIdOf(Set.Files[0]);
+        TPar2Id Named = Id;
+        if (Row.OtherFile)
+            Named[0] = static_cast<unsigned char>(Named[0] ^ 1);
+        const std::string Path = Dir / "set.par2";
+        WriteFile(Path,
+                  Set.IndexPackets() + Par2Packet(Set.SetId(), UniFileN, IdBytes(Named) + Row.Body));
+        const parvane::par2::TRecoverySet Read = parvane::par2::ReadRecoverySet({Path});
+        ASSERT_EQ(1u, Read.Files.size());
+        parvane::par2::TId Key;
+        std::copy(Id.begin(), Id.end(), Key.begin());
+        ASSERT_EQ(1u, Read.Files.count(Key));
+        EXPECT_EQ(Row.Read.value_or("F?lm.mkv.001"), Read.Files.at(Key).Name);
+    }
+}
+
+// What the writer puts into the packet: the name in UTF-16LE, padded to four bytes; nothing for
+// a plain ASCII name, or one that is no UTF-8.
+TEST(RecoveryNames, UnicodeNameBodies)
+{
+    parvane::par2::TId Id{};
+    Id[3] = 7;
+    const std::string IdText(reinterpret_cast<const char*>(Id.data()), Id.size());
+    EXPECT_EQ(std::nullopt, parvane::par2::UnicodeFileNameBody(Id, "data.bin.001"));
+    EXPECT_EQ(std::nullopt, parvane::par2::UnicodeFileNameBody(Id, "bad\xff.001"));
+    EXPECT_EQ(std::nullopt, parvane::par2::UnicodeFileNameBody(Id, "overlong\xc0\xae.001"));
+    EXPECT_EQ(std::nullopt, parvane::par2::UnicodeFileNameBody(Id, "cut\xd9"));
+    EXPECT_EQ(IdText + Utf16Le(u"M\u00fc.01") + std::string(2, '\0'),
+              parvane::par2::UnicodeFileNameBody(Id, "M\u00fc.01"));
+    EXPECT_EQ(IdText + Utf16Le(u"M\u00fcll.001"),
+              parvane::par2::UnicodeFileNameBody(Id, "M\u00fcll.001"));
+    EXPECT_EQ(IdText + Utf16Le(u"\U0001F3AC.001"),
+              parvane::par2::UnicodeFileNameBody(Id, "\U0001F3AC.001"));
+}
+
+// A set whose description packets hold names in another code page and whose Unicode packets
+// hold the real ones is repaired under the real names.
+TEST(RecoveryNames, RepairFindsPiecesByTheirUnicodeNames)
+{
+    TTempDir Dir;
+    const std::string Base = "\u0641\u06cc\u0644\u0645.mkv";
+    const std::u16string Base16 = u"\u0641\u06cc\u0644\u0645.mkv";
+    TCraftSet Set;
+    Set.SliceSize = 4096;
+    Set.Exponents = {0, 1};
+    std::vector<std::u16string> Names;
+    std::vector<std::string> Pieces;
+    for (int Number = 1; Number <= 3; ++Number) {
+        const std::string Extension = ".00" + std::to_string(Number);
+        const TCraftFile File{"\xc6\xed\xe1\xe3.mkv" + Extension,
+                              PatternBytes(4096, static_cast<unsigned>(Number))};
+        Set.Files.push_back(File);
+        Pieces.push_back(Dir / (Base + Extension));
+        WriteFile(Pieces.back(), File.Bytes);
+        Names.push_back(Base16);
+        for (const char C : Extension)
+            Names.back().push_back(static_cast<char16_t>(C));
+    }
+    std::string UnicodePackets;
+    for (std::size_t I = 0; I < Set.Files.size(); ++I)
+        UnicodePackets +=
+            Par2Packet(Set.SetId(), UniFileN, IdBytes(FileIdOf(Set.Files[I])) + Utf16Le(Names[I]));
+    WriteFile(Dir / (Base + ".par2"), Set.WholeFile() + UnicodePackets);
+    const std::string Good = ReadFile(Pieces[1]);
+    std::remove(Pieces[1].c_str());
+    TFileSplitter Splitter;
+    const parvane::TRecoveryStatus Status = Splitter.CheckRecovery(Pieces[0]);
+    EXPECT_TRUE(Status.NotUsed.empty());
+    EXPECT_TRUE(Status.Repairable());
+    EXPECT_EQ(std::vector<std::string>{Pieces[1]}, Splitter.Repair(Pieces[0]));
+    EXPECT_EQ(Good, ReadFile(Pieces[1]));
 }
 
 } // namespace

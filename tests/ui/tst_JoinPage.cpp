@@ -654,9 +654,11 @@ void TestJoinPage::rebuildFromRecoveryData()
     Answers << Answer;
     QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
 
+    // The question says where the rebuilt bytes go: the set's folder here may be written.
     const QString Question =
         u"Piece 'data.bin.003' is %1. Rebuild it from the recovery data and join?"_s.arg(
-            Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s);
+            Fault == TPieceFault::Damaged ? u"damaged"_s : u"missing"_s) +
+        u"\n\nThe rebuilt pieces are written into the set's folder."_s;
     QVERIFY(!MessageTexts().isEmpty());
     QCOMPARE(MessageTexts().constFirst(), Question);
     const QString Status = Find<QLabel>("lblStatus")->text();

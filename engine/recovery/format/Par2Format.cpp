@@ -31,6 +31,8 @@ const char* TypeText(TPacketType Type)
         return "PAR 2.0\0RecvSlic";
     case TPacketType::Creator:
         return "PAR 2.0\0Creator\0";
+    case TPacketType::UnicodeFileName:
+        return "PAR 2.0\0UniFileN";
     case TPacketType::Other:
         break;
     }
@@ -41,7 +43,7 @@ TPacketType TypeOf(const unsigned char* Text)
 {
     for (TPacketType Type :
          {TPacketType::Main, TPacketType::FileDescription, TPacketType::SliceChecksums,
-          TPacketType::RecoverySlice, TPacketType::Creator})
+          TPacketType::RecoverySlice, TPacketType::Creator, TPacketType::UnicodeFileName})
         if (std::memcmp(Text, TypeText(Type), 16) == 0)
             return Type;
     return TPacketType::Other;
@@ -112,6 +114,8 @@ std::uint64_t LargestBody(TPacketType Type)
         return 56 + 65536;
     case TPacketType::SliceChecksums:
         return 16 + 20 * static_cast<std::uint64_t>(MaxInputSlices);
+    case TPacketType::UnicodeFileName:
+        return 16 + 2 * 65536;
     case TPacketType::RecoverySlice:
         return UINT64_MAX;
     case TPacketType::Creator:
@@ -162,7 +166,8 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
             Hash.Add(Header + 32, 32);
             const bool Keep = Packet.Type == TPacketType::Main ||
                               Packet.Type == TPacketType::FileDescription ||
-                              Packet.Type == TPacketType::SliceChecksums;
+                              Packet.Type == TPacketType::SliceChecksums ||
+                              Packet.Type == TPacketType::UnicodeFileName;
             for (std::int64_t Done = 0; Done < Packet.BodyLength;) {
                 const auto Want = static_cast<std::size_t>(std::min<std::int64_t>(
                     Packet.BodyLength - Done, static_cast<std::int64_t>(Buffer.size())));
@@ -201,6 +206,84 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
         At = Next;
     }
     return Found;
+}
+
+// The code points of UTF-8 Text; nothing when it is not valid UTF-8 (overlong forms,
+// surrogates and values past U+10FFFF included).
+std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& Text)
+{
+    std::vector<char32_t> Points;
+    for (std::size_t I = 0; I < Text.size();) {
+        const auto Lead = static_cast<unsigned char>(Text[I]);
+        std::size_t More = 0;
+        char32_t Point = 0;
+        if (Lead < 0x80) {
+            Point = Lead;
+        } else if ((Lead & 0xE0) == 0xC0) {
+            More = 1;
+            Point = Lead & 0x1F;
+        } else if ((Lead & 0xF0) == 0xE0) {
+            More = 2;
+            Point = Lead & 0x0F;
+        } else if ((Lead & 0xF8) == 0xF0) {
+            More = 3;
+            Point = Lead & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (More >= Text.size() - I)
+            return std::nullopt;
+        for (std::size_t K = 1; K <= More; ++K) {
+            const auto Next = static_cast<unsigned char>(Text[I + K]);
+            if ((Next & 0xC0) != 0x80)
+                return std::nullopt;
+            Point = (Point << 6) | (Next & 0x3F);
+        }
+        constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+        if (Point < Least[More] || Point > 0x10FFFF || (Point >= 0xD800 && Point <= 0xDFFF))
+            return std::nullopt;
+        Points.push_back(Point);
+        I += More + 1;
+    }
+    return Points;
+}
+
+// UTF-8 of the UTF-16LE units at At; nothing where a surrogate stands unpaired or a unit is 0.
+std::optional<std::string> Utf8OfUtf16Le(const unsigned char* At, std::size_t Units)
+{
+    std::string Text;
+    for (std::size_t I = 0; I < Units; ++I) {
+        char32_t Point = static_cast<char32_t>(At[2 * I] | (At[2 * I + 1] << 8));
+        if (Point == 0)
+            return std::nullopt;
+        if (Point >= 0xDC00 && Point <= 0xDFFF)
+            return std::nullopt;
+        if (Point >= 0xD800 && Point <= 0xDBFF) {
+            if (I + 1 == Units)
+                return std::nullopt;
+            const auto Low = static_cast<char32_t>(At[2 * I + 2] | (At[2 * I + 3] << 8));
+            if (Low < 0xDC00 || Low > 0xDFFF)
+                return std::nullopt;
+            Point = 0x10000 + ((Point - 0xD800) << 10) + (Low - 0xDC00);
+            ++I;
+        }
+        if (Point < 0x80) {
+            Text.push_back(static_cast<char>(Point));
+        } else if (Point < 0x800) {
+            Text.push_back(static_cast<char>(0xC0 | (Point >> 6)));
+            Text.push_back(static_cast<char>(0x80 | (Point & 0x3F)));
+        } else if (Point < 0x10000) {
+            Text.push_back(static_cast<char>(0xE0 | (Point >> 12)));
+            Text.push_back(static_cast<char>(0x80 | ((Point >> 6) & 0x3F)));
+            Text.push_back(static_cast<char>(0x80 | (Point & 0x3F)));
+        } else {
+            Text.push_back(static_cast<char>(0xF0 | (Point >> 18)));
+            Text.push_back(static_cast<char>(0x80 | ((Point >> 12) & 0x3F)));
+            Text.push_back(static_cast<char>(0x80 | ((Point >> 6) & 0x3F)));
+            Text.push_back(static_cast<char>(0x80 | (Point & 0x3F)));
+        }
+    }
+    return Text;
 }
 
 } // namespace
@@ -294,6 +377,28 @@ std::string SliceChecksumsBody(const TId& FileId, const std::vector<TSliceChecks
 std::string CreatorBody(const std::string& Creator)
 {
     std::string Body = Creator;
+    PadToFour(Body);
+    return Body;
+}
+
+std::optional<std::string> UnicodeFileNameBody(const TId& FileId, const std::string& Name)
+{
+    if (std::all_of(Name.begin(), Name.end(),
+                    [](char C) { return static_cast<unsigned char>(C) < 0x80; }))
+        return std::nullopt;
+    const std::optional<std::vector<char32_t>> Points = DecodeUtf8(Name);
+    if (!Points)
+        return std::nullopt;
+    std::string Body;
+    AppendId(Body, FileId);
+    for (char32_t Point : *Points) {
+        if (Point >= 0x10000) {
+            AppendInteger(Body, 0xD800 + ((Point - 0x10000) >> 10), 2);
+            AppendInteger(Body, 0xDC00 + ((Point - 0x10000) & 0x3FF), 2);
+        } else {
+            AppendInteger(Body, Point, 2);
+        }
+    }
     PadToFour(Body);
     return Body;
 }
@@ -409,6 +514,7 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
         }
     if (!HaveMain)
         throw EFileError(NoRecoveryDataMessage(Paths.empty() ? std::string() : Paths.front()));
+    std::map<TId, std::string> UnicodeNames;
     for (const auto& [Path, Packet] : All) {
         if (Packet.SetId != Set.SetId)
             continue;
@@ -432,6 +538,16 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
                 Set.Slices[IdAt(Body)] = std::move(Slices);
             }
             break;
+        case TPacketType::UnicodeFileName:
+            // The name without the padding; a name that does not decode is not used.
+            if (Packet.Body.size() >= 18 && Packet.Body.size() % 2 == 0) {
+                std::size_t Units = (Packet.Body.size() - 16) / 2;
+                while (Units > 0 && Body[16 + 2 * Units - 2] == 0 && Body[16 + 2 * Units - 1] == 0)
+                    --Units;
+                if (const auto Name = Utf8OfUtf16Le(Body + 16, Units); Name && !Name->empty())
+                    UnicodeNames[IdAt(Body)] = *Name;
+            }
+            break;
         case TPacketType::RecoverySlice:
             if (Packet.BodyLength == 4 + Set.SliceSize && Packet.Body.size() == 4)
                 Set.RecoverySlices.emplace(static_cast<std::uint32_t>(ReadInteger(Body, 4)),
@@ -441,6 +557,9 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
             break;
         }
     }
+    for (const auto& [Id, Name] : UnicodeNames)
+        if (const auto File = Set.Files.find(Id); File != Set.Files.end())
+            File->second.Name = Name;
     return Set;
 }
 

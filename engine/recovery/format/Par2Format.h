@@ -42,7 +42,7 @@ struct TFileDescription
     TId Md5{};
     TId Md5Head{}; // of the first 16 KiB
     std::int64_t Length = 0;
-    std::string Name; // relative to the folder of the .par2 files
+    std::string Name; // relative to the folder of the .par2 files, UTF-8
 };
 // A slice's checksums: the MD5 and the CRC-32 of the slice, zero-padded to the slice size.
 struct TSliceChecksum
@@ -59,7 +59,20 @@ std::string MainBody(std::int64_t SliceSize, const std::vector<TId>& SortedFileI
 std::string FileDescriptionBody(const TFileDescription& File);
 std::string SliceChecksumsBody(const TId& FileId, const std::vector<TSliceChecksum>& Slices);
 std::string CreatorBody(const std::string& Creator);
-enum class TPacketType { Main, FileDescription, SliceChecksums, RecoverySlice, Creator, Other };
+// The Unicode file name packet's body: the file ID and the name in UTF-16LE (not terminated,
+// zero-padded to four bytes). The file description packet holds the name's UTF-8 bytes, which
+// tools on Windows read in the system's code page; this packet gives them the name itself.
+// Nothing for a name that is plain ASCII (it needs none) or is no valid UTF-8.
+std::optional<std::string> UnicodeFileNameBody(const TId& FileId, const std::string& Name);
+enum class TPacketType {
+    Main,
+    FileDescription,
+    SliceChecksums,
+    RecoverySlice,
+    Creator,
+    UnicodeFileName,
+    Other
+};
 std::string Packet(const TId& SetId, TPacketType Type, const std::string& Body);
 // The header of a recovery slice packet whose data (SliceSize bytes) follows it; Md5Data is
 // the MD5 of that data's packet part, computed by the caller as MD5 of set ID, type, exponent
@@ -100,6 +113,8 @@ struct TRecoverySet
     TId SetId{};
     std::int64_t SliceSize = 0;
     std::vector<TId> FileIds; // the recovery set's files in the main packet's order
+    // Each file's name the Unicode file name packet's where one is found and holds a name
+    // (the description packet's otherwise).
     std::map<TId, TFileDescription> Files;
     std::map<TId, std::vector<TSliceChecksum>> Slices;
     std::map<std::uint32_t, TRecoverySliceAt> RecoverySlices; // by exponent
