@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
                           [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
@@ -54,8 +54,10 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
-      --recovery=PERCENT  (split) also write recovery data of PERCENT of the
-                       set's size (0 to 100, such as 10%) beside the pieces
+      --recovery=PERCENT  (split) also write recovery data beside the pieces, of
+                       at most PERCENT of the set's size (0 to 100, such as 10%)
+      --recovery=N     (split) the same, enough to rebuild any N pieces (such
+                       as 2 or 2pieces)
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
@@ -99,9 +101,11 @@ its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
-NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces. It costs PERCENT of
-the set's size in space; with enough of it any one whole piece (or more) can be
-lost or damaged and rebuilt, which the split says. A join of a set with a
+NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger
+than a piece. It costs at most PERCENT of the set's size in space, and rebuilds
+as many whole pieces, any of them, as fit in that share; where not one fits,
+damaged parts of pieces. The split says what it costs and buys before it starts
+and after it ends. A join of a set with a
 damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: 'par2 repair NAME.par2'.
@@ -119,8 +123,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
-  parvane split holiday.mkv -b 700M --recovery 10%
-                                          with recovery data for a lost piece
+  parvane split holiday.mkv -b 700M --recovery 1
+                                          with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
   parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 

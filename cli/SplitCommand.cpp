@@ -173,17 +173,28 @@ int SplitStandardInput(std::int64_t PieceSize, std::int32_t PieceCount, const st
     return SplitStreamInto(Input, Dir, Name, PieceSize, Size, Arguments);
 }
 
-// "10%" or "10": a whole percentage from 0 to 100.
-int ParseRecoveryShare(const std::string& Text)
+// "10%": a whole percentage from 0 to 100; "2", "2pieces" or "2 pieces": enough for any 2
+// pieces (also "1piece").
+parvane::TRecoveryAsk ParseRecoveryAsk(const std::string& Text)
 {
-    std::string Digits = Text;
-    if (!Digits.empty() && Digits.back() == '%')
-        Digits.pop_back();
-    if (Digits.empty() || Digits.size() > 3 ||
-        !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }) ||
-        std::stoi(Digits) > 100)
-        throw EUsageError(EngineTr(parvane::RecoveryShareMessage(Text)));
-    return std::stoi(Digits);
+    const auto Invalid = [&Text] { return EUsageError(EngineTr(parvane::RecoveryShareMessage(Text))); };
+    std::size_t Digits = 0;
+    while (Digits < Text.size() && Text[Digits] >= '0' && Text[Digits] <= '9')
+        ++Digits;
+    if (Digits == 0 || Digits > 5)
+        throw Invalid();
+    const int Number = std::stoi(Text.substr(0, Digits));
+    std::string Unit = Text.substr(Digits);
+    if (Unit == "%") {
+        if (Number > 100)
+            throw Invalid();
+        return {Number, 0};
+    }
+    if (!Unit.empty() && Unit.front() == ' ')
+        Unit.erase(0, 1);
+    if (Unit.empty() || Unit == "pieces" || Unit == "piece")
+        return {0, Number};
+    throw Invalid();
 }
 
 } // namespace
@@ -222,13 +233,14 @@ int SplitCommand(const TArguments& Arguments)
             throw EFileError(parvane::MissingDirectoryMessage(*Arguments.Output));
         Dir = fs::IncludeTrailingPathDelimiter(*Arguments.Output);
     }
-    int Recovery = 0;
+    parvane::TRecoveryAsk Recovery;
     if (Arguments.Recovery) {
         if (FromInput)
             throw EUsageError(Tr(PARVANE_TEXT("CommandLine", "option '--recovery' does not go with '-' "
                                                              "(standard input)")));
-        Recovery = ParseRecoveryShare(*Arguments.Recovery);
+        Recovery = ParseRecoveryAsk(*Arguments.Recovery);
     }
+    const bool WithRecovery = Recovery.Percent > 0 || Recovery.Pieces > 0;
     if (FromInput)
         return SplitStandardInput(PieceSize, PieceCount, Dir, Arguments);
 
@@ -241,7 +253,7 @@ int SplitCommand(const TArguments& Arguments)
     // A missing input is the split's to report.
     if (Size >= 0 && PieceSize > 0)
         RequireFittingPieces(Dir.empty() ? fs::ExtractFilePath(FileName) : Dir, Size, PieceSize);
-    if (Size > 0 && PieceCount == 1 && Recovery == 0) {
+    if (Size > 0 && PieceCount == 1 && !WithRecovery) {
         // One piece of the whole file, which a split by size refuses as no split at all.
         fs::File Input = fs::File::OpenRead(FileName);
         fs::Stream Source = fs::Stream::Of(Input);
@@ -255,17 +267,25 @@ int SplitCommand(const TArguments& Arguments)
     Splitter.FileName = FileName;
     Splitter.PieceSize = PieceSize > 0 ? PieceSize : 1;
     Splitter.WriteChecksums = !Arguments.NoChecksum;
-    Splitter.RecoveryPercent = Recovery;
+    Splitter.RecoveryPercent = Recovery.Percent;
+    Splitter.RecoveryPieces = Recovery.Pieces;
     Splitter.WriteJoinScripts = Arguments.JoinHelpers;
     Splitter.SetOutputDir(Dir);
+    // What the recovery data will cost and buy, said before any piece is written; a plan that
+    // cannot be is refused as the split would refuse it.
+    if (WithRecovery && Size > Splitter.PieceSize)
+        Print(stdout, EngineTr(parvane::RecoverySummaryText(parvane::RecoveryPlanText(
+                          parvane::PlanRecovery(FileName, Size, Splitter.PieceSize, Recovery), false,
+                          CliNumberStyle()))) +
+                          "\n");
     RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::SplitCountText).toStdString());
     Run(Splitter, Line, [&] { Splitter.Split(); });
     if (Splitter.RecoveryPlan.RecoverySlices > 0)
-        Print(stdout,
-              EngineTr(parvane::RecoverySummaryText(Recovery, Splitter.RecoveryPlan.WholePieces)) +
-                  "\n");
+        Print(stdout, EngineTr(parvane::RecoverySummaryText(
+                          parvane::RecoveryPlanText(Splitter.RecoveryPlan, true, CliNumberStyle()))) +
+                          "\n");
     return ExitSuccess;
 }
 

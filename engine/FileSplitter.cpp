@@ -221,7 +221,7 @@ void TFileSplitter::Split()
     };
 
     // The recovery data accumulates as the pieces are written.
-    RecoveryPlan = parvane::PlanRecovery(Size, PieceSize, RecoveryPercent);
+    RecoveryPlan = parvane::PlanRecovery(FileName, Size, PieceSize, {RecoveryPercent, RecoveryPieces});
     std::optional<parvane::TRecoveryWriter> Recovery;
     if (RecoveryPlan.RecoverySlices > 0) {
         std::vector<std::string> Names;

@@ -51,10 +51,12 @@ public:
     // checked; a file it was to replace stays as it was until then.
     std::string KeptPart;
     // Split also writes PAR2 recovery data for this share of the set, 0 to 100 (%), beside the
-    // pieces, before the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
-    // or as ".part". 0 writes none. After the split, RecoveryPlan tells what was written (its
-    // WholePieces for RecoverySummaryText in Messages.h).
+    // pieces, after the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
+    // or as ".part". 0 writes none. The share is a bound (PlanRecovery in Recovery.h);
+    // RecoveryPieces, when not 0, asks instead for enough to rebuild any that many pieces.
+    // After the split, RecoveryPlan tells what was written (RecoveryPlanText).
     int RecoveryPercent = 0;
+    std::int32_t RecoveryPieces = 0;
     // Split also writes join instructions that need no Parvane (JoinScripts.h): NAME.join.cmd
     // and NAME.join.sh beside the pieces, with the whole file's SHA-256 taken as it is read.
     // A name they cannot hold is refused before any piece is made.

@@ -128,9 +128,21 @@
         <translation>ein Teil muss mindestens ein Byte enthalten</translation>
     </message>
     <message>
+        <source>unknown command %1; the commands are split, join, verify and repair</source>
+        <translation>unbekannter Befehl %1; die Befehle sind split, join, verify und repair</translation>
+    </message>
+    <message>
+        <source>option %1 needs a command: split, join, verify or repair</source>
+        <translation>Option %1 braucht einen Befehl: split, join, verify oder repair</translation>
+    </message>
+    <message>
+        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
+        <translation>Option &apos;--recovery&apos; passt nicht zu &apos;-&apos; (Standardeingabe)</translation>
+    </message>
+    <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
                           [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
@@ -175,8 +187,10 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
-      --recovery=PERCENT  (split) also write recovery data of PERCENT of the
-                       set&apos;s size (0 to 100, such as 10%) beside the pieces
+      --recovery=PERCENT  (split) also write recovery data beside the pieces, of
+                       at most PERCENT of the set&apos;s size (0 to 100, such as 10%)
+      --recovery=N     (split) the same, enough to rebuild any N pieces (such
+                       as 2 or 2pieces)
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
@@ -220,9 +234,11 @@ its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
-NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces. It costs PERCENT of
-the set&apos;s size in space; with enough of it any one whole piece (or more) can be
-lost or damaged and rebuilt, which the split says. A join of a set with a
+NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger
+than a piece. It costs at most PERCENT of the set&apos;s size in space, and rebuilds
+as many whole pieces, any of them, as fit in that share; where not one fits,
+damaged parts of pieces. The split says what it costs and buys before it starts
+and after it ends. A join of a set with a
 damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: &apos;par2 repair NAME.par2&apos;.
@@ -240,8 +256,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
-  parvane split holiday.mkv -b 700M --recovery 10%
-                                          with recovery data for a lost piece
+  parvane split holiday.mkv -b 700M --recovery 1
+                                          with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
   parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
@@ -260,7 +276,7 @@ Exit status:
 </source>
         <translation>Aufruf: parvane [DATEI]...
   oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--recovery=PROZENT] [--join-helpers]
+                          [--no-checksum] [--recovery=PROZENT|N] [--join-helpers]
                           [--force]
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--join-helpers] [--force]
@@ -309,9 +325,11 @@ Optionen:
                        oder in PFAD, wenn es ein Ordner ist; - schreibt sie
                        auf die Standardausgabe
       --no-checksum    (split) keine Prüfsummendatei schreiben
-      --recovery=PROZENT  (split) auch Wiederherstellungsdaten von PROZENT der
-                       Größe des Satzes (0 bis 100, etwa 10%) neben die Teile
-                       schreiben
+      --recovery=PROZENT  (split) auch Wiederherstellungsdaten neben die Teile
+                       schreiben, höchstens PROZENT der Größe des Satzes (0 bis
+                       100, etwa 10%)
+      --recovery=N     (split) ebenso, genug, um beliebige N Teile
+                       wiederherzustellen (etwa 2 oder 2pieces)
       --join-helpers   (split) auch NAME.join.cmd (Windows) und NAME.join.sh
                        (macOS, Linux) schreiben, die die Teile ohne Parvane
                        zusammenfügen und das Ergebnis prüfen
@@ -359,10 +377,11 @@ ganz, bevor eines seiner Bytes hinausgeht: ein beschädigtes Teil beendet es,
 ohne dass etwas von diesem Teil oder danach geschrieben wird.
 
 Wiederherstellungsdaten werden im Format PAR2 2.0 geschrieben: NAME.par2 und die
-Volumes NAME.vol0+1.par2, NAME.vol1+2.par2, ... neben den Teilen. Sie kosten
-PROZENT der Größe des Satzes an Platz; reichen sie, können ein beliebiges ganzes
-Teil (oder mehr) verloren gehen oder beschädigt werden und wiederhergestellt
-werden, was die Teilung angibt. Ein Zusammenfügen eines Satzes mit einem
+Volumes NAME.vol0+1.par2, NAME.vol1+2.par2, ... neben den Teilen, keines größer
+als ein Teil. Sie kosten höchstens PROZENT der Größe des Satzes an Platz und
+stellen so viele ganze Teile, beliebige, wieder her, wie in diesen Anteil
+passen; wo keines passt, beschädigte Stellen von Teilen. Die Teilung sagt vor
+ihrem Beginn und nach ihrem Ende, was sie kosten und leisten. Ein Zusammenfügen eines Satzes mit einem
 beschädigten oder fehlenden Teil stellt es zuerst aus den
 Wiederherstellungsdaten wieder her, wenn sie reichen, und sagt das. Wer Parvane
 nicht hat, repariert den Satz mit jedem PAR2-Werkzeug: &apos;par2 repair NAME.par2&apos;.
@@ -380,8 +399,8 @@ Beispiele:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           geprüft und über eine Pipe entpackt
   parvane verify holiday.mkv.003          prüft den Satz, zu dem das Teil gehört
-  parvane split holiday.mkv -b 700M --recovery 10%
-                                          mit Daten zum Ersetzen eines Teils
+  parvane split holiday.mkv -b 700M --recovery 1
+                                          mit Daten zum Ersetzen eines beliebigen Teils
   parvane repair holiday.mkv.par2         stellt defekte oder fehlende Teile her
   parvane split big.log -b 1K --force     mehr als 10.000 Teile, mit Absicht
 
@@ -401,18 +420,6 @@ Rückgabewert:
  130  wenn der Vorgang durch eine Unterbrechung abgebrochen wurde (SIGINT,
       SIGTERM oder SIGHUP).
 </translation>
-    </message>
-    <message>
-        <source>unknown command %1; the commands are split, join, verify and repair</source>
-        <translation>unbekannter Befehl %1; die Befehle sind split, join, verify und repair</translation>
-    </message>
-    <message>
-        <source>option %1 needs a command: split, join, verify or repair</source>
-        <translation>Option %1 braucht einen Befehl: split, join, verify oder repair</translation>
-    </message>
-    <message>
-        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
-        <translation>Option &apos;--recovery&apos; passt nicht zu &apos;-&apos; (Standardeingabe)</translation>
     </message>
 </context>
 <context>
@@ -642,18 +649,6 @@ Rückgabewert:
         <translation>Prüfe Teil %1 von %2</translation>
     </message>
     <message>
-        <source>Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)</source>
-        <translation>Wiederherstellungsdaten: %1 % (kein ganzes Teil kann wiederhergestellt werden, nur beschädigte Stellen von Teilen)</translation>
-    </message>
-    <message>
-        <source>Recovery data: %1 % (any 1 piece can be rebuilt)</source>
-        <translation>Wiederherstellungsdaten: %1 % (ein beliebiges Teil kann wiederhergestellt werden)</translation>
-    </message>
-    <message>
-        <source>Recovery data: %1 % (any %2 pieces can be rebuilt)</source>
-        <translation>Wiederherstellungsdaten: %1 % (beliebige %2 Teile können wiederhergestellt werden)</translation>
-    </message>
-    <message>
         <source>Not enough recovery data to repair the set: %1 damaged or missing slices, %2 recovery slices. Nothing was changed.</source>
         <translation>Nicht genug Wiederherstellungsdaten, um den Satz zu reparieren: %1 beschädigte oder fehlende Blöcke, %2 Wiederherstellungsblöcke. Es wurde nichts geändert.</translation>
     </message>
@@ -694,10 +689,6 @@ Rückgabewert:
         <translation>Der Satz kann aus seinen Wiederherstellungsdaten repariert werden: parvane repair &apos;%1&apos;.</translation>
     </message>
     <message>
-        <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
-        <translation>Wiederherstellungsanteil &apos;%1&apos; ist ungültig: einen ganzen Prozentsatz von 0 bis 100 angeben, etwa 10%.</translation>
-    </message>
-    <message>
         <source>The recovery data also lists &apos;%1&apos;, which is no piece of this set; it was left alone.</source>
         <translation>Die Wiederherstellungsdaten führen auch &apos;%1&apos; auf, das kein Teil dieses Satzes ist; es wurde nicht angerührt.</translation>
     </message>
@@ -720,6 +711,42 @@ Rückgabewert:
     <message>
         <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
         <translation>Nicht genug Arbeitsspeicher für die Wiederherstellungsdaten dieser Teilung. Wählen Sie einen kleineren Wiederherstellungsanteil oder eine kleinere Teilgröße.</translation>
+    </message>
+    <message>
+        <source>no whole piece can be rebuilt, only damaged parts of pieces</source>
+        <translation>kein ganzes Teil kann wiederhergestellt werden, nur beschädigte Stellen von Teilen</translation>
+    </message>
+    <message>
+        <source>any 1 piece can be rebuilt</source>
+        <translation>ein beliebiges Teil kann wiederhergestellt werden</translation>
+    </message>
+    <message>
+        <source>any %1 pieces can be rebuilt</source>
+        <translation>beliebige %1 Teile können wiederhergestellt werden</translation>
+    </message>
+    <message>
+        <source>%1 %, about %2: %3</source>
+        <translation>%1 %, etwa %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 %, %2: %3</source>
+        <translation>%1 %, %2: %3</translation>
+    </message>
+    <message>
+        <source>Recovery data: %1</source>
+        <translation>Wiederherstellungsdaten: %1</translation>
+    </message>
+    <message>
+        <source>Recovery data does not fit in pieces of %1 bytes: each of its files holds the description of all %2 pieces (%3 bytes) and a recovery slice. Choose a larger piece size.</source>
+        <translation>Wiederherstellungsdaten passen nicht in Teile von %1 Bytes: jede ihrer Dateien enthält die Beschreibung aller %2 Teile (%3 Bytes) und einen Wiederherstellungsblock. Wählen Sie eine größere Teilgröße.</translation>
+    </message>
+    <message>
+        <source>Recovery data of %1 % is %2 bytes of this file, too little for its smallest: one recovery slice with the description of the set takes %3 bytes. Choose a larger share.</source>
+        <translation>Wiederherstellungsdaten von %1 % sind %2 Bytes dieser Datei, zu wenig für ihre kleinste Form: ein Wiederherstellungsblock mit der Beschreibung des Satzes braucht %3 Bytes. Wählen Sie einen größeren Anteil.</translation>
+    </message>
+    <message>
+        <source>Recovery data &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%, or a number of pieces to rebuild, such as 2.</source>
+        <translation>Wiederherstellungsdaten &apos;%1&apos; sind ungültig: einen ganzen Prozentsatz von 0 bis 100 angeben, etwa 10%, oder eine Zahl wiederherzustellender Teile, etwa 2.</translation>
     </message>
 </context>
 <context>
@@ -979,6 +1006,18 @@ Rückgabewert:
         <source>%1 pieces of an earlier split are in the output folder beyond the new %2 pieces (%3 to %4). Remove them?</source>
         <translation>Im Ausgabeordner liegen über die neuen %2 Teile hinaus %1 Teile einer früheren Teilung (%3 bis %4). Entfernen?</translation>
     </message>
+    <message>
+        <source>10 % or 2 pieces</source>
+        <translation>10 % oder 2 Teile</translation>
+    </message>
+    <message>
+        <source>1 piece</source>
+        <translation>1 Teil</translation>
+    </message>
+    <message>
+        <source>%1 pieces</source>
+        <translation>%1 Teile</translation>
+    </message>
 </context>
 <context>
     <name>TStatusLine</name>
@@ -1226,12 +1265,16 @@ Rückgabewert:
         <translation>Wiederherstellungsdaten:</translation>
     </message>
     <message>
-        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool; costs this share of the file&apos;s size in space</source>
-        <translation>Zusätzliche Daten neben den Teilen, aus denen verlorene oder beschädigte Teile wiederhergestellt werden können, auch mit jedem PAR2-Werkzeug; kosten diesen Anteil der Dateigröße an Platz</translation>
-    </message>
-    <message>
         <source>Recovery data</source>
         <translation>Wiederherstellungsdaten</translation>
+    </message>
+    <message>
+        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool: a share of the file&apos;s size that it takes at most, such as 10 %, or the pieces it rebuilds, such as 2 pieces</source>
+        <translation>Zusätzliche Daten neben den Teilen, aus denen verlorene oder beschädigte Teile wiederhergestellt werden können, auch mit jedem PAR2-Werkzeug: ein Anteil der Dateigröße, den sie höchstens einnehmen, etwa 10 %, oder die Teile, die sie wiederherstellen, etwa 2 Teile</translation>
+    </message>
+    <message>
+        <source>Recovery Data:</source>
+        <translation>Wiederherstellung:</translation>
     </message>
 </context>
 <context>

@@ -128,9 +128,21 @@
         <translation>هر قطعه باید دست‌کم یک بایت داشته باشد</translation>
     </message>
     <message>
+        <source>unknown command %1; the commands are split, join, verify and repair</source>
+        <translation>فرمان ناشناختهٔ %1؛ فرمان‌ها split، join، verify و repair هستند</translation>
+    </message>
+    <message>
+        <source>option %1 needs a command: split, join, verify or repair</source>
+        <translation>گزینهٔ %1 به یک فرمان نیاز دارد: split، join، verify یا repair</translation>
+    </message>
+    <message>
+        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
+        <translation>گزینهٔ &apos;--recovery&apos; با &apos;-&apos; (ورودی استاندارد) به کار نمی‌رود</translation>
+    </message>
+    <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
                           [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
@@ -175,8 +187,10 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
-      --recovery=PERCENT  (split) also write recovery data of PERCENT of the
-                       set&apos;s size (0 to 100, such as 10%) beside the pieces
+      --recovery=PERCENT  (split) also write recovery data beside the pieces, of
+                       at most PERCENT of the set&apos;s size (0 to 100, such as 10%)
+      --recovery=N     (split) the same, enough to rebuild any N pieces (such
+                       as 2 or 2pieces)
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
@@ -220,9 +234,11 @@ its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
-NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces. It costs PERCENT of
-the set&apos;s size in space; with enough of it any one whole piece (or more) can be
-lost or damaged and rebuilt, which the split says. A join of a set with a
+NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger
+than a piece. It costs at most PERCENT of the set&apos;s size in space, and rebuilds
+as many whole pieces, any of them, as fit in that share; where not one fits,
+damaged parts of pieces. The split says what it costs and buys before it starts
+and after it ends. A join of a set with a
 damaged or missing piece rebuilds it from the recovery data first, when there is
 enough, and says so. A recipient without Parvane repairs the set with any PAR2
 tool: &apos;par2 repair NAME.par2&apos;.
@@ -240,8 +256,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
-  parvane split holiday.mkv -b 700M --recovery 10%
-                                          with recovery data for a lost piece
+  parvane split holiday.mkv -b 700M --recovery 1
+                                          with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
   parvane split big.log -b 1K --force     more than 10,000 pieces, on purpose
 
@@ -260,7 +276,7 @@ Exit status:
 </source>
         <translation>کاربرد: parvane [FILE]...
   یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT] [--join-helpers]
+                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
                           [--force]
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--join-helpers] [--force]
@@ -305,8 +321,10 @@ Exit status:
       --output=PATH    (join) نوشتن فایل پیوندشده در PATH، یا درون PATH اگر
                        پوشه باشد؛ - آن را در خروجی استاندارد می‌نویسد
       --no-checksum    (split) ننوشتن فایل چک‌سام
-      --recovery=PERCENT  (split) نوشتن دادهٔ بازیابی نیز، به اندازهٔ PERCENT
-                       درصد از حجم مجموعه (۰ تا ۱۰۰، مانند 10%)، کنار قطعه‌ها
+      --recovery=PERCENT  (split) نوشتن دادهٔ بازیابی نیز کنار قطعه‌ها، دست‌بالا
+                       به اندازهٔ PERCENT درصد از حجم مجموعه (۰ تا ۱۰۰، مانند 10%)
+      --recovery=N     (split) همین، به اندازه‌ای که هر N قطعه را بازسازی کند
+                       (مانند 2 یا 2pieces)
       --join-helpers   (split) نوشتن NAME.join.cmd (ویندوز) و NAME.join.sh
                        (macOS، لینوکس) نیز، که قطعه‌ها را بی پروانه به هم
                        پیوند می‌دهند و نتیجه را بررسی می‌کنند
@@ -349,9 +367,11 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
 می‌دهد، بی آن‌که چیزی از آن قطعه یا پس از آن نوشته شود.
 
 دادهٔ بازیابی در قالب PAR2 2.0 نوشته می‌شود: NAME.par2 و حجم‌های
-NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به اندازهٔ PERCENT درصد
-از حجم مجموعه جا می‌گیرد؛ اگر به اندازهٔ کافی باشد، هر یک قطعهٔ کامل (یا بیشتر)
-می‌تواند گم یا آسیب‌دیده شود و بازسازی گردد، و تقسیم این را می‌گوید. پیوند
+NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ‌یک بزرگ‌تر از یک
+قطعه نیست. دست‌بالا به اندازهٔ PERCENT درصد از حجم مجموعه جا می‌گیرد و هر چند
+قطعهٔ کامل را که در این سهم بگنجد، هر کدام که باشد، بازسازی می‌کند؛ اگر هیچ
+قطعه‌ای نگنجد، بخش‌های آسیب‌دیدهٔ قطعه‌ها را. تقسیم پیش از آغاز و پس از پایان
+می‌گوید چه هزینه‌ای دارد و چه می‌خرد. پیوند
 مجموعه‌ای با قطعهٔ آسیب‌دیده یا گم‌شده، اگر دادهٔ بازیابی کافی باشد، نخست آن
 قطعه را بازسازی می‌کند و این را می‌گوید. گیرنده‌ای که پروانه ندارد، مجموعه را با
 هر ابزار PAR2 بازسازی می‌کند: &apos;par2 repair NAME.par2&apos;.
@@ -368,8 +388,8 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           بررسی و بازکردن از راه لوله
   parvane verify holiday.mkv.003          مجموعه‌ای را که قطعه از آن است می‌سنجد
-  parvane split holiday.mkv -b 700M --recovery 10%
-                                          با دادهٔ بازیابی برای یک قطعهٔ گم‌شده
+  parvane split holiday.mkv -b 700M --recovery 1
+                                          با دادهٔ بازیابی برای هر یک قطعهٔ گم‌شده
   parvane repair holiday.mkv.par2         قطعه‌های آسیب‌دیده یا گم‌شده را بازمی‌سازد
   parvane split big.log -b 1K --force     بیش از ۱۰٬۰۰۰ قطعه، به عمد
 
@@ -387,18 +407,6 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
  2    اگر خط فرمان نادرست بود،
  130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
 </translation>
-    </message>
-    <message>
-        <source>unknown command %1; the commands are split, join, verify and repair</source>
-        <translation>فرمان ناشناختهٔ %1؛ فرمان‌ها split، join، verify و repair هستند</translation>
-    </message>
-    <message>
-        <source>option %1 needs a command: split, join, verify or repair</source>
-        <translation>گزینهٔ %1 به یک فرمان نیاز دارد: split، join، verify یا repair</translation>
-    </message>
-    <message>
-        <source>option &apos;--recovery&apos; does not go with &apos;-&apos; (standard input)</source>
-        <translation>گزینهٔ &apos;--recovery&apos; با &apos;-&apos; (ورودی استاندارد) به کار نمی‌رود</translation>
     </message>
 </context>
 <context>
@@ -628,18 +636,6 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>بررسی قطعهٔ %1 از %2</translation>
     </message>
     <message>
-        <source>Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)</source>
-        <translation>دادهٔ بازیابی: %1٪ (هیچ قطعهٔ کاملی بازسازی‌پذیر نیست، تنها بخش‌های آسیب‌دیدهٔ قطعه‌ها)</translation>
-    </message>
-    <message>
-        <source>Recovery data: %1 % (any 1 piece can be rebuilt)</source>
-        <translation>دادهٔ بازیابی: %1٪ (هر یک قطعه را می‌توان بازسازی کرد)</translation>
-    </message>
-    <message>
-        <source>Recovery data: %1 % (any %2 pieces can be rebuilt)</source>
-        <translation>دادهٔ بازیابی: %1٪ (هر %2 قطعه را می‌توان بازسازی کرد)</translation>
-    </message>
-    <message>
         <source>Not enough recovery data to repair the set: %1 damaged or missing slices, %2 recovery slices. Nothing was changed.</source>
         <translation>دادهٔ بازیابی برای تعمیر مجموعه کافی نیست: %1 بلوک آسیب‌دیده یا گم‌شده، %2 بلوک بازیابی. چیزی تغییر نکرد.</translation>
     </message>
@@ -680,10 +676,6 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>مجموعه را می‌توان از دادهٔ بازیابی‌اش تعمیر کرد: parvane repair &apos;%1&apos;.</translation>
     </message>
     <message>
-        <source>Recovery share &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%.</source>
-        <translation>سهم بازیابی &apos;%1&apos; نامعتبر است: درصدی صحیح از ۰ تا ۱۰۰ بدهید، مانند 10%.</translation>
-    </message>
-    <message>
         <source>The recovery data also lists &apos;%1&apos;, which is no piece of this set; it was left alone.</source>
         <translation>دادهٔ بازیابی &apos;%1&apos; را هم نام می‌برد که قطعه‌ای از این مجموعه نیست؛ به آن دست زده نشد.</translation>
     </message>
@@ -706,6 +698,42 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
     <message>
         <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
         <translation>حافظه برای دادهٔ بازیابی این تقسیم کافی نیست. سهم بازیابی کوچک‌تر یا اندازهٔ قطعهٔ کوچک‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>no whole piece can be rebuilt, only damaged parts of pieces</source>
+        <translation>هیچ قطعهٔ کاملی بازسازی‌پذیر نیست، تنها بخش‌های آسیب‌دیدهٔ قطعه‌ها</translation>
+    </message>
+    <message>
+        <source>any 1 piece can be rebuilt</source>
+        <translation>هر یک قطعه را می‌توان بازسازی کرد</translation>
+    </message>
+    <message>
+        <source>any %1 pieces can be rebuilt</source>
+        <translation>هر %1 قطعه را می‌توان بازسازی کرد</translation>
+    </message>
+    <message>
+        <source>%1 %, about %2: %3</source>
+        <translation>%1٪، حدود %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 %, %2: %3</source>
+        <translation>%1٪، %2: %3</translation>
+    </message>
+    <message>
+        <source>Recovery data: %1</source>
+        <translation>دادهٔ بازیابی: %1</translation>
+    </message>
+    <message>
+        <source>Recovery data does not fit in pieces of %1 bytes: each of its files holds the description of all %2 pieces (%3 bytes) and a recovery slice. Choose a larger piece size.</source>
+        <translation>دادهٔ بازیابی در قطعه‌های %1 بایتی جا نمی‌گیرد: هر یک از فایل‌هایش شرح همهٔ %2 قطعه (%3 بایت) و یک برش بازیابی را در خود دارد. اندازهٔ قطعهٔ بزرگ‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>Recovery data of %1 % is %2 bytes of this file, too little for its smallest: one recovery slice with the description of the set takes %3 bytes. Choose a larger share.</source>
+        <translation>دادهٔ بازیابی %1٪ برابر %2 بایت از این فایل است، کمتر از کوچک‌ترین اندازه‌اش: یک برش بازیابی با شرح مجموعه %3 بایت می‌گیرد. سهم بزرگ‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>Recovery data &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%, or a number of pieces to rebuild, such as 2.</source>
+        <translation>دادهٔ بازیابی &apos;%1&apos; نامعتبر است: درصدی صحیح از ۰ تا ۱۰۰ بدهید، مانند 10%، یا شمار قطعه‌هایی که باید بازسازی‌پذیر باشند، مانند 2.</translation>
     </message>
 </context>
 <context>
@@ -965,6 +993,18 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <source>%1 pieces of an earlier split are in the output folder beyond the new %2 pieces (%3 to %4). Remove them?</source>
         <translation>فراتر از %2 قطعهٔ تازه، %1 قطعه از تقسیم پیشین در پوشهٔ خروجی هست (%3 تا %4). پاک شوند؟</translation>
     </message>
+    <message>
+        <source>10 % or 2 pieces</source>
+        <translation>۱۰٪ یا ۲ قطعه</translation>
+    </message>
+    <message>
+        <source>1 piece</source>
+        <translation>۱ قطعه</translation>
+    </message>
+    <message>
+        <source>%1 pieces</source>
+        <translation>%1 قطعه</translation>
+    </message>
 </context>
 <context>
     <name>TStatusLine</name>
@@ -1212,12 +1252,16 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها. به ا
         <translation>دادهٔ بازیابی:</translation>
     </message>
     <message>
-        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool; costs this share of the file&apos;s size in space</source>
-        <translation>داده‌ای افزون در کنار قطعه‌ها که قطعه‌های گم‌شده یا آسیب‌دیده را، با هر ابزار PAR2 نیز، می‌توان از آن بازسازی کرد؛ به اندازهٔ این سهم از حجم فایل جا می‌گیرد</translation>
-    </message>
-    <message>
         <source>Recovery data</source>
         <translation>دادهٔ بازیابی</translation>
+    </message>
+    <message>
+        <source>Extra data beside the pieces from which lost or damaged pieces can be rebuilt, also with any PAR2 tool: a share of the file&apos;s size that it takes at most, such as 10 %, or the pieces it rebuilds, such as 2 pieces</source>
+        <translation>داده‌ای افزون در کنار قطعه‌ها که قطعه‌های گم‌شده یا آسیب‌دیده را، با هر ابزار PAR2 نیز، می‌توان از آن بازسازی کرد: سهمی از حجم فایل که دست‌بالا می‌گیرد، مانند ۱۰٪، یا شمار قطعه‌هایی که بازسازی می‌کند، مانند ۲ قطعه</translation>
+    </message>
+    <message>
+        <source>Recovery Data:</source>
+        <translation>بازیابی:</translation>
     </message>
 </context>
 <context>

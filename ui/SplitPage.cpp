@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
 
@@ -111,9 +112,15 @@ TSplitPage::TSplitPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wi
     connect(U.btnCancelSplit, &QPushButton::clicked, this, &TSplitPage::btnCancelSplitClick);
     U.edtSplitFile->installEventFilter(this);
     U.edtCustomSize->installEventFilter(this);
-    // The share in the user's own digits and percent sign.
-    U.seRecovery->setLocale(QLocale());
-    U.seRecovery->setSuffix(u" "_s + QLocale().percent());
+    // A share in the user's own digits and percent sign, or a number of pieces; the list
+    // offers both ways, and any other share or count can be typed.
+    for (const int Percent : {0, 5, 10, 20})
+        U.seRecovery->addItem(ShareText(Percent));
+    for (const int Pieces : {1, 2, 3})
+        U.seRecovery->addItem(PiecesText(Pieces));
+    U.seRecovery->lineEdit()->setPlaceholderText(tr("10 % or 2 pieces"));
+    connect(U.seRecovery, &QComboBox::editTextChanged, this,
+            [this] { UpdateFileInfo(FUi.edtSplitFile->text()); });
     // Only the first file is split when several are dropped, as the file dialog takes one.
     new TFileDropArea(*U.tsSplit,
                       [this](const QStringList& Files) { ChooseSplitFile(Files.constFirst()); });
@@ -176,10 +183,69 @@ void TSplitPage::UpdateSplitEnabled()
 // Runs on every key typed into the file edit, so it only asks for the file's status and never
 // opens it: opening a FIFO would take its data from the program writing to it (or wait for one),
 // and opening a device can have effects of its own.
+QString TSplitPage::ShareText(int Percent)
+{
+    return QLocale().toString(Percent) + u" "_s + QLocale().percent();
+}
+
+QString TSplitPage::PiecesText(int Pieces)
+{
+    return Pieces == 1 ? tr("1 piece") : tr("%1 pieces").arg(QLocale().toString(Pieces));
+}
+
+// "10 %", "10%" or "10" followed by the percent sign, in the user's digits or in ASCII; "2
+// pieces", "1 piece" or "2" alone for a count, as on the command line. Empty: none.
+std::optional<parvane::TRecoveryAsk> TSplitPage::RecoveryAsk() const
+{
+    const QString Text = FUi.seRecovery->currentText().trimmed();
+    if (Text.isEmpty())
+        return parvane::TRecoveryAsk{};
+    qsizetype Digits = 0;
+    int Number = 0;
+    for (; Digits < Text.size() && Text[Digits].isDigit() && Digits < 5; ++Digits)
+        Number = Number * 10 + Text[Digits].digitValue();
+    if (Digits == 0 || (Digits < Text.size() && Text[Digits].isDigit()))
+        return std::nullopt;
+    const QString Unit = Text.mid(Digits).trimmed();
+    if (Unit == u"%"_s || Unit == QLocale().percent() || Unit == u"\u066A"_s) {
+        if (Number > 100)
+            return std::nullopt;
+        return parvane::TRecoveryAsk{Number, 0};
+    }
+    const auto WordOf = [](QString Shown) { return Shown.remove(u"%1"_s).remove(u'1').trimmed(); };
+    const QStringList Words = {u"piece"_s, u"pieces"_s, WordOf(tr("1 piece")), WordOf(tr("%1 pieces"))};
+    if (Unit.isEmpty() || Words.contains(Unit, Qt::CaseInsensitive))
+        return parvane::TRecoveryAsk{0, Number};
+    return std::nullopt;
+}
+
+// What the recovery data chosen costs and buys for the file and the piece size, as the split
+// would plan it; why it cannot be, where it cannot.
+void TSplitPage::ShowRecoveryPlan(const QString& Path, std::int64_t Length, std::int64_t PieceSize)
+{
+    const std::optional<parvane::TRecoveryAsk> Ask = RecoveryAsk();
+    if (!Ask) {
+        FUi.lblRecoveryPlan->setText(EngineText(
+            parvane::RecoveryShareMessage(FUi.seRecovery->currentText().trimmed().toStdString())));
+        return;
+    }
+    if ((Ask->Percent == 0 && Ask->Pieces == 0) || Length <= PieceSize)
+        return;
+    try {
+        const parvane::TRecoveryPlan Plan =
+            parvane::PlanRecovery(NativePath(Path), Length, PieceSize, *Ask);
+        FUi.lblRecoveryPlan->setText(
+            EngineText(parvane::RecoveryPlanText(Plan, false, LocaleNumberStyle())));
+    } catch (const std::exception& Error) {
+        FUi.lblRecoveryPlan->setText(EngineText(Error));
+    }
+}
+
 void TSplitPage::UpdateFileInfo(const QString& Path)
 {
     FUi.lblNumPieces->clear();
     FUi.lblFileSize->clear();
+    FUi.lblRecoveryPlan->clear();
     if (Path.isEmpty())
         return;
     // What Split cannot take is named as the engine would refuse it.
@@ -204,6 +270,7 @@ void TSplitPage::UpdateFileInfo(const QString& Path)
         FUi.lblFileSize->setText(FormatByteSize(Length));
         const std::int64_t PieceSize = PieceSizes.at(std::size_t(FUi.cbSize->currentIndex()));
         FUi.lblNumPieces->setText(QString::number(CeilDiv(Length, PieceSize)));
+        ShowRecoveryPlan(Path, Length, PieceSize);
     } catch (const std::exception& Error) {
         FUi.lblFileSize->setText(EngineText(Error));
     }
@@ -337,13 +404,18 @@ void TSplitPage::btnSplitClick()
         Splitter.OnProgress = std::bind_front(&TSplitPage::SplitProgress, this);
         Splitter.WriteChecksums = FUi.cbChecksum->isChecked();
         Splitter.WriteJoinScripts = FUi.chkJoinHelpers->isChecked();
-        Splitter.RecoveryPercent = FUi.seRecovery->value();
+        const std::optional<parvane::TRecoveryAsk> Ask = RecoveryAsk();
+        if (!Ask)
+            throw EFileError(
+                parvane::RecoveryShareMessage(FUi.seRecovery->currentText().trimmed().toStdString()));
+        Splitter.RecoveryPercent = Ask->Percent;
+        Splitter.RecoveryPieces = Ask->Pieces;
         OfferToRemoveStalePieces(Splitter);
         FRunner.StartClock();
         Splitter.Split();
         if (Splitter.RecoveryPlan.RecoverySlices > 0)
-            FRunner.AddNote(EngineText(parvane::RecoverySummaryText(Splitter.RecoveryPercent,
-                                                                    Splitter.RecoveryPlan.WholePieces)));
+            FRunner.AddNote(EngineText(parvane::RecoverySummaryText(
+                parvane::RecoveryPlanText(Splitter.RecoveryPlan, true, LocaleNumberStyle()))));
     });
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QObject>
 #include <QString>
 
 #include "OperationRunner.h"
+#include "Recovery.h"
 
 class QKeyEvent;
 class QWidget;
@@ -62,6 +64,11 @@ private:
     // Whether the custom size, when it is the chosen one, is a size Split can use.
     bool CustomSizeUsable() const;
     void UpdateSplitEnabled();
+    // The recovery data the field asks for; none when its text is neither a share nor a count.
+    std::optional<parvane::TRecoveryAsk> RecoveryAsk() const;
+    void ShowRecoveryPlan(const QString& Path, std::int64_t Length, std::int64_t PieceSize);
+    static QString ShareText(int Percent);
+    static QString PiecesText(int Pieces);
     // Asks whether the pieces an earlier split left beyond the new set's end are to go, and
     // removes them on Yes; asks nothing when there are none.
     void OfferToRemoveStalePieces(const TFileSplitter& Splitter);

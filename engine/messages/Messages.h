@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "FileTexts.h"
 #include "Message.h"
@@ -313,22 +314,51 @@ inline TMessage KeptPartMessage(const std::string& Path)
 
 // ---- Recovery data ----
 
-// The summary after a split that wrote recovery data: Percent is the share asked for,
-// WholePieces how many pieces, any of them, it can rebuild.
-inline constexpr const char* RecoveryNoWholePieceText = PARVANE_TEXT(
-    "Engine", "Recovery data: %1 % (no whole piece can be rebuilt, only damaged parts of pieces)");
-inline constexpr const char* RecoveryOnePieceText =
-    PARVANE_TEXT("Engine", "Recovery data: %1 % (any 1 piece can be rebuilt)");
-inline constexpr const char* RecoveryPiecesText =
-    PARVANE_TEXT("Engine", "Recovery data: %1 % (any %2 pieces can be rebuilt)");
-inline TMessage RecoverySummaryText(int Percent, std::int32_t WholePieces)
+// What a split's recovery data buys: how many pieces, any of them, it rebuilds.
+inline constexpr const char* RecoveryNoWholePieceText =
+    PARVANE_TEXT("Engine", "no whole piece can be rebuilt, only damaged parts of pieces");
+inline constexpr const char* RecoveryOnePieceText = PARVANE_TEXT("Engine", "any 1 piece can be rebuilt");
+inline constexpr const char* RecoveryPiecesText = PARVANE_TEXT("Engine", "any %1 pieces can be rebuilt");
+// What it costs and buys: Share is the share of the file it takes, Size its bytes, both as the
+// front end writes numbers ("9.5", "200 MB"); planned before the split, written after it.
+inline constexpr const char* RecoveryPlannedText = PARVANE_TEXT("Engine", "%1 %, about %2: %3");
+inline constexpr const char* RecoveryWrittenText = PARVANE_TEXT("Engine", "%1 %, %2: %3");
+inline constexpr const char* RecoverySummaryTemplate = PARVANE_TEXT("Engine", "Recovery data: %1");
+inline TMessage RecoveryWorthMessage(const std::string& Share, const std::string& Size,
+                                     std::int32_t WholePieces, bool Written)
 {
-    const std::string Share = std::to_string(Percent);
-    if (WholePieces <= 0)
-        return TMessage(RecoveryNoWholePieceText, {Share});
-    if (WholePieces == 1)
-        return TMessage(RecoveryOnePieceText, {Share});
-    return TMessage(RecoveryPiecesText, {Share, std::to_string(WholePieces)});
+    TMessage Buys = WholePieces <= 0   ? TMessage(RecoveryNoWholePieceText)
+                    : WholePieces == 1 ? TMessage(RecoveryOnePieceText)
+                                       : TMessage(RecoveryPiecesText, {std::to_string(WholePieces)});
+    return TMessage(Written ? RecoveryWrittenText : RecoveryPlannedText, {Share, Size, std::move(Buys)});
+}
+// The same as a sentence of its own, as the command line prints it before and after a split and
+// the window's status line adds after it: "Recovery data: 9.5 %, 200 MB: any 2 pieces can be
+// rebuilt".
+inline TMessage RecoverySummaryText(TMessage Worth)
+{
+    return TMessage(RecoverySummaryTemplate, {std::move(Worth)});
+}
+
+// Every .par2 file of a split holds the packets that describe the set, and a volume at least one
+// recovery slice besides; none may be larger than a piece.
+inline constexpr const char* RecoveryDoesNotFitText = PARVANE_TEXT(
+    "Engine",
+    "Recovery data does not fit in pieces of %1 bytes: each of its files holds the "
+    "description of all %2 pieces (%3 bytes) and a recovery slice. Choose a larger piece size.");
+inline TMessage RecoveryDoesNotFitMessage(std::int64_t PieceSize, std::int64_t Pieces,
+                                          std::int64_t Described)
+{
+    return TMessage(RecoveryDoesNotFitText,
+                    {std::to_string(PieceSize), std::to_string(Pieces), std::to_string(Described)});
+}
+inline constexpr const char* RecoveryShareTooSmallText = PARVANE_TEXT(
+    "Engine", "Recovery data of %1 % is %2 bytes of this file, too little for its smallest: one "
+              "recovery slice with the description of the set takes %3 bytes. Choose a larger share.");
+inline TMessage RecoveryShareTooSmallMessage(int Percent, std::int64_t Budget, std::int64_t Least)
+{
+    return TMessage(RecoveryShareTooSmallText,
+                    {std::to_string(Percent), std::to_string(Budget), std::to_string(Least)});
 }
 
 inline constexpr const char* NotEnoughRecoveryText = PARVANE_TEXT(
@@ -403,7 +433,8 @@ inline TMessage RepairableMessage(const std::string& Index)
 }
 
 inline constexpr const char* RecoveryShareText = PARVANE_TEXT(
-    "Engine", "Recovery share '%1' is invalid: give a whole percentage from 0 to 100, such as 10%.");
+    "Engine", "Recovery data '%1' is invalid: give a whole percentage from 0 to 100, such as 10%, "
+              "or a number of pieces to rebuild, such as 2.");
 inline TMessage RecoveryShareMessage(const std::string& Text)
 {
     return TMessage(RecoveryShareText, {Text});

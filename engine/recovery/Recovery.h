@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Message.h"
+#include "SizeTexts.h"
 
 namespace parvane {
 
@@ -24,7 +25,16 @@ class File;
 // without them the operations that need it raise EFileError.
 bool RecoveryAvailable();
 
-// The layout of a split's recovery data.
+// What a split asks of its recovery data: a share of the file's size, which it writes at most,
+// or enough to rebuild any Pieces pieces.
+struct TRecoveryAsk
+{
+    int Percent = 0;         // 0 to 100; 0 with Pieces 0: none
+    std::int32_t Pieces = 0; // when not 0, instead of the share
+};
+
+// The layout of a split's recovery data. Every .par2 file it writes, packets and headers
+// counted, is at most a piece long, so that it goes wherever the pieces go.
 struct TRecoveryPlan
 {
     std::int64_t SliceSize = 0;      // bytes; a multiple of 4
@@ -32,11 +42,22 @@ struct TRecoveryPlan
     std::int32_t RecoverySlices = 0; // written; 0 for none
     std::int32_t PieceSlices = 0;    // of one whole piece
     std::int32_t WholePieces = 0;    // how many pieces, any of them, can be rebuilt together
+    std::int32_t VolumeSlices = 0;   // the most recovery slices one volume holds
+    std::int64_t Bytes = 0;          // of all its .par2 files together
+    std::int64_t FileSize = 0;       // of the file split, which the share is of
 };
-// The recovery data for Percent % of a set of FileSize bytes in pieces of PieceSize. The slice
-// size makes any one whole piece rebuildable whenever the share is as large as a piece. Raises
-// EFileError when a set of that many pieces cannot have recovery data. Percent 0: no slices.
-TRecoveryPlan PlanRecovery(std::int64_t FileSize, std::int64_t PieceSize, int Percent);
+// The recovery data that Ask buys for a split of FileName (its pieces' names count in the
+// packets), FileSize bytes in pieces of PieceSize. The share is a bound: the plan rebuilds as
+// many whole pieces as fit in it, and where none fit, damaged parts of pieces with what it
+// holds. Raises EFileError when a set of that many pieces cannot have recovery data, when a
+// piece cannot hold one recovery slice with the packets that describe the set, and when the
+// share cannot. Nothing asked: no slices.
+TRecoveryPlan PlanRecovery(const std::string& FileName, std::int64_t FileSize, std::int64_t PieceSize,
+                           TRecoveryAsk Ask);
+// What Plan writes (Written: has written) and buys, as the front ends show it with Style's
+// numbers: "9.5 %, about 200 MB: any 2 pieces can be rebuilt" (RecoverySummaryText in
+// Messages.h makes a sentence of it).
+TMessage RecoveryPlanText(const TRecoveryPlan& Plan, bool Written, const TNumberStyle& Style);
 
 // The extension of every file of a set's recovery data: the index NAME.par2 and its volumes
 // NAME.volA+B.par2.

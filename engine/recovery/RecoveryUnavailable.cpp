@@ -25,9 +25,9 @@ bool RecoveryAvailable()
     return false;
 }
 
-TRecoveryPlan PlanRecovery(std::int64_t, std::int64_t, int Percent)
+TRecoveryPlan PlanRecovery(const std::string&, std::int64_t, std::int64_t, TRecoveryAsk Ask)
 {
-    if (Percent > 0)
+    if (Ask.Percent > 0 || Ask.Pieces > 0)
         Unavailable();
     return {};
 }

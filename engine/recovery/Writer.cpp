@@ -339,8 +339,12 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
             }
         });
     }
+    // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
+    // plan without it, as many as come).
+    const std::uint32_t MostPerVolume =
+        FPlan.VolumeSlices > 0 ? static_cast<std::uint32_t>(FPlan.VolumeSlices) : UINT32_MAX;
     for (const par2::TVolume& Volume :
-         par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()))) {
+         par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()), MostPerVolume)) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
                  ++Exponent) {

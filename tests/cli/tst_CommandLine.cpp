@@ -34,6 +34,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 FileSize = 10'000;
+// A set with recovery data: pieces long enough to hold a recovery slice with the packets that
+// describe the set, five of 20,000 bytes.
+constexpr qint64 RecoveryFileSize = 100'000;
 const QString Hint = u"Try 'parvane --help' for more information.\n"_s;
 
 struct TRun
@@ -156,6 +159,8 @@ private Q_SLOTS:
     void piecesTooLargeForTheDrive();
     void recoveryData_data();
     void recoveryData();
+    void recoveryForms_data();
+    void recoveryForms();
     void joinRefusalsLeaveADamagedSetAlone_data();
     void joinRefusalsLeaveADamagedSetAlone();
     void killedSplitLeavesNoWholeSet_data();
@@ -1441,17 +1446,22 @@ void tst_CommandLine::recoveryData_data()
     QTest::addColumn<QByteArray>("Err");
     QTest::addColumn<bool>("Whole"); // the set is whole afterwards
 
-    // 10,000 bytes in pieces of 2,000: four slices each, five pieces.
+    // 100,000 bytes in pieces of 20,000, five pieces: two slices each where the recovery data
+    // rebuilds whole pieces, four where it rebuilds damaged parts.
     QTest::newRow("repair a missing and a damaged piece")
-        << u"30%"_s << QStringList{u"f.bin.002"_s} << QStringList{u"f.bin.004"_s}
+        << u"2pieces"_s << QStringList{u"f.bin.002"_s} << QStringList{u"f.bin.004"_s}
         << QStringList{u"repair"_s, u"out/f.bin.par2"_s} << 0
         << QByteArray("parvane: Rebuilt piece 'f.bin.002' from the recovery data.\n"
                       "parvane: Rebuilt piece 'f.bin.004' from the recovery data.\n")
         << true;
     QTest::newRow("join rebuilds a missing piece first")
-        << u"20%"_s << QStringList{u"f.bin.003"_s} << QStringList{}
+        << u"1"_s << QStringList{u"f.bin.003"_s} << QStringList{}
         << QStringList{u"join"_s, u"out/f.bin.001"_s} << 0
         << QByteArray("parvane: Rebuilt piece 'f.bin.003' from the recovery data.\n") << true;
+    QTest::newRow("a share that holds one piece rebuilds it")
+        << u"30%"_s << QStringList{u"f.bin.005"_s} << QStringList{}
+        << QStringList{u"repair"_s, u"out/f.bin.001"_s} << 0
+        << QByteArray("parvane: Rebuilt piece 'f.bin.005' from the recovery data.\n") << true;
     QTest::newRow("verify tells that the set can be repaired")
         << u"20%"_s << QStringList{} << QStringList{u"f.bin.002"_s}
         << QStringList{u"verify"_s, u"out/f.bin.xxh128"_s} << 1
@@ -1460,7 +1470,7 @@ void tst_CommandLine::recoveryData_data()
                       "'out/f.bin.par2'.\n")
         << false;
     QTest::newRow("verify of the recovery data without a checksum file checks by its own")
-        << u"20%"_s << QStringList{u"f.bin.xxh128"_s} << QStringList{u"f.bin.002"_s}
+        << u"2 pieces"_s << QStringList{u"f.bin.xxh128"_s} << QStringList{u"f.bin.002"_s}
         << QStringList{u"verify"_s, u"out/f.bin.vol0+1.par2"_s} << 1
         << QByteArray(
                "parvane: 1 of 5 pieces listed in 'out/f.bin.vol0+1.par2' are damaged or missing.\n"
@@ -1471,7 +1481,7 @@ void tst_CommandLine::recoveryData_data()
         << u"10%"_s << QStringList{u"f.bin.001"_s} << QStringList{u"f.bin.005"_s}
         << QStringList{u"repair"_s, u"out/f.bin.003"_s} << 1
         << QByteArray("parvane: Not enough recovery data to repair the set: 5 damaged or missing "
-                      "slices, 2 recovery slices. Nothing was changed.\n")
+                      "slices, 1 recovery slices. Nothing was changed.\n")
         << false;
 }
 
@@ -1485,11 +1495,17 @@ void tst_CommandLine::recoveryData()
     QFETCH(QByteArray, Err);
     QFETCH(bool, Whole);
 
+    Write(u"f.bin"_s, Pattern(RecoveryFileSize, 0));
     const TRun Split =
-        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery"_s, Share});
+        Run({u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--output=out"_s, u"--recovery"_s, Share});
     QCOMPARE(Split.Err, QByteArray());
     QCOMPARE(Split.Status, 0);
-    QVERIFY2(Split.Out.startsWith("Recovery data: "), Split.Out.constData());
+    // What it costs and buys, before the split and after it.
+    const QList<QByteArray> Said = Split.Out.split('\n');
+    QCOMPARE(Said.size(), 3);
+    QVERIFY2(Said[0].startsWith("Recovery data: ") && Said[0].contains(", about "),
+             Split.Out.constData());
+    QCOMPARE(Said[1], QByteArray(Said[0]).replace(", about ", ", "));
     for (const QString& Piece : Removed)
         QVERIFY(QFile::remove(Path(u"out/"_s + Piece)));
     for (const QString& Piece : Flipped) {
@@ -1507,9 +1523,59 @@ void tst_CommandLine::recoveryData()
     for (int Number = 1; Number <= 5 && Whole; ++Number)
         Joined += Read(u"out/f.bin.%1"_s.arg(Number, 3, 10, QChar(u'0')));
     if (Whole)
-        QCOMPARE(Joined, Pattern(FileSize, 0));
+        QCOMPARE(Joined, Pattern(RecoveryFileSize, 0));
     if (Command.front() == u"join"_s)
-        QCOMPARE(Read(u"out/f.bin"_s), Pattern(FileSize, 0));
+        QCOMPARE(Read(u"out/f.bin"_s), Pattern(RecoveryFileSize, 0));
+}
+
+void tst_CommandLine::recoveryForms_data()
+{
+    QTest::addColumn<QString>("Recovery");
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QByteArray>("Out"); // the line said before the split
+    QTest::addColumn<QByteArray>("Err");
+
+    // 100,000 bytes in five pieces of 20,000.
+    const QByteArray Two = "Recovery data: 48 %, about 46.8 KB: any 2 pieces can be rebuilt\n";
+    QTest::newRow("a count") << u"2"_s << 0 << Two << QByteArray();
+    QTest::newRow("a count of pieces") << u"2pieces"_s << 0 << Two << QByteArray();
+    QTest::newRow("a count of pieces with a space") << u"2 pieces"_s << 0 << Two << QByteArray();
+    QTest::newRow("one piece") << u"1piece"_s << 0
+                               << QByteArray(
+                                      "Recovery data: 25 %, about 24.2 KB: any 1 piece can be rebuilt\n")
+                               << QByteArray();
+    QTest::newRow("a share that holds no whole piece")
+        << u"15%"_s << 0
+        << QByteArray("Recovery data: 8.5 %, about 8.32 KB: no whole piece can be rebuilt, only damaged "
+                      "parts of pieces\n")
+        << QByteArray();
+    const QByteArray Invalid =
+        "' is invalid: give a whole percentage from 0 to 100, such as 10%, or a number "
+        "of pieces to rebuild, such as 2.\nTry 'parvane --help' for more information.\n";
+    for (const char* Wrong : {"101%", "2x", "pieces", "-1", "10 %%", "2piecess"})
+        QTest::newRow(Wrong) << QString::fromLatin1(Wrong) << 2 << QByteArray()
+                             << "parvane: Recovery data '" + QByteArray(Wrong) + Invalid;
+    QTest::newRow("a share too small for the set")
+        << u"1%"_s << 1 << QByteArray()
+        << QByteArray(
+               "parvane: Recovery data of 1 % is 1000 bytes of this file, too little for its smallest: "
+               "one recovery slice with the description of the set takes 6708 bytes. Choose a larger "
+               "share.\n");
+}
+
+// --recovery takes a share or a count of pieces, and says what it buys before the split.
+void tst_CommandLine::recoveryForms()
+{
+    QFETCH(QString, Recovery);
+    QFETCH(int, Status);
+    QFETCH(QByteArray, Out);
+    QFETCH(QByteArray, Err);
+    Write(u"f.bin"_s, Pattern(RecoveryFileSize, 0));
+    const TRun Split = Run({u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--recovery"_s, Recovery});
+    QCOMPARE(Split.Err, Err);
+    QCOMPARE(Split.Status, Status);
+    QVERIFY2(Split.Out.startsWith(Out), Split.Out.constData());
+    QCOMPARE(QFile::exists(Path(u"f.bin.par2"_s)), Status == 0);
 }
 
 void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone_data()
@@ -1541,7 +1607,7 @@ void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone_data()
     // its bytes are not sent again after a rebuild.
     QTest::newRow("to standard output")
         << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--output"_s, u"-"_s} << false << 1
-        << Pattern(FileSize, 0).left(2000)
+        << Pattern(RecoveryFileSize, 0).left(20000)
         << QByteArray(
                "parvane: Piece 'f.bin.002' is damaged: its checksum does not match 'f.bin.xxh128'.\n");
 }
@@ -1556,8 +1622,9 @@ void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone()
     QFETCH(QByteArray, Out);
     QFETCH(QByteArray, Err);
 
+    Write(u"f.bin"_s, Pattern(RecoveryFileSize, 0));
     const TRun Split =
-        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
+        Run({u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--output=out"_s, u"--recovery=2"_s});
     QCOMPARE(Split.Status, 0);
     QByteArray Damaged = Read(u"out/f.bin.002"_s);
     Damaged[10] = static_cast<char>(~Damaged[10]);
@@ -1854,8 +1921,10 @@ void tst_CommandLine::joinWithoutRepairInPlace_data()
 void tst_CommandLine::joinWithoutRepairInPlace()
 {
     QFETCH(bool, Missing);
+    const QByteArray Bytes = Pattern(100'000, 5);
+    Write(u"f.bin"_s, Bytes);
     const TRun Split =
-        Run({u"split"_s, u"f.bin"_s, u"--size=2000"_s, u"--output=out"_s, u"--recovery=30%"_s});
+        Run({u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--output=out"_s, u"--recovery=1piece"_s});
     QCOMPARE(Split.Status, 0);
     if (Missing) {
         QVERIFY(QFile::remove(Path(u"out/f.bin.002"_s)));
@@ -1877,7 +1946,7 @@ void tst_CommandLine::joinWithoutRepairInPlace()
              QByteArray("parvane: Rebuilt piece 'f.bin.002' from the recovery data into the joined "
                         "file only; the set was left as it is.\n"));
     QCOMPARE(Result.Status, 0);
-    QCOMPARE(Read(u"joined/f.bin"_s), Pattern(FileSize, 0));
+    QCOMPARE(Read(u"joined/f.bin"_s), Bytes);
     QCOMPARE(QDir(Path(u"joined"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.bin"_s});
     QCOMPARE(Set.entryList(QDir::Files | QDir::Hidden), Names);
     for (const QString& Name : Names)

@@ -48,7 +48,7 @@ struct TSetWithRecovery
         Splitter.FileName = Output;
         Splitter.PieceSize = 3'000;
         Splitter.WriteChecksums = true;
-        Splitter.RecoveryPercent = 40;
+        Splitter.RecoveryPieces = 1;
         Splitter.Split();
         std::remove(Output.c_str());
         for (int Number = 1; Number <= 5; ++Number)

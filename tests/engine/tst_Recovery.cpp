@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "PieceSet.h"
 #include "Recovery.h"
+#include "SizeTexts.h"
 
 #ifdef PARVANE_HAVE_RECOVERY
 #include "Galois16.h"
@@ -104,35 +105,48 @@ protected:
     }
 };
 
-// The layout: the files named as other PAR2 tools name them, the summary's count of pieces.
+// The layout: the files named as other PAR2 tools name them, each within a piece, and the
+// summary's count of pieces.
 TEST_P(RecoveryTest, SplitWritesTheIndexAndVolumes)
 {
     TTempDir Dir;
-    Split(Dir, 30);
+    Split(Dir, 50);
     EXPECT_EQ((std::vector<std::string>{"data.bin", "data.bin.001", "data.bin.002", "data.bin.003",
                                         "data.bin.004", "data.bin.005", "data.bin.006", "data.bin.par2",
                                         "data.bin.vol0+1.par2", "data.bin.vol1+1.par2",
+                                        "data.bin.vol2+1.par2", "data.bin.vol3+1.par2",
                                         "data.bin.xxh128"}),
               ListDir(Dir.Path()));
-    // 30 % of 6 pieces: each piece one slice, 2 recovery slices.
-    const parvane::TRecoveryPlan Plan = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 30);
+    // 50 % of 6 pieces: each piece two slices, a volume one of them, 2 whole pieces.
+    const std::int64_t PieceSize = std::get<1>(GetParam());
+    const parvane::TRecoveryPlan Plan = parvane::PlanRecovery("data.bin", SetSize, PieceSize, {50, 0});
     EXPECT_EQ(0, Plan.SliceSize % 4);
-    EXPECT_EQ(2, Plan.RecoverySlices);
-    EXPECT_EQ("Recovery data: 30 % (any 2 pieces can be rebuilt)",
-              parvane::RecoverySummaryText(30, Plan.WholePieces).English());
-    // 10 % holds no whole piece: the pieces are cut into slices, 30 % of 4 in each of 5 and 2
-    // in the last.
-    const parvane::TRecoveryPlan Small = parvane::PlanRecovery(SetSize, std::get<1>(GetParam()), 10);
+    EXPECT_EQ(4, Plan.RecoverySlices);
+    EXPECT_EQ(2, Plan.WholePieces);
+    std::int64_t Bytes = 0;
+    for (const std::string& Name : ListDir(Dir.Path()))
+        if (Name.ends_with(".par2")) {
+            EXPECT_LE(FileSize(Dir / Name), PieceSize) << Name;
+            Bytes += FileSize(Dir / Name);
+        }
+    EXPECT_EQ(Plan.Bytes, Bytes);
+    EXPECT_EQ("Recovery data: 42 %, 87.1 KB: any 2 pieces can be rebuilt",
+              parvane::RecoverySummaryText(parvane::RecoveryPlanText(Plan, true, PlainNumberStyle()))
+                  .English());
+    // 10 % holds no whole piece: the pieces are cut into slices, as many as the share holds.
+    const parvane::TRecoveryPlan Small = parvane::PlanRecovery("data.bin", SetSize, PieceSize, {10, 0});
     EXPECT_EQ(0, Small.SliceSize % 4);
-    EXPECT_EQ(3, Small.RecoverySlices);
+    EXPECT_EQ(4, Small.PieceSlices);
+    EXPECT_EQ(1, Small.RecoverySlices);
     EXPECT_EQ(0, Small.WholePieces);
+    EXPECT_LE(Small.Bytes, SetSize / 10);
 }
 
 // A missing piece and a damaged one are rebuilt in place; the set then checks whole.
 TEST_P(RecoveryTest, RepairRebuildsMissingAndDamagedPieces)
 {
     TTempDir Dir;
-    const TSplitSet Set = Split(Dir, 30);
+    const TSplitSet Set = Split(Dir, 50);
     std::remove(Set.Pieces[1].c_str());
     Damage(Set.Pieces[3], 123);
     TFileSplitter Splitter;
@@ -164,7 +178,7 @@ TEST_P(RecoveryTest, TooLittleRecoveryDataChangesNothing)
     const std::string Third = ReadFile(Set.Pieces[2]);
     TFileSplitter Splitter;
     EXPECT_FALSE(Splitter.CheckRecovery(Set.Pieces[1]).Repairable());
-    EXPECT_EQ(parvane::NotEnoughRecoveryMessage(5, 3).English(),
+    EXPECT_EQ(parvane::NotEnoughRecoveryMessage(5, 1).English(),
               MessageOf([&] { Splitter.Repair(Set.Pieces[1]); }));
     EXPECT_EQ("Not enough recovery data to repair the set: 5 damaged or missing slices, "
               "3 recovery slices. Nothing was changed.",
@@ -207,7 +221,7 @@ TEST_P(RecoveryTest, InteroperatesWithPar2)
     if (!HavePar2())
         GTEST_SKIP() << "par2 is not installed";
     TTempDir Dir;
-    const TSplitSet Set = Split(Dir, 30);
+    const TSplitSet Set = Split(Dir, 50);
     const std::string Index = Quoted(Dir / "data.bin.par2");
     EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
     std::remove(Set.Pieces[4].c_str());
@@ -268,7 +282,7 @@ TEST(RecoveryNames, UnicodeNamesThroughPar2AndRepair)
         Splitter.FileName = Input;
         Splitter.PieceSize = 40'000;
         Splitter.WriteChecksums = true;
-        Splitter.RecoveryPercent = 30;
+        Splitter.RecoveryPieces = 2;
         Splitter.Split();
         std::remove(Input.c_str());
         std::vector<std::string> Pieces;
@@ -277,8 +291,10 @@ TEST(RecoveryNames, UnicodeNamesThroughPar2AndRepair)
 
         const bool Ascii = std::string(Row.Case) == "Ascii";
         const std::vector<std::string> Par2Files = parvane::FindRecoveryFiles(Pieces[0]);
-        ASSERT_EQ(3u, Par2Files.size());
+        ASSERT_GE(Par2Files.size(), 2u);
         for (const std::string& Par2 : Par2Files) {
+            // Every file of the set fits where a piece fits, its Unicode names counted.
+            EXPECT_LE(FileSize(Par2), 40'000) << Par2;
             const std::string Bytes = ReadFile(Par2);
             EXPECT_EQ(Ascii ? 0u : 6u, Occurrences(Bytes, std::string("PAR 2.0\0UniFileN", 16))) << Par2;
             for (int Number = 1; Number <= 6 && !Ascii; ++Number) {
@@ -302,6 +318,90 @@ TEST(RecoveryNames, UnicodeNamesThroughPar2AndRepair)
         EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
     }
 }
+
+// A split's recovery data for given pieces and shares or counts, its files as they lie on disk:
+// none larger than a piece, all of them together within the share asked, and as many pieces
+// as it says rebuilt when that many are lost, by Parvane and, for some rows, by `par2`.
+struct TFitCase
+{
+    const char* Name;
+    std::int64_t FileSize;
+    std::int64_t PieceSize;
+    parvane::TRecoveryAsk Ask;
+    std::int32_t WholePieces; // what the plan promises
+    bool ThroughPar2;
+};
+
+class RecoveryFitTest : public testing::TestWithParam<TFitCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!parvane::RecoveryAvailable())
+            GTEST_SKIP() << "this build has no recovery data";
+    }
+};
+
+TEST_P(RecoveryFitTest, VolumesFitTheShareHoldsAndTheLostPiecesComeBack)
+{
+    const TFitCase& Case = GetParam();
+    if (Case.ThroughPar2 && !HavePar2())
+        GTEST_SKIP() << "par2 is not installed";
+    TTempDir Dir;
+    const std::string Original = PatternBytes(Case.FileSize, 7);
+    WriteFile(Dir / "fit.bin", Original);
+    TFileSplitter Splitter;
+    Splitter.FileName = Dir / "fit.bin";
+    Splitter.PieceSize = Case.PieceSize;
+    Splitter.RecoveryPercent = Case.Ask.Percent;
+    Splitter.RecoveryPieces = Case.Ask.Pieces;
+    Splitter.Split();
+    const parvane::TRecoveryPlan& Plan = Splitter.RecoveryPlan;
+    EXPECT_EQ(Case.WholePieces, Plan.WholePieces);
+
+    std::int64_t Bytes = 0;
+    std::vector<std::string> Pieces;
+    for (const std::string& Name : ListDir(Dir.Path())) {
+        if (Name.ends_with(".par2")) {
+            EXPECT_LE(FileSize(Dir / Name), Case.PieceSize) << Name;
+            Bytes += FileSize(Dir / Name);
+        } else if (Name != "fit.bin")
+            Pieces.push_back(Dir / Name);
+    }
+    EXPECT_EQ(Plan.Bytes, Bytes);
+    if (Case.Ask.Percent > 0) {
+        EXPECT_LE(Bytes * 100, Case.FileSize * Case.Ask.Percent);
+    }
+
+    // The whole pieces it promises, the first and the last among them.
+    std::vector<std::string> Lost;
+    for (std::int32_t I = 0; I < Plan.WholePieces; ++I)
+        Lost.push_back(
+            Pieces[static_cast<std::size_t>(I == 0 ? 0 : static_cast<std::int32_t>(Pieces.size()) - I)]);
+    for (const std::string& Piece : Lost)
+        std::remove(Piece.c_str());
+    if (Case.ThroughPar2) {
+        const std::string Index = Quoted(Dir / "fit.bin.par2");
+        EXPECT_EQ(0, RunQuietly("par2 repair -q " + Index));
+        EXPECT_EQ(0, RunQuietly("par2 verify -q " + Index));
+    } else if (!Lost.empty()) {
+        TFileSplitter Repairer;
+        EXPECT_EQ(Lost.size(), Repairer.Repair(Dir / "fit.bin.par2").size());
+    }
+    EXPECT_EQ(Original, Joined(Pieces));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RecoveryFitTest,
+    testing::Values(TFitCase{"SixPiecesHalf", 212'345, 40'000, {50, 0}, 2, true},
+                    TFitCase{"SixPiecesTwoAsked", 212'345, 40'001, {0, 2}, 2, true},
+                    TFitCase{"TenPiecesAFifth", 1'000'000, 100'000, {20, 0}, 1, false},
+                    TFitCase{"TenPiecesAQuarter", 1'000'000, 100'000, {25, 0}, 2, false},
+                    TFitCase{"TenPiecesLessThanOne", 1'000'000, 100'000, {10, 0}, 0, false},
+                    TFitCase{"EightPiecesThreeAsked", 777'777, 100'000, {0, 3}, 3, true},
+                    TFitCase{"SmallPiecesMoreSlices", 300'000, 20'000, {30, 0}, 3, false},
+                    TFitCase{"AllPiecesAsked", 212'345, 40'000, {0, 9}, 6, false}),
+    [](const testing::TestParamInfo<TFitCase>& Info) { return std::string(Info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
                          testing::Combine(testing::Bool(),

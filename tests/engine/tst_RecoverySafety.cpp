@@ -35,43 +35,62 @@ struct TPlanCase
 {
     std::int64_t FileSize;
     std::int64_t PieceSize;
-    int Percent;
+    parvane::TRecoveryAsk Ask;
     parvane::TRecoveryPlan Plan;
 };
 
-// The slices' size and count, the recovery slices and the whole pieces for given pieces and
-// shares, as the recovery data is laid out today: a change here changes what every split
-// writes and what a share promises.
+// The slices' size and count, the recovery slices, the whole pieces, the slices a volume holds
+// and the bytes of all the files for given pieces and shares or counts, as the recovery data is
+// laid out today: a change here changes what every split writes and what a share promises.
 TEST(RecoveryPlan, LayoutsStayAsTheyAre)
 {
     const TPlanCase Cases[] = {
-        {212345, 40000, 30, {40000, 6, 2, 1, 2}},
-        {212345, 40000, 10, {10048, 22, 3, 4, 0}},
-        {212345, 40001, 10, {10048, 22, 3, 4, 0}},
-        {212345, 40001, 30, {40004, 6, 2, 1, 2}},
-        {212345, 40000, 100, {40000, 6, 6, 1, 6}},
-        {212345, 40000, 0, {0, 0, 0, 0, 0}},
-        {1LL << 30, 1 << 20, 5, {1048576, 1024, 52, 1, 52}},
-        {10LL << 30, 4LL << 30, 10, {67108864, 160, 16, 64, 0}},
-        {1LL << 40, 1LL << 30, 1, {1073741824, 1024, 11, 1, 11}},
-        {100, 100, 1, {64, 2, 1, 2, 0}},
-        {50, 10, 10, {64, 5, 1, 1, 1}},
-        {4400000, 1000, 1, {1000, 4400, 44, 1, 44}},
-        {32768, 1, 100, {4, 32768, 32768, 1, 32768}},
+        {212345, 40000, {30, 0}, {20032, 11, 2, 2, 1, 1, 45444, 212345}},
+        {212345, 40000, {10, 0}, {10048, 22, 1, 4, 0, 1, 14052, 212345}},
+        {212345, 40001, {10, 0}, {10048, 22, 1, 4, 0, 1, 14052, 212345}},
+        {212345, 40001, {30, 0}, {20032, 11, 2, 2, 1, 1, 45444, 212345}},
+        {212345, 40000, {50, 0}, {20032, 11, 4, 2, 2, 1, 89140, 212345}},
+        {212345, 40000, {100, 0}, {20032, 11, 9, 2, 4, 1, 198380, 212345}},
+        {212345, 40000, {0, 2}, {20032, 11, 4, 2, 2, 1, 89140, 212345}},
+        {212345, 40000, {0, 9}, {13376, 16, 16, 3, 6, 2, 233584, 212345}},
+        {212345, 40000, {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {1073741824, 1048576, {5, 0}, {349568, 3072, 106, 3, 35, 2, 53515656, 1073741824}},
+        {1073741824, 1048576, {0, 3}, {349568, 3072, 9, 3, 3, 2, 4941732, 1073741824}},
+        {10737418240, 4294967296, {10, 0}, {67108864, 160, 15, 64, 0, 15, 1006654200, 10737418240}},
+        {10737418240, 4294967296, {50, 0}, {2147483648, 5, 2, 2, 1, 1, 4294970264, 10737418240}},
+        {1099511627776, 1073741824, {1, 0}, {536870912, 2048, 20, 2, 10, 1, 10743272048, 1099511627776}},
+        {52428800, 5242880, {20, 0}, {2621440, 20, 3, 2, 1, 1, 7875884, 52428800}},
+        {314572800, 52428800, {20, 0}, {26214400, 12, 2, 2, 1, 1, 52434240, 314572800}},
+        {2202009600, 104857600, {10, 0}, {52428800, 42, 4, 2, 2, 1, 209744412, 2202009600}},
+        {838860800, 104857600, {10, 0}, {26214400, 32, 3, 4, 0, 3, 78651276, 838860800}},
+        {100000, 10000, {50, 0}, {3392, 30, 9, 3, 3, 2, 49380, 100000}},
     };
     for (const TPlanCase& Case : Cases) {
         SCOPED_TRACE(std::to_string(Case.FileSize) + " bytes in pieces of " +
-                     std::to_string(Case.PieceSize) + ", " + std::to_string(Case.Percent) + " %");
+                     std::to_string(Case.PieceSize) + ", " + std::to_string(Case.Ask.Percent) + " %, " +
+                     std::to_string(Case.Ask.Pieces) + " pieces");
         const parvane::TRecoveryPlan Plan =
-            parvane::PlanRecovery(Case.FileSize, Case.PieceSize, Case.Percent);
+            parvane::PlanRecovery("data.bin", Case.FileSize, Case.PieceSize, Case.Ask);
         EXPECT_EQ(Case.Plan.SliceSize, Plan.SliceSize);
         EXPECT_EQ(Case.Plan.InputSlices, Plan.InputSlices);
         EXPECT_EQ(Case.Plan.RecoverySlices, Plan.RecoverySlices);
         EXPECT_EQ(Case.Plan.PieceSlices, Plan.PieceSlices);
         EXPECT_EQ(Case.Plan.WholePieces, Plan.WholePieces);
+        EXPECT_EQ(Case.Plan.VolumeSlices, Plan.VolumeSlices);
+        EXPECT_EQ(Case.Plan.Bytes, Plan.Bytes);
+        EXPECT_EQ(Case.Plan.FileSize, Plan.FileSize);
     }
-    EXPECT_EQ(parvane::TooManyPiecesForRecoveryMessage(32769, 32768).English(),
-              MessageOf([] { parvane::PlanRecovery(32769, 1, 10); }));
+    EXPECT_EQ(parvane::TooManyPiecesForRecoveryMessage(32769, 32768).English(), MessageOf([] {
+                  parvane::PlanRecovery("data.bin", 32769, 1, {10, 0});
+              }));
+    // 4,400 pieces are described in 1,196,960 bytes (two slices each), which no piece of 1,000 bytes holds.
+    EXPECT_EQ(parvane::RecoveryDoesNotFitMessage(1000, 4400, 1196960).English(), MessageOf([] {
+                  parvane::PlanRecovery("data.bin", 4'400'000, 1000, {1, 0});
+              }));
+    // 1 % of 300,000 bytes cannot hold the description twice and a slice: 8,692 bytes at least.
+    EXPECT_EQ(parvane::RecoveryShareTooSmallMessage(1, 3000, 8692).English(), MessageOf([] {
+                  parvane::PlanRecovery("data.bin", 300'000, 100'000, {1, 0});
+              }));
 }
 
 // ---- Sets with crafted recovery data ----
@@ -290,18 +309,45 @@ std::uint32_t ConstantLog(std::int32_t Index)
             return N;
 }
 
-// A genuine set of 4,400 pieces at 1 % with three of its volumes left (exponents 0, 15 to 30
-// and 31 to 43) and two pieces lost whose constants make exponents 0 and 15 singular together
-// (their quotient has order 15): repair goes on to exponent 16.
+// A genuine set of 4,400 pieces with 1 % recovery data, each piece one slice and the volumes
+// as large as they come, as other tools write it (a split keeps its files within a piece, which
+// 1,000 bytes are too few for): three of its volumes left (exponents 0, 15 to 30 and 31 to 43)
+// and two pieces lost whose constants make exponents 0 and 15 singular together (their quotient
+// has order 15): repair goes on to exponent 16.
 TEST(RecoveryGenuine, TwoLostPiecesWhoseFirstExponentsAreSingular)
 {
     TTempDir Dir(ScratchBase(20 << 20));
-    WriteFile(Dir / "many.bin", PatternBytes(4'400'000, 9));
+    const std::string Bytes = PatternBytes(4'400'000, 9);
+    WriteFile(Dir / "many.bin", Bytes);
     TFileSplitter Splitter;
     Splitter.FileName = Dir / "many.bin";
     Splitter.PieceSize = 1000;
-    Splitter.RecoveryPercent = 1;
     Splitter.Split();
+    {
+        parvane::TRecoveryPlan Plan;
+        Plan.SliceSize = 1000;
+        Plan.InputSlices = 4400;
+        Plan.RecoverySlices = 44;
+        Plan.PieceSlices = 1;
+        Plan.VolumeSlices = 65535;
+        std::vector<std::string> Names;
+        std::vector<std::int64_t> Lengths;
+        for (int Number = 1; Number <= 4400; ++Number) {
+            char Name[32];
+            std::snprintf(Name, sizeof Name, "many.bin.%04d", Number);
+            Names.push_back(Name);
+            Lengths.push_back(1000);
+        }
+        const parvane::fs::File Input = parvane::fs::File::OpenRead(Dir / "many.bin");
+        parvane::TRecoveryWriter Writer(Plan, Names, Lengths, 1000, Input);
+        for (std::int32_t Piece = 0; Piece < 4400; ++Piece) {
+            Writer.BeginPiece(Piece);
+            Writer.AddBytes(Bytes.data() + 1000 * Piece, 1000);
+            Writer.EndPiece();
+        }
+        std::string Kept;
+        ASSERT_TRUE(Writer.Write(Dir / "many.bin", nullptr, Kept));
+    }
     const parvane::par2::TRecoverySet Data = parvane::par2::ReadRecoverySet({Dir / "many.bin.par2"});
     ASSERT_EQ(4400u, Data.FileIds.size());
     // Slice I is the I-th file in the main packet's order.

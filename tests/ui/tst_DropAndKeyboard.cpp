@@ -344,7 +344,7 @@ void TestDropAndKeyboard::accessibleNames_data()
     Row(u"edtCustomSize"_s, QAccessible::EditableText, u"Custom size"_s);
     Row(u"cbByteSize"_s, QAccessible::ComboBox, u"Custom size unit"_s);
     Row(u"cbChecksum"_s, QAccessible::CheckBox, u"Write checksum file"_s);
-    Row(u"seRecovery"_s, QAccessible::SpinBox, u"Recovery data"_s);
+    Row(u"seRecovery"_s, QAccessible::ComboBox, u"Recovery data"_s);
     Row(u"chkJoinHelpers"_s, QAccessible::CheckBox, u"Write join instructions"_s);
     Row(u"pgsSplitPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);
     Row(u"pgsSplitTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);

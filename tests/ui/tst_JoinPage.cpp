@@ -633,7 +633,7 @@ void TestJoinPage::rebuildFromRecoveryData()
     Splitter.FileName = Output.toStdString();
     Splitter.PieceSize = PieceSize;
     Splitter.WriteChecksums = true;
-    Splitter.RecoveryPercent = 10;
+    Splitter.RecoveryPieces = 1;
     Splitter.Split();
     QVERIFY(QFile::remove(Output));
     const QString Piece = ScratchPath(u"data.bin.003"_s);

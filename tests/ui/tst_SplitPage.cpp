@@ -690,26 +690,44 @@ void TestSplitPage::errors()
 QTEST_MAIN(TestSplitPage)
 #include "tst_SplitPage.moc"
 
-// A split with recovery data writes the PAR2 index and its volumes beside the pieces, and the
-// status line says how many pieces they can rebuild.
+// A split with recovery data writes the PAR2 index and its volumes beside the pieces. The field
+// takes a share or a count of pieces; the page says what it costs and buys while it is chosen,
+// and the status line what was written.
 void TestSplitPage::recoveryData()
 {
-    auto* Share = Find<QSpinBox>("seRecovery");
-    QCOMPARE(Share->value(), 0);
+    auto* Share = Find<QComboBox>("seRecovery");
+    QCOMPARE(Share->currentText(), u"0 %"_s);
     QCOMPARE(Find<QLabel>("lblRecovery")->buddy(), Share);
+    auto* Plan = Find<QLabel>("lblRecoveryPlan");
     ChooseFile(MakeFile(u"data.bin"_s, 1'000'000));
     ChooseCustomSize(u"100000"_s, 0);
-    Share->setValue(10);
-    QCOMPARE(Share->text(), u"10 %"_s);
+    QCOMPARE(Plan->text(), QString());
+    Share->setEditText(u"10 %"_s);
+    QCOMPARE(Plan->text(),
+             u"8.5 %, about 83.0 KB: no whole piece can be rebuilt, only damaged parts of pieces"_s);
+    Share->setEditText(u"2 pieces"_s);
+    QCOMPARE(Plan->text(), u"22 %, about 210 KB: any 2 pieces can be rebuilt"_s);
+    Share->setEditText(u"two"_s);
+    QVERIFY2(Plan->text().startsWith(u"Recovery data 'two' is invalid"_s), qPrintable(Plan->text()));
+    // The piece size counts: pieces of 10,000 bytes cannot hold the packets of 100 pieces.
+    Share->setEditText(u"20%"_s);
+    ChooseCustomSize(u"10000"_s, 0);
+    QVERIFY2(Plan->text().startsWith(u"Recovery data does not fit in pieces of 10000 bytes"_s),
+             qPrintable(Plan->text()));
+    ChooseCustomSize(u"100000"_s, 0);
+    QCOMPARE(Plan->text(), u"16 %, about 158 KB: any 1 piece can be rebuilt"_s);
     QTest::mouseClick(Find<QPushButton>("btnSplit"), Qt::LeftButton);
 
     QCOMPARE(MessageTexts(), QStringList());
     QCOMPARE(PiecesOnDisk().size(), 10);
     QVERIFY(QFileInfo::exists(ScratchPath(u"data.bin.par2"_s)));
-    QVERIFY(!QDir(Scratch->path()).entryList({u"data.bin.vol*.par2"_s}, QDir::Files).isEmpty());
+    const QStringList Volumes = QDir(Scratch->path()).entryList({u"data.bin*.par2"_s}, QDir::Files);
+    QVERIFY(Volumes.size() > 1);
+    for (const QString& Name : Volumes)
+        QVERIFY2(QFileInfo(ScratchPath(Name)).size() <= 100'000, qPrintable(Name));
     const QString Status = Find<QLabel>("lblStatus")->text();
     QVERIFY2(Status.startsWith(u"Split done"_s) &&
-                 Status.endsWith(u". Recovery data: 10 % (any 1 piece can be rebuilt)"_s),
+                 Status.endsWith(u". Recovery data: 16 %, 158 KB: any 1 piece can be rebuilt"_s),
              qPrintable(Status));
 }
 

@@ -438,11 +438,14 @@ std::string IndexFileName(const std::string& Name)
     return Name + Par2Extension;
 }
 
-std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t RecoverySlices)
+std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t RecoverySlices,
+                                  std::uint32_t Most)
 {
     std::vector<TVolume> Volumes;
     std::uint32_t Largest = 0;
-    for (std::uint32_t First = 0, Size = 1; First < RecoverySlices; First += Size, Size *= 2) {
+    Most = std::max(Most, 1u);
+    for (std::uint32_t First = 0, Size = 1;
+         First<RecoverySlices; First += Size, Size = Size> Most / 2 ? Most : Size * 2) {
         const std::uint32_t Count = std::min(Size, RecoverySlices - First);
         Volumes.push_back({{}, First, Count});
         Largest = std::max(Largest, Count);

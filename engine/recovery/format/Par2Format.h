@@ -86,7 +86,8 @@ std::string RecoverySliceHashedHead(const TId& SetId, std::uint32_t Exponent);
 // RecoveryExtension, which is held to this one).
 inline constexpr const char* Par2Extension = ".par2";
 // The .par2 files of a set named NAME (a path without ".par2"): the index NAME.par2 and the
-// volumes NAME.volA+B.par2 holding slices A to A+B-1, sized 1, 2, 4, ... with the rest last.
+// volumes NAME.volA+B.par2 holding slices A to A+B-1, sized 1, 2, 4, ... up to Most each, with
+// the rest last.
 std::string IndexFileName(const std::string& Name);
 struct TVolume
 {
@@ -94,7 +95,8 @@ struct TVolume
     std::uint32_t First;
     std::uint32_t Count;
 };
-std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t RecoverySlices);
+std::vector<TVolume> VolumeLayout(const std::string& Name, std::uint32_t RecoverySlices,
+                                  std::uint32_t Most = UINT32_MAX);
 // NAME for a file of the set: NAME.par2 or NAME.volA+B.par2 give NAME; other names nothing.
 std::optional<std::string> SetNameOfPar2File(const std::string& Path);
 // The .par2 files of the set NAME that exist (full paths), the index first.
