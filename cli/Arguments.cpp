@@ -8,6 +8,7 @@
 #include "CliText.h"
 #include "CommandLine.h"
 #include "FileLayer.h"
+#include "SizeArgument.h"
 
 namespace fs = parvane::fs;
 
@@ -36,6 +37,7 @@ enum class TOptionId {
     Force,
     Concat,
     NoRepairInPlace,
+    Memory,
     Help,
     Version
 };
@@ -63,6 +65,8 @@ constexpr TOptionRule Options[] = {
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
     {"--recovery", TOptionId::Recovery, true, Bit(TCommand::Split)},
     {"--join-helpers", TOptionId::JoinHelpers, false, Bit(TCommand::Split)},
+    {"--memory", TOptionId::Memory, true,
+     Bit(TCommand::Split) | Bit(TCommand::Join) | Bit(TCommand::Repair)},
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--no-repair-in-place", TOptionId::NoRepairInPlace, false, Bit(TCommand::Join)},
@@ -94,6 +98,9 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::JoinHelpers:
         Into.JoinHelpers = true;
+        break;
+    case TOptionId::Memory:
+        Into.Memory = std::move(Value);
         break;
     case TOptionId::Force:
         Into.Force = true;
@@ -181,6 +188,16 @@ TArguments Parse(const std::vector<std::string>& Arguments)
         Store(Result, *Option, std::move(Value));
     }
     return Result;
+}
+
+std::int64_t MemoryBudget(const TArguments& Arguments)
+{
+    if (!Arguments.Memory)
+        return 0;
+    const TSizeArgument Size = ParseSizeArgument(*Arguments.Memory);
+    if (!Size.Error.empty())
+        throw EUsageError(Size.Error);
+    return Size.Bytes;
 }
 
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most)

@@ -5,6 +5,7 @@
 // with which command. Every command reads what it needs from the TArguments it makes.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,7 @@ struct TArguments
     bool NoChecksum = false;
     std::optional<std::string> Recovery;
     bool JoinHelpers = false;
+    std::optional<std::string> Memory;
     bool Force = false;
     bool Concat = false;
     // (join) a rebuilt piece goes into the joined file only, never into the set's folder.
@@ -50,6 +52,10 @@ inline constexpr std::string_view StandardStream = "-";
 // command or option, an option that does not go with the command, or a value missing or given
 // where none goes.
 TArguments Parse(const std::vector<std::string>& Arguments);
+
+// The memory budget of the recovery data that --memory gives, in bytes, read as --size is; 0
+// when it is not given (the engine's default). Raises EUsageError for a value that is no size.
+std::int64_t MemoryBudget(const TArguments& Arguments);
 
 // Raises EUsageError when the command has fewer than Least or more than Most files.
 void RequireFileCount(const TArguments& Arguments, std::size_t Least, std::size_t Most);

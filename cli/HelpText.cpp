@@ -61,6 +61,10 @@ Options:
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
+      --memory=SIZE    (split, join, repair) the memory that the recovery data
+                       may take at once (default: 1 GiB or a quarter of the
+                       machine's memory, the smaller); what does not fit is
+                       worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they

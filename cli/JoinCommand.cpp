@@ -126,6 +126,7 @@ int JoinCommand(const TArguments& Arguments)
     RequireFileCount(Arguments, 1, Arguments.Files.size());
     TFileSplitter Splitter;
     Splitter.JoinAsListed = Arguments.Concat;
+    Splitter.RecoveryMemory = MemoryBudget(Arguments);
     // What the join kept, as the rule leaves it, whichever step ran last.
     struct TKeptGuard
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `parvane repair`: a set's damaged and missing pieces rebuilt from its recovery data.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,9 +40,11 @@ int RepairCommand(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
     const std::string& File = Arguments.Files.front();
+    const std::int64_t Memory = MemoryBudget(Arguments);
     if (parvane::FindRecoveryFiles(File).empty())
         throw EFileError(parvane::NoRecoveryDataMessage(File));
     TFileSplitter Splitter;
+    Splitter.RecoveryMemory = Memory;
     if (!RepairFromRecovery(Splitter, File))
         Print(stdout, EngineTr(parvane::TMessage(parvane::NothingToRepairText)) + "\n");
     return ExitSuccess;

@@ -241,6 +241,7 @@ int SplitCommand(const TArguments& Arguments)
         Recovery = ParseRecoveryAsk(*Arguments.Recovery);
     }
     const bool WithRecovery = Recovery.Percent > 0 || Recovery.Pieces > 0;
+    const std::int64_t Memory = MemoryBudget(Arguments);
     if (FromInput)
         return SplitStandardInput(PieceSize, PieceCount, Dir, Arguments);
 
@@ -270,6 +271,7 @@ int SplitCommand(const TArguments& Arguments)
     Splitter.RecoveryPercent = Recovery.Percent;
     Splitter.RecoveryPieces = Recovery.Pieces;
     Splitter.WriteJoinScripts = Arguments.JoinHelpers;
+    Splitter.RecoveryMemory = Memory;
     Splitter.SetOutputDir(Dir);
     // What the recovery data will cost and buy, said before any piece is written; a plan that
     // cannot be is refused as the split would refuse it.

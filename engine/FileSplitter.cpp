@@ -232,7 +232,7 @@ void TFileSplitter::Split()
             Lengths.push_back(Number == Count && Last != 0 ? Last : PieceSize);
             Name = NextPieceName(Name, Number + 1, Width);
         }
-        Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input);
+        Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input, RecoveryMemory);
     }
     std::optional<TRecoverySink> RecoverySink;
     if (Recovery)
@@ -368,7 +368,7 @@ std::vector<std::string> TFileSplitter::Repair(const std::string& SetFile)
     KeptPart.clear();
     const TEndGuard FlagsGuard{*this};
     return RunOnSet(*this, FBytesDone, [&](const parvane::TRecoveryEvents& Events) {
-        return parvane::RepairRecoverySet(SetFile, Events, RebuildInto.get());
+        return parvane::RepairRecoverySet(SetFile, Events, RecoveryMemory, RebuildInto.get());
     });
 }
 

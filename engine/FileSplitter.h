@@ -66,6 +66,10 @@ public:
     // folder (the set's folder is not written), which Join then reads in place of those pieces.
     // Its owner drops it once the join is done, and the scratch files go with it.
     std::shared_ptr<parvane::TRebuiltPieces> RebuildInto;
+    // The memory in bytes that a split's recovery slices, or a repair's, may take; 0 for
+    // DefaultRecoveryMemory() (Recovery.h). Slices that do not fit are worked a band of bytes at
+    // a time, in further passes over the pieces' bytes.
+    std::int64_t RecoveryMemory = 0;
 
     void SetOutputDir(const std::string& Dir);
     void Split();

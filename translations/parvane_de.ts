@@ -194,6 +194,10 @@ Options:
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
+      --memory=SIZE    (split, join, repair) the memory that the recovery data
+                       may take at once (default: 1 GiB or a quarter of the
+                       machine&apos;s memory, the smaller); what does not fit is
+                       worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
@@ -333,6 +337,11 @@ Optionen:
       --join-helpers   (split) auch NAME.join.cmd (Windows) und NAME.join.sh
                        (macOS, Linux) schreiben, die die Teile ohne Parvane
                        zusammenfügen und das Ergebnis prüfen
+      --memory=GRÖSSE  (split, join, repair) der Arbeitsspeicher, den die
+                       Wiederherstellungsdaten auf einmal belegen dürfen
+                       (Vorgabe: 1 GiB oder ein Viertel des Arbeitsspeichers,
+                       das Kleinere); was nicht passt, wird in weiteren
+                       Durchgängen über die Teile berechnet
       --force          (split) mehr als 10.000 Teile erzeugen;
                        (join) eine vorhandene Ausgabedatei ersetzen
       --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
@@ -709,8 +718,12 @@ Rückgabewert:
         <translation>Nicht genug Arbeitsspeicher, um den Satz anhand seiner Wiederherstellungsdaten zu prüfen oder zu reparieren. Schließen Sie andere Programme und versuchen Sie es erneut, oder verwenden Sie einen Computer mit mehr Arbeitsspeicher. Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
-        <translation>Nicht genug Arbeitsspeicher für die Wiederherstellungsdaten dieser Teilung. Wählen Sie einen kleineren Wiederherstellungsanteil oder eine kleinere Teilgröße.</translation>
+        <source>Not enough memory for the recovery data of this split within the memory budget of %1; give more with --memory or choose a smaller recovery share.</source>
+        <translation>Nicht genug Arbeitsspeicher für die Wiederherstellungsdaten dieser Teilung innerhalb des Speicherbudgets von %1; geben Sie mit --memory mehr oder wählen Sie einen kleineren Wiederherstellungsanteil.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to repair the set from its recovery data within the memory budget of %1; give more with --memory. Nothing was changed.</source>
+        <translation>Nicht genug Arbeitsspeicher, um den Satz innerhalb des Speicherbudgets von %1 anhand seiner Wiederherstellungsdaten zu reparieren; geben Sie mit --memory mehr. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>no whole piece can be rebuilt, only damaged parts of pieces</source>

@@ -194,6 +194,10 @@ Options:
       --join-helpers   (split) also write NAME.join.cmd (Windows) and
                        NAME.join.sh (macOS, Linux), which join the pieces and
                        check the result without Parvane
+      --memory=SIZE    (split, join, repair) the memory that the recovery data
+                       may take at once (default: 1 GiB or a quarter of the
+                       machine&apos;s memory, the smaller); what does not fit is
+                       worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
                        (join) replace an output file that already exists
       --concat         (join) join the FILEs exactly as listed, whatever they
@@ -328,6 +332,10 @@ Exit status:
       --join-helpers   (split) نوشتن NAME.join.cmd (ویندوز) و NAME.join.sh
                        (macOS، لینوکس) نیز، که قطعه‌ها را بی پروانه به هم
                        پیوند می‌دهند و نتیجه را بررسی می‌کنند
+      --memory=SIZE    (split, join, repair) حافظه‌ای که دادهٔ بازیابی در یک
+                       زمان می‌تواند بگیرد (پیش‌فرض: ۱ GiB یا یک‌چهارم حافظهٔ
+                       رایانه، هر کدام کمتر)؛ آنچه جا نشود در گذرهای دیگری
+                       روی قطعه‌ها محاسبه می‌شود
       --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
                        (join) جایگزینی فایل خروجی‌ای که از پیش هست
       --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
@@ -696,8 +704,12 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
         <translation>حافظه برای بررسی یا تعمیر مجموعه با دادهٔ بازیابی‌اش کافی نیست. برنامه‌های دیگر را ببندید و دوباره بکوشید، یا از رایانه‌ای با حافظهٔ بیشتر استفاده کنید. چیزی تغییر نکرد.</translation>
     </message>
     <message>
-        <source>Not enough memory for the recovery data of this split. Choose a smaller recovery share or a smaller piece size.</source>
-        <translation>حافظه برای دادهٔ بازیابی این تقسیم کافی نیست. سهم بازیابی کوچک‌تر یا اندازهٔ قطعهٔ کوچک‌تری برگزینید.</translation>
+        <source>Not enough memory for the recovery data of this split within the memory budget of %1; give more with --memory or choose a smaller recovery share.</source>
+        <translation>حافظه برای دادهٔ بازیابی این تقسیم در بودجهٔ حافظهٔ %1 کافی نیست؛ با --memory حافظهٔ بیشتری بدهید یا سهم بازیابی کوچک‌تری برگزینید.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to repair the set from its recovery data within the memory budget of %1; give more with --memory. Nothing was changed.</source>
+        <translation>حافظه برای تعمیر مجموعه با دادهٔ بازیابی‌اش در بودجهٔ حافظهٔ %1 کافی نیست؛ با --memory حافظهٔ بیشتری بدهید. چیزی تغییر نکرد.</translation>
     </message>
     <message>
         <source>no whole piece can be rebuilt, only damaged parts of pieces</source>

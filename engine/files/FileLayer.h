@@ -95,6 +95,11 @@ public:
     static File CreateScratch(const std::string& Folder);
     // A second handle on the same open file, for reads at offsets by another owner.
     File Duplicate() const;
+    // For a new file that is to replace another (Create): a handle for reads at offsets of the
+    // file it replaces, which nobody else may open until the new one takes its name; a closed
+    // File where it replaces none, or where the system holds that file for its removal alone
+    // (Windows).
+    File Replaced() const;
 
     // Reads up to Count bytes; 0 only at the end of the file. Retries interrupted calls and
     // raises EReadError on failure.
@@ -256,6 +261,9 @@ void SetReadAtFault(std::function<int(const std::string& Path, std::int64_t Offs
 // The largest file the file system of the folder Dir takes: FatLargestFile (FileTexts.h) on FAT12, FAT16 and
 // FAT32; the largest 64-bit length elsewhere, and when Dir cannot be asked.
 std::int64_t LargestFileSize(const std::string& Dir);
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::int64_t MachineMemory();
 // Seam for tests: the largest file each folder takes, instead of the system's answer. An empty
 // function restores the system's own answers.
 void SetLargestFileCheck(std::function<std::int64_t(const std::string& Dir)> Check);

@@ -330,6 +330,16 @@ File File::Duplicate() const
     return File(Fd, FPath, false);
 }
 
+File File::Replaced() const
+{
+    if (FReplaced == -1)
+        return File();
+    const int Fd = ::fcntl(Descriptor(FReplaced), F_DUPFD_CLOEXEC, 0);
+    if (Fd < 0)
+        RaiseOpenError(FPath, Reason(errno));
+    return File(Fd, FPath, false);
+}
+
 std::size_t File::Read(void* Buffer, std::size_t Count)
 {
     for (;;) {
@@ -819,6 +829,15 @@ std::string IncludeTrailingPathDelimiter(const std::string& Path)
     if (!Path.empty() && IsPathDelimiter(Path.back()))
         return Path;
     return Path + PathDelim;
+}
+
+std::int64_t MachineMemory()
+{
+    const long Pages = ::sysconf(_SC_PHYS_PAGES);
+    const long PageSize = ::sysconf(_SC_PAGESIZE);
+    if (Pages <= 0 || PageSize <= 0)
+        return 0;
+    return static_cast<std::int64_t>(Pages) * PageSize;
 }
 
 } // namespace parvane::fs

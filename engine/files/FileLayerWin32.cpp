@@ -316,6 +316,12 @@ File File::Duplicate() const
     return File(reinterpret_cast<Handle>(Copy), FPath, false);
 }
 
+File File::Replaced() const
+{
+    // The file being replaced is held for its removal only, which gives no reads.
+    return File();
+}
+
 std::size_t File::Read(void* Buffer, std::size_t Count)
 {
     auto* Bytes = static_cast<unsigned char*>(Buffer);
@@ -687,6 +693,15 @@ std::string IncludeTrailingPathDelimiter(const std::string& Path)
     if (!Path.empty() && IsPathDelimiter(Path.back()))
         return Path;
     return Path + PathDelim;
+}
+
+std::int64_t MachineMemory()
+{
+    MEMORYSTATUSEX Status{};
+    Status.dwLength = sizeof(Status);
+    if (!::GlobalMemoryStatusEx(&Status))
+        return 0;
+    return static_cast<std::int64_t>(Status.ullTotalPhys);
 }
 
 } // namespace parvane::fs

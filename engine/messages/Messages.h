@@ -477,8 +477,19 @@ inline constexpr const char* RecoveryOutOfMemoryText = PARVANE_TEXT(
     "Engine", "Not enough memory to check or repair the set from its recovery data. Close other "
               "programs and try again, or use a computer with more memory. Nothing was changed.");
 inline constexpr const char* SplitRecoveryOutOfMemoryText = PARVANE_TEXT(
-    "Engine", "Not enough memory for the recovery data of this split. Choose a smaller recovery "
-              "share or a smaller piece size.");
+    "Engine", "Not enough memory for the recovery data of this split within the memory budget of "
+              "%1; give more with --memory or choose a smaller recovery share.");
+inline TMessage SplitRecoveryOutOfMemoryMessage(const std::string& Budget)
+{
+    return TMessage(SplitRecoveryOutOfMemoryText, {Budget});
+}
+inline constexpr const char* RepairOutOfMemoryText = PARVANE_TEXT(
+    "Engine", "Not enough memory to repair the set from its recovery data within the memory budget "
+              "of %1; give more with --memory. Nothing was changed.");
+inline TMessage RepairOutOfMemoryMessage(const std::string& Budget)
+{
+    return TMessage(RepairOutOfMemoryText, {Budget});
+}
 
 // ---- end of the recovery texts ----
 

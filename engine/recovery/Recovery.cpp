@@ -21,6 +21,7 @@
 #include "PieceNames.h"
 #include "PieceSet.h"
 #include "SizeTables.h"
+#include "SizeTexts.h"
 
 namespace parvane {
 
@@ -33,6 +34,29 @@ static_assert(std::string_view(RecoveryExtension) == par2::Par2Extension,
 bool RecoveryAvailable()
 {
     return true;
+}
+
+std::int64_t DefaultRecoveryMemory()
+{
+    const std::int64_t Machine = fs::MachineMemory();
+    return Machine > 0 ? std::min<std::int64_t>(std::int64_t{1} << 30, Machine / 4)
+                       : std::int64_t{1} << 30;
+}
+
+std::int64_t MemoryBudget(std::int64_t Memory)
+{
+    return Memory > 0 ? Memory : DefaultRecoveryMemory();
+}
+
+std::string BudgetText(std::int64_t Budget)
+{
+    // A budget is mostly given in whole units: "512 MB", "1 GB".
+    for (const auto& [Unit, Name] :
+         {std::pair{std::int64_t{1} << 30, " GB"}, std::pair{std::int64_t{1} << 20, " MB"},
+          std::pair{std::int64_t{1} << 10, " KB"}})
+        if (Budget >= Unit && Budget % Unit == 0)
+            return std::to_string(Budget / Unit) + Name;
+    return ShortSizeText(Budget, 2, PlainNumberStyle());
 }
 
 namespace {

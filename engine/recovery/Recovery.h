@@ -59,6 +59,10 @@ TRecoveryPlan PlanRecovery(const std::string& FileName, std::int64_t FileSize, s
 // Messages.h makes a sentence of it).
 TMessage RecoveryPlanText(const TRecoveryPlan& Plan, bool Written, const TNumberStyle& Style);
 
+// The memory a split's recovery slices, or a repair's, take at most when none is given: the
+// smaller of 1 GiB and a quarter of the machine's memory.
+std::int64_t DefaultRecoveryMemory();
+
 // The extension of every file of a set's recovery data: the index NAME.par2 and its volumes
 // NAME.volA+B.par2.
 inline constexpr const char* RecoveryExtension = ".par2";

@@ -3,6 +3,8 @@
 // EFileError with RecoveryUnavailableMessage, and no set has any.
 #include "RecoveryWriter.h"
 
+#include <algorithm>
+
 #include "FileError.h"
 #include "Messages.h"
 
@@ -23,6 +25,13 @@ class TSliceWriter
 bool RecoveryAvailable()
 {
     return false;
+}
+
+std::int64_t DefaultRecoveryMemory()
+{
+    const std::int64_t Machine = fs::MachineMemory();
+    return Machine > 0 ? std::min<std::int64_t>(std::int64_t{1} << 30, Machine / 4)
+                       : std::int64_t{1} << 30;
 }
 
 TRecoveryPlan PlanRecovery(const std::string&, std::int64_t, std::int64_t, TRecoveryAsk Ask)
@@ -59,7 +68,8 @@ std::vector<std::string> TRecoveryStatus::DamagedPieces() const
 }
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
-                                 const std::vector<std::int64_t>&, std::int64_t, const fs::File&)
+                                 const std::vector<std::int64_t>&, std::int64_t, const fs::File&,
+                                 std::int64_t)
 {
     Unavailable();
 }
@@ -89,7 +99,8 @@ TRecoveryStatus CheckRecoverySet(const std::string&, const TRecoveryEvents&)
 {
     Unavailable();
 }
-std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&, TRebuiltPieces*)
+std::vector<std::string> RepairRecoverySet(const std::string&, const TRecoveryEvents&, std::int64_t,
+                                           TRebuiltPieces*)
 {
     Unavailable();
 }

@@ -17,16 +17,20 @@ namespace parvane {
 
 class TSliceWriter;
 
-// Accumulates the recovery slices of a split as its pieces are written, the input read once,
-// and writes the .par2 files when the split is whole. The pieces are the set's files.
+// Accumulates the recovery slices of a split as its pieces are written, and writes the .par2
+// files when the split is whole. The pieces are the set's files. The slices take at most
+// Memory bytes (0: DefaultRecoveryMemory()): where they do not fit, the split adds up the first
+// band of bytes of every slice, and Write the others a band at a time, read again from Input.
 class TRecoveryWriter
 {
 public:
     // Pieces: the pieces' file names (no folder) and lengths, in order, cut from Input at
-    // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now.
+    // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now. Input stays
+    // open until Write has returned. Raises EFileError naming the budget when the slices cannot
+    // be had within it.
     TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                     const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                    const fs::File& Input);
+                    const fs::File& Input, std::int64_t Memory = 0);
     ~TRecoveryWriter();
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
@@ -39,11 +43,12 @@ public:
     void EndPiece();
     // Writes NAME.par2 and its volumes (Name is the path without ".par2"), each whole or not
     // at all; Stop is asked between slices. Returns false when stopped. Kept hears the name of
-    // a file kept as ".part" when writing fails.
+    // a file kept as ".part" when writing fails (never where the slices are written in bands).
     bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
 
 private:
     std::unique_ptr<TSliceWriter> FSlices;
+    std::int64_t FMemory;
 };
 
 // The .par2 files at the index name of a split of FileName into OutputDir (RecoveryFileFor)
@@ -64,10 +69,12 @@ struct TRecoveryEvents
 TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events);
 // Rebuilds the damaged and missing pieces in place, each written whole and then given its
 // name; returns their paths. Raises EFileError, having changed nothing, when the recovery
-// slices are too few. Returns nothing rebuilt when stopped; nothing has changed then.
+// slices are too few. Returns nothing rebuilt when stopped; nothing has changed then. The
+// slices being worked take at most Memory bytes (0: DefaultRecoveryMemory()): where they do
+// not fit, the pieces are rebuilt a band of bytes of every slice at a time.
 // With Into, nothing is written into the set's folder: each rebuilt piece, checked as in
 // place, goes into a scratch file of Into's folder, which Into keeps for the piece's path.
 std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events,
-                                           TRebuiltPieces* Into = nullptr);
+                                           std::int64_t Memory = 0, TRebuiltPieces* Into = nullptr);
 
 } // namespace parvane

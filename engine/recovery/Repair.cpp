@@ -119,16 +119,6 @@ TSet LoadSet(const std::string& SetFile)
     return Set;
 }
 
-// Reads slice Index of File into Buffer, zero-padded; returns the bytes read.
-std::size_t ReadSlice(const fs::File& Input, std::int64_t SliceSize, std::int64_t Index,
-                      unsigned char* Buffer)
-{
-    const auto Size = static_cast<std::size_t>(SliceSize);
-    const std::size_t Got = ReadFully(Input, Buffer, Size, Index * SliceSize);
-    std::memset(Buffer + Got, 0, Size - Got);
-    return Got;
-}
-
 // Whether slice Index of a piece of Length bytes matches its checksums, read and hashed a
 // chunk at a time, so that a slice takes no more memory than Chunk; Bytes hears what was read.
 bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t SliceSize, std::int64_t Index,
@@ -144,10 +134,10 @@ bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t Slice
             std::min<std::int64_t>(From + SliceSize - At, static_cast<std::int64_t>(Chunk.size())));
         std::size_t Got = 0;
         if (At < End) {
-            Got = ReadFully(Input, Chunk.data(),
-                            std::min<std::size_t>(Want, static_cast<std::size_t>(End - At)), At);
+            const std::size_t Held = std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
+            Got = ReadFully(Input, Chunk.data(), Held, At);
             Bytes += static_cast<std::int64_t>(Got);
-            if (At + static_cast<std::int64_t>(Got) < End)
+            if (Got < Held)
                 return false; // the piece shrank while it was read
         }
         std::memset(Chunk.data() + Got, 0, Want - Got);
@@ -431,8 +421,21 @@ template <typename TOperation> auto WithMemoryMessage(TOperation Operation)
     }
 }
 
+// A piece being rebuilt: its new file, written where nobody sees it until every piece has
+// checked, and its slices' digests, each worked a band after the other as the bytes go out.
+struct TRebuilt
+{
+    std::size_t File = 0;
+    fs::File Output;
+    // The damaged piece it replaces, whose good slices are read through the new file's hold on
+    // it (nothing else may open it now); closed where it was missing.
+    fs::File Old;
+    std::vector<par2::TMd5> Hashes; // per slice
+    std::vector<std::uint32_t> Crcs;
+};
+
 std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events,
-                                TRebuiltPieces* Into)
+                                std::int64_t Budget, TRebuiltPieces* Into)
 {
     TSet Set = LoadSet(SetFile);
     if (!ScanSet(Set, Events))
@@ -449,117 +452,186 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     const auto Size = static_cast<std::size_t>(SliceSize);
     const std::vector<std::uint32_t>& Exponents = Plan.Solution->Exponents;
     const std::size_t N = Plan.Unknown.size();
-    // Only the unknowns of the pieces rebuilt are worked out.
-    std::vector<std::size_t> Wanted;
+    // Only the unknowns of the pieces rebuilt are worked out: unknown J is slice Slice of the
+    // rebuilt piece Piece.
+    struct TWanted
+    {
+        std::size_t Row;
+        std::size_t Piece;
+        std::size_t Slice;
+    };
+    std::vector<TWanted> Wanted;
     for (std::size_t J = 0; J < N; ++J)
-        for (std::size_t I : Plan.Targets) {
-            const TSet::TFile& File = Set.Files[I];
+        for (std::size_t T = 0; T < Plan.Targets.size(); ++T) {
+            const TSet::TFile& File = Set.Files[Plan.Targets[T]];
             if (Plan.Unknown[J] >= File.FirstSlice &&
                 Plan.Unknown[J] < File.FirstSlice + static_cast<std::int32_t>(File.Good.size()))
-                Wanted.push_back(J);
+                Wanted.push_back({J, T, static_cast<std::size_t>(Plan.Unknown[J] - File.FirstSlice)});
         }
 
-    // Each recovery slice less what the slices at hand put into it leaves what the missing
-    // ones put in.
-    std::vector<TAlignedBuffer> Sums;
-    for (std::uint32_t Exponent : Exponents) {
-        Sums.emplace_back(Size);
-        const par2::TRecoverySliceAt& At = Set.Data.RecoverySlices.at(Exponent);
-        if (ReadFully(fs::File::OpenRead(At.Path), Sums.back().Data(), Size, At.Offset) < Size)
-            throw EFileError(DamagedRecoveryDataMessage(At.Path));
-    }
-    // The bytes of the damaged pieces that are still good, kept for their rebuilding.
-    std::map<std::size_t, std::vector<unsigned char>> Rebuilt;
-    for (std::size_t I : Plan.Targets)
-        Rebuilt[I].assign(static_cast<std::size_t>(Set.Files[I].Description->Length), 0);
+    // The sums of the recovery slices used and the slice being worked out share the budget: the
+    // same band of each, as wide as fits, the bands of a slice of one width.
+    const std::int64_t Widest = Budget / static_cast<std::int64_t>(N + 1) / Alignment * Alignment;
+    if (Widest < std::min(SliceSize, MinBand))
+        throw EFileError(RepairOutOfMemoryMessage(BudgetText(Budget)));
+    const std::size_t Band =
+        Widest >= SliceSize ? Size
+                            : static_cast<std::size_t>(
+                                  RoundUp(CeilDiv(SliceSize, CeilDiv(SliceSize, Widest)), Alignment));
 
-    TAlignedBuffer Reading(Size);
-    TAlignedBuffer Working(Size);
+    std::vector<TAlignedBuffer> Sums;
+    for (std::size_t Row = 0; Row < N; ++Row)
+        Sums.emplace_back(Band);
+    TAlignedBuffer Target(Band);
+    const std::size_t Chunk = std::min(PassChunk, Band);
+    TAlignedBuffer Reading(Chunk);
+    TAlignedBuffer Working(Chunk);
+    TAlignedBuffer Zeros(std::min<std::size_t>(Band, BlockBytes));
     std::vector<std::uint16_t> Factors(N);
+    std::vector<TRebuilt> Rebuilt;
+    std::map<std::size_t, std::size_t> RebuiltOf; // file, its place in Rebuilt
+    for (const std::size_t I : Plan.Targets) {
+        const std::size_t Slices = Set.Files[I].Good.size();
+        RebuiltOf[I] = Rebuilt.size();
+        // Into the joined file's folder where the set's is not to be written; the damaged piece
+        // is then read as it lies.
+        fs::File Output = Into ? fs::File::CreateScratch(Into->Folder())
+                               : fs::File::Create(Set.Files[I].Path);
+        fs::File Old = Into ? fs::File() : Output.Replaced();
+        Rebuilt.push_back({I, std::move(Output), std::move(Old), std::vector<par2::TMd5>(Slices),
+                           std::vector<std::uint32_t>(Slices, 0)});
+    }
+    const auto AddZeros = [&](TRebuilt& Piece, std::size_t Slice, std::size_t Count) {
+        for (std::size_t Left = Count; Left > 0;) {
+            const std::size_t Step = std::min(Left, BlockBytes);
+            Piece.Hashes[Slice].Add(Zeros.Data(), Step);
+            Piece.Crcs[Slice] = par2::Crc32(Piece.Crcs[Slice], Zeros.Data(), Step);
+            Left -= Step;
+        }
+    };
     // Made after what its jobs use, so that it waits for them before those go, however the
     // repair ends.
     TTwoWorkers Workers;
 
-    for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
-        const std::size_t I = Set.ByName[Number];
-        const TSet::TFile& File = Set.Files[I];
-        if (Events.OnPiece)
-            Events.OnPiece(static_cast<std::int32_t>(Number + 1),
-                           static_cast<std::int32_t>(Set.ByName.size()), File.Path);
-        if (!File.Used || File.State == TPieceState::Missing)
-            continue;
-        fs::File Input = fs::File::OpenRead(File.Path);
-        for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice) {
-            if (!File.Good[Slice])
+    for (std::size_t From = 0; From < Size; From += Band) {
+        const std::size_t Bytes = std::min(Band, Size - From);
+        // Each recovery slice less what the slices at hand put into it leaves what the missing
+        // ones put in.
+        for (std::size_t Row = 0; Row < N; ++Row) {
+            const par2::TRecoverySliceAt& At = Set.Data.RecoverySlices.at(Exponents[Row]);
+            if (ReadFully(fs::File::OpenRead(At.Path), Sums[Row].Data(), Bytes,
+                          At.Offset + static_cast<std::int64_t>(From)) < Bytes)
+                throw EFileError(DamagedRecoveryDataMessage(At.Path));
+        }
+        for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
+            const std::size_t I = Set.ByName[Number];
+            const TSet::TFile& File = Set.Files[I];
+            if (Events.OnPiece)
+                Events.OnPiece(static_cast<std::int32_t>(Number + 1),
+                               static_cast<std::int32_t>(Set.ByName.size()), File.Path);
+            if (!File.Used || File.State == TPieceState::Missing)
                 continue;
-            if (Events.Stop && Events.Stop())
-                return {};
-            const std::size_t Got =
-                ReadSlice(Input, SliceSize, static_cast<std::int64_t>(Slice), Reading.Data());
-            if (const auto Kept = Rebuilt.find(I); Kept != Rebuilt.end()) {
-                const std::size_t From = Slice * Size;
-                std::memcpy(Kept->second.data() + From, Reading.Data(),
-                            std::min(Size, Kept->second.size() - From));
+            const auto Kept = RebuiltOf.find(I);
+            TRebuilt* Piece = Kept == RebuiltOf.end() ? nullptr : &Rebuilt[Kept->second];
+            fs::File Opened;
+            if (!Piece || !Piece->Old.IsOpen())
+                Opened = fs::File::OpenRead(File.Path);
+            const fs::File& Input = Opened.IsOpen() ? Opened : Piece->Old;
+            for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice) {
+                if (!File.Good[Slice])
+                    continue;
+                if (Events.Stop && Events.Stop())
+                    return {};
+                // The slice's bytes in the band; its padding adds nothing.
+                const std::int64_t Start = static_cast<std::int64_t>(Slice) * SliceSize;
+                const auto Held =
+                    static_cast<std::size_t>(std::min(SliceSize, File.Description->Length - Start));
+                const std::size_t End = std::min(From + Bytes, std::max(Held, From));
+                for (std::size_t At = From; At < End; At += Chunk) {
+                    const std::size_t Want = std::min(Chunk, End - At);
+                    const std::size_t Got =
+                        ReadFully(Input, Reading.Data(), Want, Start + static_cast<std::int64_t>(At));
+                    // Zeros where the piece shrank since it was checked (the slices' digests then
+                    // refuse what is rebuilt), and after an odd last byte.
+                    std::memset(Reading.Data() + Got, 0, Want - Got + Want % 2);
+                    if (Piece) {
+                        Piece->Output.Seek(Start + static_cast<std::int64_t>(At));
+                        Piece->Output.Write(Reading.Data(), Want);
+                        Piece->Hashes[Slice].Add(Reading.Data(), Want);
+                        Piece->Crcs[Slice] = par2::Crc32(Piece->Crcs[Slice], Reading.Data(), Want);
+                    }
+                    std::swap(Reading, Working);
+                    const std::uint16_t Constant =
+                        gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+                    const unsigned char* Data = Working.Data();
+                    const std::size_t Even = Want + Want % 2;
+                    const std::size_t Offset = At - From;
+                    Workers.Wait();
+                    for (std::size_t Row = 0; Row < N; ++Row)
+                        Factors[Row] = gf::Power(Constant, Exponents[Row]);
+                    Workers.Start([&, Data, Even, Offset](int Part) {
+                        const std::size_t Begin = TTwoWorkers::Split(Even, Part);
+                        MultiplyAddEach(Sums, Offset + Begin, Data + Begin,
+                                        TTwoWorkers::Split(Even, Part + 1) - Begin, Factors);
+                    });
+                    if (Events.OnBytes)
+                        Events.OnBytes(static_cast<std::int64_t>(Want));
+                }
+                if (Piece)
+                    AddZeros(*Piece, Slice, From + Bytes - std::max(End, From));
             }
-            std::swap(Reading, Working);
-            const std::uint16_t Constant =
-                gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
-            const unsigned char* Data = Working.Data();
             Workers.Wait();
-            for (std::size_t Row = 0; Row < N; ++Row)
-                Factors[Row] = gf::Power(Constant, Exponents[Row]);
-            Workers.Start([&, Data](int Part) {
-                const std::size_t From = TTwoWorkers::Split(Size, Part);
-                MultiplyAddEach(Sums, From, Data + From, TTwoWorkers::Split(Size, Part + 1) - From,
-                                Factors);
-            });
-            if (Events.OnBytes)
-                Events.OnBytes(static_cast<std::int64_t>(Got));
         }
         Workers.Wait();
-    }
-    Workers.Wait();
-    // The missing slices: the inverse applied to those sums.
-    std::map<std::int32_t, TAlignedBuffer> Slices;
-    for (const std::size_t Row : Wanted) {
-        unsigned char* Target = Slices.emplace(Plan.Unknown[Row], Size).first->second.Data();
-        const std::vector<std::uint16_t>& Inverse = Plan.Solution->Rows[Row];
-        Workers.Start([&, Target](int Part) {
-            const std::size_t To = TTwoWorkers::Split(Size, Part + 1);
-            // A chunk of the target stays in the cache while every sum goes into it.
-            for (std::size_t At = TTwoWorkers::Split(Size, Part); At < To; At += RegionChunk)
-                for (std::size_t Column = 0; Column < N; ++Column)
-                    gf::MultiplyAdd(Target + At, Sums[Column].Data() + At, Inverse[Column],
-                                    std::min(RegionChunk, To - At));
-        });
-        Workers.Wait();
-    }
-    for (auto& [I, Bytes] : Rebuilt) {
-        const TSet::TFile& File = Set.Files[I];
-        for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
-            if (!File.Good[Slice]) {
-                const std::size_t From = Slice * Size;
-                std::memcpy(Bytes.data() + From,
-                            Slices.at(File.FirstSlice + static_cast<std::int32_t>(Slice)).Data(),
-                            std::min(Size, Bytes.size() - From));
+        // The band of each missing slice: the inverse applied to those sums.
+        for (const TWanted& Slice : Wanted) {
+            if (Events.Stop && Events.Stop())
+                return {};
+            std::memset(Target.Data(), 0, Bytes);
+            const std::vector<std::uint16_t>& Inverse = Plan.Solution->Rows[Slice.Row];
+            Workers.Start([&](int Part) {
+                const std::size_t To = TTwoWorkers::Split(Bytes, Part + 1);
+                // A chunk of the target stays in the cache while every sum goes into it.
+                for (std::size_t At = TTwoWorkers::Split(Bytes, Part); At < To; At += RegionChunk)
+                    for (std::size_t Column = 0; Column < N; ++Column)
+                        gf::MultiplyAdd(Target.Data() + At, Sums[Column].Data() + At, Inverse[Column],
+                                        std::min(RegionChunk, To - At));
+            });
+            Workers.Wait();
+            TRebuilt& Piece = Rebuilt[Slice.Piece];
+            const std::int64_t Start = static_cast<std::int64_t>(Slice.Slice) * SliceSize;
+            const std::int64_t Held =
+                std::min(SliceSize, Set.Files[Piece.File].Description->Length - Start);
+            if (static_cast<std::int64_t>(From) < Held) {
+                Piece.Output.Seek(Start + static_cast<std::int64_t>(From));
+                Piece.Output.Write(Target.Data(),
+                                   std::min(Bytes, static_cast<std::size_t>(Held) - From));
             }
-        if (par2::Md5Of(Bytes.data(), Bytes.size()) != File.Description->Md5)
-            throw EFileError(RebuildFailedMessage(File.Path));
+            // The padding too: worked out wrong, it shows in the slice's digest.
+            Piece.Hashes[Slice.Slice].Add(Target.Data(), Bytes);
+            Piece.Crcs[Slice.Slice] = par2::Crc32(Piece.Crcs[Slice.Slice], Target.Data(), Bytes);
+        }
     }
-    // Every rebuilt piece has checked: each is written whole and then takes its name.
+    // Every slice of every rebuilt piece must match its checksums before any piece takes its
+    // name; the whole piece is then what the recovery data describes.
+    for (TRebuilt& Piece : Rebuilt) {
+        const TSet::TFile& File = Set.Files[Piece.File];
+        for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
+            if (Piece.Hashes[Slice].Finish() != (*File.Slices)[Slice].Md5 ||
+                Piece.Crcs[Slice] != (*File.Slices)[Slice].Crc)
+                throw EFileError(RebuildFailedMessage(File.Path));
+    }
     std::vector<std::string> Paths;
-    for (auto& [I, Bytes] : Rebuilt) {
+    for (TRebuilt& Piece : Rebuilt) {
         if (Events.Stop && Events.Stop())
             return Paths;
-        const TSet::TFile& File = Set.Files[I];
-        fs::File Output = Into ? fs::File::CreateScratch(Into->Folder()) : fs::File::Create(File.Path);
-        Output.Write(Bytes.data(), Bytes.size());
+        const TSet::TFile& File = Set.Files[Piece.File];
         if (Into)
-            Into->Add(File.Path, std::move(Output));
+            Into->Add(File.Path, std::move(Piece.Output));
         else
-            Output.Commit();
+            Piece.Output.Commit();
         if (Events.OnBytes)
-            Events.OnBytes(static_cast<std::int64_t>(Bytes.size()));
+            Events.OnBytes(File.Description->Length);
         Paths.push_back(File.Path);
     }
     std::sort(Paths.begin(), Paths.end());
@@ -582,9 +654,16 @@ TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEven
 }
 
 std::vector<std::string> RepairRecoverySet(const std::string& SetFile, const TRecoveryEvents& Events,
-                                           TRebuiltPieces* Into)
+                                           std::int64_t Memory, TRebuiltPieces* Into)
 {
-    return WithMemoryMessage([&] { return Repair(SetFile, Events, Into); });
+    const std::int64_t Budget = MemoryBudget(Memory);
+    try {
+        return Repair(SetFile, Events, Budget, Into);
+    } catch (const std::bad_alloc&) {
+        throw EFileError(RepairOutOfMemoryMessage(BudgetText(Budget)));
+    } catch (const std::length_error&) {
+        throw EFileError(RepairOutOfMemoryMessage(BudgetText(Budget)));
+    }
 }
 
 } // namespace parvane

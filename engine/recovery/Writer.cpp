@@ -27,9 +27,12 @@ using par2::TId;
 
 TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                            const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                           const fs::File& Input)
+                           const fs::File& Input, std::int64_t Memory)
     : FPlan(Plan),
       FSlice(static_cast<std::size_t>(Plan.SliceSize)),
+      FInput(Input),
+      FPieceSize(PieceSize),
+      FBand(FSlice),
       FZeros(BlockBytes),
       FPool(2, [this] { WakeOnFailure(); })
 {
@@ -67,11 +70,24 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
             File.Slices.resize(1);
         AllOneSlice = AllOneSlice && File.OneSlice;
     }
+    // The ring's lag takes at most a quarter of the budget, the recovery slices what is left: the
+    // same band of each, as wide as fits, the bands of a slice of one width.
+    const std::int64_t Budget = MemoryBudget(Memory);
+    const auto Lag = static_cast<std::uint64_t>(CeilDiv(Plan.SliceSize, std::int64_t{BlockBytes}));
+    const std::uint64_t LagBlocks =
+        AllOneSlice ? std::min({Lag, MaxLagBlocks, static_cast<std::uint64_t>(Budget / 4) / BlockBytes})
+                    : 0;
+    const std::int64_t Widest = (Budget - static_cast<std::int64_t>(LagBlocks * BlockBytes)) /
+                                std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
+    if (Widest < std::min(Plan.SliceSize, MinBand))
+        throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(Budget)));
+    if (Widest < Plan.SliceSize)
+        FBand = static_cast<std::size_t>(
+            RoundUp(CeilDiv(Plan.SliceSize, CeilDiv(Plan.SliceSize, Widest)), Alignment));
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
-        FRecovery.emplace_back(FSlice);
-    const auto Lag = static_cast<std::uint64_t>(CeilDiv(Plan.SliceSize, std::int64_t{BlockBytes}));
-    FRing.resize(RingBlocks + (AllOneSlice ? std::min(Lag, MaxLagBlocks) : 0));
+        FRecovery.emplace_back(FBand);
+    FRing.resize(RingBlocks + LagBlocks);
     for (TBlock& Block : FRing) {
         Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
         Block.Factors.resize(FRecovery.size());
@@ -272,7 +288,9 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
             File.Slices.push_back({Hash.Finish(), SliceCrc});
         }
     }
-    const std::size_t Bytes = Block.Bytes + Block.Bytes % 2;
+    // Only the first band is added up here; Write adds the others.
+    const std::size_t Bytes =
+        std::min(Block.Bytes + Block.Bytes % 2, FBand > Block.SliceAt ? FBand - Block.SliceAt : 0);
     for (std::size_t Done = 0; Done < Bytes;) {
         const std::size_t At = Block.SliceAt + Done;
         const std::size_t Stripe = At / StripeBytes;
@@ -323,6 +341,8 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     };
     if (!WriteFile(par2::IndexFileName(Name), [](fs::File&) { return true; }))
         return false;
+    if (FBand < FSlice)
+        return WriteBands(Name, SetId, Critical, Stop);
     // The recovery slice packets' hashes, the slices taken in turn by the pool's threads.
     std::vector<TId> PacketMd5(FRecovery.size());
     {
@@ -362,19 +382,149 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     return true;
 }
 
+bool TSliceWriter::WriteBands(const std::string& Name, const TId& SetId, const std::string& Critical,
+                              const std::function<bool()>& Stop)
+{
+    // The ring is done with; the passes read into buffers of their own.
+    for (TBlock& Block : FRing)
+        Block.Buffer.reset();
+    const auto Count = static_cast<std::uint32_t>(FRecovery.size());
+    const std::size_t HeaderBytes = par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size();
+    // Where each recovery slice's packet begins, in which volume.
+    struct TPlace
+    {
+        std::size_t Volume = 0;
+        std::int64_t At = 0;
+    };
+    std::vector<TPlace> Places(Count);
+    std::vector<fs::File> Outputs;
+    std::vector<std::int64_t> Ends;
+    // The volumes laid out as a split in one pass lays them out (Write).
+    const std::uint32_t MostPerVolume =
+        FPlan.VolumeSlices > 0 ? static_cast<std::uint32_t>(FPlan.VolumeSlices) : UINT32_MAX;
+    for (const par2::TVolume& Volume : par2::VolumeLayout(Name, Count, MostPerVolume)) {
+        std::int64_t At = 0;
+        for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count; ++Exponent) {
+            Places[Exponent] = {Outputs.size(), At};
+            At += static_cast<std::int64_t>(HeaderBytes + FSlice);
+        }
+        Outputs.push_back(fs::File::Create(Volume.Path));
+        Ends.push_back(At);
+    }
+    // The packets' hashes, a band after the other.
+    std::vector<par2::TMd5> Hashes(Count);
+    for (std::uint32_t Exponent = 0; Exponent < Count; ++Exponent) {
+        const std::string Head = par2::RecoverySliceHashedHead(SetId, Exponent);
+        Hashes[Exponent].Add(Head.data(), Head.size());
+    }
+    TWorkerPool Workers;
+    const unsigned Parts = std::max(1u, Workers.Threads());
+    for (std::size_t From = 0; From < FSlice; From += FBand) {
+        const std::size_t Bytes = std::min(FBand, FSlice - From);
+        if (From > 0 && !AddBand(From, Bytes, Stop, Workers))
+            return false;
+        Workers.Run(Parts, [&](unsigned Part) {
+            for (std::uint32_t Exponent = Part; Exponent < Count; Exponent += Parts)
+                Hashes[Exponent].Add(FRecovery[Exponent].Data(), Bytes);
+        });
+        for (std::uint32_t Exponent = 0; Exponent < Count; ++Exponent) {
+            if (Stop && Stop())
+                return false;
+            fs::File& Output = Outputs[Places[Exponent].Volume];
+            Output.Seek(Places[Exponent].At + static_cast<std::int64_t>(HeaderBytes + From));
+            Output.Write(FRecovery[Exponent].Data(), Bytes);
+        }
+    }
+    for (std::uint32_t Exponent = 0; Exponent < Count; ++Exponent) {
+        fs::File& Output = Outputs[Places[Exponent].Volume];
+        Output.Seek(Places[Exponent].At);
+        WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
+                                                      Hashes[Exponent].Finish()));
+    }
+    for (std::size_t Volume = 0; Volume < Outputs.size(); ++Volume) {
+        Outputs[Volume].Seek(Ends[Volume]);
+        WriteString(Outputs[Volume], Critical);
+    }
+    for (fs::File& Output : Outputs)
+        Output.Commit();
+    return true;
+}
+
+bool TSliceWriter::AddBand(std::size_t From, std::size_t Bytes, const std::function<bool()>& Stop,
+                           TWorkerPool& Workers)
+{
+    for (TAlignedBuffer& Slice : FRecovery)
+        std::memset(Slice.Data(), 0, Bytes);
+    const unsigned Parts = std::max(1u, Workers.Threads());
+    // Read into one buffer while the workers add up the other.
+    TAlignedBuffer Buffers[2] = {TAlignedBuffer(PassChunk), TAlignedBuffer(PassChunk)};
+    std::vector<std::uint16_t> Factors[2];
+    int Turn = 0;
+    const std::int64_t SliceSize = FPlan.SliceSize;
+    for (std::size_t I = 0; I < FFiles.size(); ++I) {
+        const TFile& File = FFiles[I];
+        const std::int64_t Length = File.Description.Length;
+        for (std::int32_t Slice = 0; Slice < SlicesOf(Length, SliceSize); ++Slice) {
+            if (Stop && Stop()) {
+                Workers.Wait();
+                return false;
+            }
+            // The slice's bytes in the file; its padding adds nothing.
+            const std::int64_t Start = std::int64_t{Slice} * SliceSize;
+            const auto Held = static_cast<std::size_t>(std::min(SliceSize, Length - Start));
+            if (Held <= From)
+                continue;
+            const std::size_t End = std::min(From + Bytes, Held);
+            const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + Slice);
+            for (std::size_t At = From; At < End; At += PassChunk) {
+                const std::size_t Want = std::min(PassChunk, End - At);
+                unsigned char* Data = Buffers[Turn].Data();
+                const std::size_t Got = ReadFully(FInput, Data, Want,
+                                                  static_cast<std::int64_t>(I) * FPieceSize + Start +
+                                                      static_cast<std::int64_t>(At));
+                // Zeros where the input shrank, and after an odd last byte; the split's own
+                // checks report a changed input.
+                std::memset(Data + Got, 0, Want - Got + Want % 2);
+                const std::size_t Even = Want + Want % 2;
+                std::vector<std::uint16_t>& Powers = Factors[Turn];
+                Powers.resize(FRecovery.size());
+                std::uint16_t Factor = 1;
+                for (std::uint16_t& Power : Powers) {
+                    Power = Factor;
+                    Factor = gf::Multiply(Factor, Constant);
+                }
+                Workers.Wait();
+                Workers.Start(Parts, [this, Data, &Powers, Offset = At - From, Even,
+                                      Parts](unsigned Part) {
+                    const std::size_t Begin =
+                        PartBegin(Even, Part, Parts, static_cast<std::size_t>(Alignment));
+                    const std::size_t Finish =
+                        PartBegin(Even, Part + 1, Parts, static_cast<std::size_t>(Alignment));
+                    if (Finish > Begin)
+                        MultiplyAddEach(FRecovery, Offset + Begin, Data + Begin, Finish - Begin, Powers);
+                });
+                Turn ^= 1;
+            }
+        }
+    }
+    Workers.Wait();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Checking and repairing
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                                 const fs::File& Input)
+                                 const fs::File& Input, std::int64_t Memory)
+    : FMemory(MemoryBudget(Memory))
 {
-    // The recovery slices are held in memory while the split runs: too many or too large for
-    // this machine is the share's or the piece size's doing.
+    // The recovery slices are held within the budget while the split runs; a machine that
+    // has not even that to give is told as the budget's doing.
     try {
-        FSlices = std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input);
+        FSlices = std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input, FMemory);
     } catch (const std::bad_alloc&) {
-        throw EFileError(TMessage(SplitRecoveryOutOfMemoryText));
+        throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(FMemory)));
     }
 }
 TRecoveryWriter::~TRecoveryWriter() = default;
@@ -397,7 +547,11 @@ void TRecoveryWriter::EndPiece()
 bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>& Stop,
                             std::string& Kept)
 {
-    return FSlices->Write(Name, Stop, Kept);
+    try {
+        return FSlices->Write(Name, Stop, Kept);
+    } catch (const std::bad_alloc&) {
+        throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(FMemory)));
+    }
 }
 
 std::vector<std::string> StaleRecoveryFiles(const std::string& OutputDir, const std::string& FileName)

@@ -161,6 +161,8 @@ private Q_SLOTS:
     void recoveryData();
     void recoveryForms_data();
     void recoveryForms();
+    void memoryBudget_data();
+    void memoryBudget();
     void joinRefusalsLeaveADamagedSetAlone_data();
     void joinRefusalsLeaveADamagedSetAlone();
     void killedSplitLeavesNoWholeSet_data();
@@ -752,6 +754,17 @@ void tst_CommandLine::usageErrors_data()
     const QString NoByte = u"invalid size '%1': a piece must hold at least one byte"_s;
     for (const QString& Size : {u"0"_s, u"0K"_s, u"0.0001K"_s})
         QTest::addRow("--size %s", qPrintable(Size)) << Split(Size) << NoByte.arg(Size) << false;
+    QTest::newRow("--memory with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--memory=1G"_s}
+                                          << u"option '--memory' does not go with verify"_s << false;
+    QTest::newRow("--memory without its value")
+        << QStringList{u"repair"_s, u"f.bin.001"_s, u"--memory"_s}
+        << u"option '--memory' requires an argument"_s << false;
+    for (const QStringList& Command :
+         {Split(u"4KB"_s), QStringList{u"join"_s, u"a.part"_s}, QStringList{u"repair"_s, u"a.part"_s}})
+        for (const QString& Size : {u"lots"_s, u"1.5"_s, u"-5M"_s})
+            QTest::addRow("%s --memory %s", qPrintable(Command.front()), qPrintable(Size))
+                << Command + QStringList{u"--memory"_s, Size}
+                << (Size == u"1.5"_s ? Fraction : BadSize).arg(Size) << false;
     QTest::newRow("split with no FILE")
         << QStringList{u"split"_s, u"--size=4KB"_s} << u"missing FILE after 'split'"_s << false;
     QTest::newRow("join with no FILE")
@@ -1576,6 +1589,72 @@ void tst_CommandLine::recoveryForms()
     QCOMPARE(Split.Status, Status);
     QVERIFY2(Split.Out.startsWith(Out), Split.Out.constData());
     QCOMPARE(QFile::exists(Path(u"f.bin.par2"_s)), Status == 0);
+}
+
+void tst_CommandLine::memoryBudget_data()
+{
+    QTest::addColumn<QString>("SplitMemory"); // --memory of the split, when given
+    QTest::addColumn<QStringList>("Command"); // after f.bin.002 is removed; none: the split alone
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QByteArray>("Err");
+
+    const QByteArray Rebuilt("parvane: Rebuilt piece 'f.bin.002' from the recovery data.\n");
+    // Five pieces of 20,000 bytes, two recovery slices of 10,000 bytes that rebuild any one of
+    // them: 8 KiB holds a band of 4 KiB of each, 16 KiB the repair's two sums and its rebuilt
+    // slice a band at a time.
+    QTest::newRow("split and repair in bands")
+        << u"8K"_s << QStringList{u"repair"_s, u"out/f.bin.001"_s, u"--memory=16K"_s} << 0 << Rebuilt;
+    QTest::newRow("join that repairs in bands")
+        << u"8K"_s << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--memory"_s, u"16 KiB"_s} << 0
+        << Rebuilt;
+    QTest::newRow("a split budget too small")
+        << u"1K"_s << QStringList() << 1
+        << QByteArray("parvane: Not enough memory for the recovery data of this split within the memory "
+                      "budget of 1 KB; give more with --memory or choose a smaller recovery share.\n");
+    QTest::newRow("a repair budget too small")
+        << QString() << QStringList{u"repair"_s, u"out/f.bin.001"_s, u"--memory=6K"_s} << 1
+        << QByteArray("parvane: Not enough memory to repair the set from its recovery data within the "
+                      "memory budget of 6 KB; give more with --memory. Nothing was changed.\n");
+}
+
+// --memory bounds what the recovery data takes: within it the split and the repair work in
+// bands, below what a band needs each says so, naming the budget, and nothing has changed.
+void tst_CommandLine::memoryBudget()
+{
+    QFETCH(QString, SplitMemory);
+    QFETCH(QStringList, Command);
+    QFETCH(int, Status);
+    QFETCH(QByteArray, Err);
+
+    Write(u"f.bin"_s, Pattern(100'000, 3));
+    QStringList Arguments{u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--output=out"_s,
+                          u"--recovery=1piece"_s};
+    if (!SplitMemory.isEmpty())
+        Arguments << u"--memory"_s << SplitMemory;
+    const TRun Split = Run(Arguments);
+    if (Command.isEmpty()) {
+        QCOMPARE(Split.Err, Err);
+        QCOMPARE(Split.Status, Status);
+        QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Status, 0);
+    QVERIFY(QFile::remove(Path(u"out/f.bin.002"_s)));
+    const QStringList Before = QDir(Path(u"out"_s)).entryList(QDir::Files);
+    const TRun Result = Run(Command);
+    QCOMPARE(Result.Err, Err);
+    QCOMPARE(Result.Status, Status);
+    if (Status != 0) {
+        QCOMPARE(QDir(Path(u"out"_s)).entryList(QDir::Files), Before);
+        return;
+    }
+    QByteArray Pieces;
+    for (int Number = 1; Number <= 5; ++Number)
+        Pieces += Read(u"out/f.bin.00%1"_s.arg(Number));
+    QCOMPARE(Pieces, Pattern(100'000, 3));
+    if (Command.front() == u"join"_s)
+        QCOMPARE(Read(u"out/f.bin"_s), Pattern(100'000, 3));
 }
 
 void tst_CommandLine::joinRefusalsLeaveADamagedSetAlone_data()

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery data: its layout, repairs from the data a split writes, and the same files as the
 // PAR2 tool `par2` reads and writes.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -410,5 +413,108 @@ INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
                              return CopyPathName(std::get<0>(Info.param)) + "_Pieces" +
                                     std::to_string(std::get<1>(Info.param));
                          });
+
+// ---- Recovery data within a memory budget ----
+
+struct TBandCase
+{
+    const char* Name;
+    std::int64_t PieceSize;
+    int Percent;
+    std::int64_t Memory;
+    std::vector<int> Removed;                          // pieces, from 0
+    std::vector<std::pair<int, std::int64_t>> Damaged; // piece, offset
+};
+
+class RecoveryInBands : public testing::TestWithParam<TBandCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!parvane::RecoveryAvailable())
+            GTEST_SKIP() << "this build has no recovery data";
+    }
+};
+
+// Recovery slices that a small budget holds less than a third of: the split adds them up a
+// band at a time, in passes over the input after the pieces, and writes the very files a
+// split that holds them whole writes; the PAR2 tool verifies and repairs them; and Parvane's
+// repair under the same budget rebuilds the pieces a band at a time.
+TEST_P(RecoveryInBands, SplitAndRepairInSeveralPasses)
+{
+    const TBandCase& Case = GetParam();
+    TTempDir Dir(ScratchBase(200 << 20));
+    const std::string Original = PatternBytes(5 * Case.PieceSize + 1'234'567, 9);
+    const auto SplitWith = [&](const std::string& Folder, std::int64_t Memory) {
+        MakeDirectory(Folder);
+        WriteFile(Folder + "/data.bin", Original);
+        TFileSplitter Splitter;
+        Splitter.FileName = Folder + "/data.bin";
+        Splitter.PieceSize = Case.PieceSize;
+        Splitter.RecoveryPercent = Case.Percent;
+        Splitter.RecoveryMemory = Memory;
+        Splitter.Split();
+        return Splitter.RecoveryPlan;
+    };
+    const parvane::TRecoveryPlan Plan = SplitWith(Dir / "whole", 1 << 30);
+    SplitWith(Dir / "bands", Case.Memory);
+    ASSERT_GT(std::int64_t{Plan.RecoverySlices} * Plan.SliceSize, 3 * Case.Memory);
+    const std::vector<std::string> Files = ListDir(Dir / "whole");
+    ASSERT_EQ(Files, ListDir(Dir / "bands"));
+    for (const std::string& Name : Files) {
+        EXPECT_TRUE(ReadFile(Dir / ("whole/" + Name)) == ReadFile(Dir / ("bands/" + Name))) << Name;
+    }
+
+    const std::string Index = Dir / "bands/data.bin.par2";
+    std::vector<std::string> Pieces;
+    for (int Number = 1; Number <= 6; ++Number)
+        Pieces.push_back(Dir / ("bands/data.bin.00" + std::to_string(Number)));
+    const auto Spoil = [&] {
+        std::vector<std::string> Spoilt;
+        for (const int Piece : Case.Removed) {
+            std::remove(Pieces[static_cast<std::size_t>(Piece)].c_str());
+            Spoilt.push_back(Pieces[static_cast<std::size_t>(Piece)]);
+        }
+        for (const auto& [Piece, Offset] : Case.Damaged) {
+            Damage(Pieces[static_cast<std::size_t>(Piece)], Offset);
+            Spoilt.push_back(Pieces[static_cast<std::size_t>(Piece)]);
+        }
+        std::sort(Spoilt.begin(), Spoilt.end());
+        return Spoilt;
+    };
+    if (HavePar2()) {
+        EXPECT_EQ(0, RunQuietly("par2 verify -q " + Quoted(Index)));
+    }
+
+    TFileSplitter Splitter;
+    Splitter.RecoveryMemory = Case.Memory;
+    int PiecesRead = 0;
+    Splitter.OnPiece = [&](TFileSplitter&, std::int32_t, std::int32_t, const std::string&) {
+        ++PiecesRead;
+    };
+    const std::vector<std::string> Spoilt = Spoil();
+    EXPECT_EQ(Spoilt, Splitter.Repair(Index));
+    EXPECT_EQ(Original, Joined(Pieces));
+    // The check reads the pieces once, the repair in three passes or more.
+    EXPECT_GE(PiecesRead, 6 * 4);
+    EXPECT_FALSE(Splitter.CheckRecovery(Index).Damaged());
+
+    if (!HavePar2())
+        return;
+    Spoil();
+    EXPECT_EQ(0, RunQuietly("par2 repair -q " + Quoted(Index)));
+    EXPECT_EQ(Original, Joined(Pieces));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RecoveryInBands,
+    testing::Values(
+        // Each piece one slice of 4 MiB, three recovery slices, a budget of 1 MiB.
+        TBandCase{"OneSliceAPiece", 4 << 20, 40, 1 << 20, {1}, {{3, 3'000'000}}},
+        // Pieces of four slices of 1 MiB, three recovery slices, a budget of 256 KiB.
+        TBandCase{"SeveralSlicesAPiece", 4 << 20, 10, 256 << 10, {}, {{0, 100}, {4, 1'000'000}}},
+        // An odd piece size, a budget that is no multiple of the field's alignment.
+        TBandCase{"OddSizes", (3 << 20) + 1, 50, 1'000'003, {0}, {{5, 1'234'566}}}),
+    [](const testing::TestParamInfo<TBandCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

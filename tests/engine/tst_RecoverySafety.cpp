@@ -3,13 +3,17 @@
 // plans, a rebuild that does not check, names and lengths that are not the set's, sizes and
 // counts no set on disk can hold, and the choice of recovery slices. The .par2 files are made
 // by the packet generator (Par2Craft.h), each packet with a correct MD5.
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -530,21 +534,98 @@ TEST(RecoveryBounds, InversionHearsStop)
     EXPECT_EQ((std::vector<std::string>{"stop.bin.par2"}), ListDir(Dir.Path()));
 }
 
-// Out of memory while repairing is the engine's message, which says what to do: two lost
-// pieces of 32 MiB each need more than the child may have.
+// Out of memory while repairing is the engine's message, which names the budget and says what
+// to do: two lost pieces of 72 MiB each, under a budget of 1 GiB, need more than the child may
+// have. Under a budget of 16 MiB the same repair is worked a band at a time within it, to its
+// end: the crafted recovery slices are no sums of the pieces, and the rebuilt ones are refused.
 TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
 {
-    TTempDir Dir(ScratchBase(200 << 20));
+    TTempDir Dir(ScratchBase(400 << 20));
     TCraftSet Set;
-    Set.SliceSize = 32 << 20;
-    Set.Files = {{"mem.bin.001", PatternBytes(32 << 20, 6)}, {"mem.bin.002", PatternBytes(32 << 20, 8)}};
+    Set.SliceSize = 72 << 20;
+    Set.Files = {{"mem.bin.001", PatternBytes(72 << 20, 6)}, {"mem.bin.002", PatternBytes(72 << 20, 8)}};
     Set.Exponents = {0, 1};
     Set.Compute = false;
     WriteFile(Dir / "mem.bin.par2", Set.WholeFile());
-    EXPECT_EQ(parvane::RecoveryOutOfMemoryText, WithLittleMemory([&] {
-                  return Outcome([&] { parvane::RepairRecoverySet(Dir / "mem.bin.par2", {}); });
+    Set.Files.clear();
+    EXPECT_EQ(parvane::RepairOutOfMemoryMessage("1 GB").English(), WithLittleMemory([&] {
+                  return Outcome([&] { parvane::RepairRecoverySet(Dir / "mem.bin.par2", {}, 1 << 30); });
               }));
-    EXPECT_FALSE(Exists(Dir / "mem.bin.001"));
+    const std::string Bands = WithLittleMemory([&] {
+        return Outcome([&] { parvane::RepairRecoverySet(Dir / "mem.bin.par2", {}, 16 << 20); });
+    });
+    EXPECT_NE(std::string::npos, Bands.find("could not be rebuilt")) << Bands;
+    EXPECT_EQ((std::vector<std::string>{"mem.bin.par2"}), ListDir(Dir.Path()));
+}
+
+// The scale of a split of 6 GiB in pieces of 3 GiB at 50 % under a budget of 512 MiB, brought
+// down: 192 MiB in pieces of 96 MiB, one recovery slice of 96 MiB, a budget of 16 MiB. The split
+// and a repair of a lost piece keep within the budget and 64 MiB more of address space; the
+// same split with a budget of 1 GiB runs out of it, and says so naming the budget, with no
+// piece or .par2 file left.
+TEST(RecoveryBounds, SplitAndRepairKeepToTheBudget)
+{
+    constexpr std::int64_t Piece = 96 << 20;
+    constexpr std::int64_t Budget = 16 << 20;
+    TTempDir Dir(ScratchBase(600 << 20));
+    const std::string Input = Dir / "big.bin";
+    {
+        std::ofstream Out(Input, std::ios::binary);
+        for (unsigned Part = 0; Part < 12; ++Part) {
+            const std::string Bytes = PatternBytes(16 << 20, Part + 1);
+            Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        }
+    }
+    const auto Within = [](std::int64_t Memory, const std::function<void()>& Operation) {
+        return RunInChild([&] {
+            std::ifstream Statm("/proc/self/statm");
+            std::uint64_t Pages = 0;
+            Statm >> Pages;
+            // The allocator's arenas reserve 64 MiB of address space each, a thread's stack 8 MiB,
+            // whatever they use, and the allocator keeps large blocks freed for later ones once
+            // it has seen some: one arena, stacks of 1 MiB and large blocks always given back
+            // leave the limit to what the program itself holds.
+            ::mallopt(M_ARENA_MAX, 1);
+            ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
+            pthread_attr_t Attributes;
+            ::pthread_attr_init(&Attributes);
+            ::pthread_attr_setstacksize(&Attributes, 1 << 20);
+            ::pthread_setattr_default_np(&Attributes);
+            const std::uint64_t Limit =
+                Pages * 4096 + static_cast<std::uint64_t>(Memory) + (64ull << 20);
+            const rlimit Space{Limit, Limit};
+            if (::setrlimit(RLIMIT_AS, &Space) != 0)
+                return std::string("setrlimit failed");
+            return Outcome(Operation);
+        });
+    };
+    const auto Split = [&](std::int64_t Memory) {
+        TFileSplitter Splitter;
+        Splitter.FileName = Input;
+        Splitter.PieceSize = Piece;
+        // Enough to rebuild a whole piece: more than the budget and its margin together.
+        Splitter.RecoveryPieces = 1;
+        Splitter.RecoveryMemory = Memory;
+        Splitter.Split();
+    };
+    EXPECT_EQ(parvane::SplitRecoveryOutOfMemoryMessage("1 GB").English(),
+              Within(Budget, [&] { Split(1 << 30); }));
+    EXPECT_EQ((std::vector<std::string>{"big.bin"}), ListDir(Dir.Path()));
+
+    ASSERT_EQ("done", Within(Budget, [&] { Split(Budget); }));
+    const std::vector<std::string> Written = ListDir(Dir.Path());
+    ASSERT_GE(Written.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>{"big.bin", "big.bin.001", "big.bin.002", "big.bin.par2"}),
+              std::vector<std::string>(Written.begin(), Written.begin() + 4));
+    const std::string Second = ReadFile(Dir / "big.bin.002");
+    std::remove((Dir / "big.bin.002").c_str());
+    EXPECT_EQ("done", Within(Budget, [&] {
+                  TFileSplitter Splitter;
+                  Splitter.RecoveryMemory = Budget;
+                  if (Splitter.Repair(Dir / "big.bin.001").size() != 1)
+                      throw std::runtime_error("nothing rebuilt");
+              }));
+    EXPECT_TRUE(Second == ReadFile(Dir / "big.bin.002"));
 }
 
 // ---- Names in Unicode ----

@@ -56,6 +56,12 @@ inline constexpr std::uint64_t RingBlocks = 8;
 // blocks, so that one thread can hash a piece while the other still hashes the one before.
 inline constexpr std::uint64_t MaxLagBlocks = 256;
 inline constexpr std::size_t StripeBytes = 64 << 10;
+// Where the recovery slices do not fit the memory budget whole, each holds a band of at least
+// this many bytes at once (or the whole slice, where it is smaller), so that a pass over the
+// input does not read a few bytes a time; and the passes after the split read it in chunks of
+// PassChunk.
+inline constexpr std::int64_t MinBand = 4 << 10;
+inline constexpr std::size_t PassChunk = 4 << 20;
 
 // Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
 inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At,
@@ -68,6 +74,10 @@ inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At,
             gf16::MultiplyAdd(Dests[R].Data() + At + Done, Source + Done, Factors[R], Step);
     }
 }
+
+// The budget Memory gives (0: DefaultRecoveryMemory()), and as the messages name it: "512 MB".
+std::int64_t MemoryBudget(std::int64_t Memory);
+std::string BudgetText(std::int64_t Budget);
 
 // NAME (a path without ".par2") of the set SetFile names.
 std::string SetNameFor(const std::string& SetFile);

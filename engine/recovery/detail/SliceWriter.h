@@ -51,16 +51,21 @@ private:
     TWorkerPool FPool{std::min(2u, MachineThreads())};
 };
 
-// Accumulates the recovery slices of a split as its pieces are written, the input read once,
-// and writes the .par2 files when the split is whole. The pieces are the set's files.
+// Accumulates the recovery slices of a split as its pieces are written, and writes the .par2
+// files when the split is whole. The pieces are the set's files. The slices are held within a
+// memory budget: whole where they fit, the input then read once; else the split adds up the
+// first band of bytes of every slice, [0, band), and Write adds up each further band in a pass
+// of its own over those bytes of the input, writing each band into the volumes as it is done.
 class TSliceWriter
 {
 public:
     // Pieces: the pieces' file names (no folder) and lengths, in order, cut from Input at
-    // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now.
+    // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now; Input stays
+    // open until Write has returned. Memory: the budget (0: DefaultRecoveryMemory()). Raises
+    // EFileError naming it when not even a narrow band of every slice fits.
     TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
-                 const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                 const fs::File& Input);
+                 const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize, const fs::File& Input,
+                 std::int64_t Memory = 0);
     ~TSliceWriter();
     TSliceWriter(const TSliceWriter&) = delete;
     TSliceWriter& operator=(const TSliceWriter&) = delete;
@@ -75,6 +80,9 @@ public:
     // at all; Stop is asked between slices. Returns false when stopped. Kept hears the name of
     // a file kept as ".part" when writing fails.
     bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
+
+    // The bytes of each recovery slice held at once: the slice size where they all fit.
+    std::size_t Band() const { return FBand; }
 
 private:
     // A block of a slice, in the ring the split fills and the two threads take in order.
@@ -101,6 +109,14 @@ private:
     void WakeOnFailure();
     unsigned char* FillPoint() const;
     std::size_t Room() const;
+    // Writes the volumes a band at a time (see the class); all of them are written at once, and
+    // take their names together when every band is in. A stop or a failure discards them all:
+    // none is kept as ".part", none of its bytes being whole. False when stopped.
+    bool WriteBands(const std::string& Name, const par2::TId& SetId, const std::string& Critical,
+                    const std::function<bool()>& Stop);
+    // Adds up the band of Bytes from From on of every recovery slice from the input, on Workers.
+    bool AddBand(std::size_t From, std::size_t Bytes, const std::function<bool()>& Stop,
+                 TWorkerPool& Workers);
 
     struct TFile
     {
@@ -111,10 +127,13 @@ private:
     };
     TRecoveryPlan FPlan;
     std::size_t FSlice; // the slice size
+    const fs::File& FInput;
+    std::int64_t FPieceSize;
+    std::size_t FBand; // of each recovery slice, held in FRecovery
     std::vector<TFile> FFiles;
     std::vector<par2::TId> FSortedIds;
-    std::vector<TAlignedBuffer> FRecovery;
-    TAlignedBuffer FZeros; // the slices' padding
+    std::vector<TAlignedBuffer> FRecovery; // a band of each, from the band's start
+    TAlignedBuffer FZeros;                 // the slices' padding
     // Filled by the split: the block Submitted % ring size, from SliceAt on, Filled bytes.
     std::vector<TBlock> FRing;
     std::size_t FFilled = 0;
