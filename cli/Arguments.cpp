@@ -32,6 +32,7 @@ enum class TOptionId {
     Name,
     Output,
     NoChecksum,
+    Sha256,
     Recovery,
     JoinHelpers,
     Force,
@@ -63,6 +64,7 @@ constexpr TOptionRule Options[] = {
     {"--name", TOptionId::Name, true, Bit(TCommand::Split)},
     {"--output", TOptionId::Output, true, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--no-checksum", TOptionId::NoChecksum, false, Bit(TCommand::Split)},
+    {"--sha256", TOptionId::Sha256, false, Bit(TCommand::Split)},
     {"--recovery", TOptionId::Recovery, true, Bit(TCommand::Split)},
     {"--join-helpers", TOptionId::JoinHelpers, false, Bit(TCommand::Split)},
     {"--memory", TOptionId::Memory, true,
@@ -92,6 +94,9 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::NoChecksum:
         Into.NoChecksum = true;
+        break;
+    case TOptionId::Sha256:
+        Into.Sha256 = true;
         break;
     case TOptionId::Recovery:
         Into.Recovery = std::move(Value);

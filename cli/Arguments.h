@@ -32,6 +32,7 @@ struct TArguments
     std::optional<std::string> Name;
     std::optional<std::string> Output;
     bool NoChecksum = false;
+    bool Sha256 = false; // split: also NAME.sha256
     std::optional<std::string> Recovery;
     bool JoinHelpers = false;
     std::optional<std::string> Memory;

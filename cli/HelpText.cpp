@@ -9,10 +9,10 @@ namespace {
 
 constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
-                          [--force]
+                          [--no-checksum] [--sha256] [--recovery=PERCENT|N]
+                          [--join-helpers] [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--join-helpers] [--force]
+                          [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
@@ -54,6 +54,8 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
+      --sha256         (split) also write NAME.sha256, the SHA-256 of every
+                       piece and of the whole file, for 'sha256sum -c'
       --recovery=PERCENT  (split) also write recovery data beside the pieces, of
                        at most PERCENT of the set's size (0 to 100, such as 10%)
       --recovery=N     (split) the same, enough to rebuild any N pieces (such
@@ -103,6 +105,12 @@ refused unless --concat is given. The checksum file also works with
 'xxhsum -c'. A join to standard output checks each piece whole before any of
 its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
+
+NAME.sha256 (--sha256) lists each piece and, on its last line, the whole file,
+as sha256sum writes them: a recipient without Parvane checks the pieces with
+'sha256sum -c --ignore-missing NAME.sha256' (on macOS 'shasum -a 256 -c'), and
+after a join the whole file too. Parvane checks a set by NAME.xxh128 when it is
+there, else by NAME.sha256. The end of a join says what it checked.
 
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
 NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger

@@ -52,8 +52,10 @@ int JoinToStandardOutput(const std::vector<std::string>& Files, const std::strin
     fs::Stream Output = fs::Stream::StandardOutput();
     TStreamJoin Join;
     Join.Cancelled = Interrupted;
-    if (!JoinToStream(Files, PlanJoinChecks(Files, ChecksumFile), Output, Join))
+    const TJoinChecks Checks = PlanJoinChecks(Files, ChecksumFile);
+    if (!JoinToStream(Files, Checks, Output, Join))
         throw TInterrupted();
+    Report(JoinEndMessage(Checks));
     return ExitSuccess;
 }
 
@@ -113,6 +115,7 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;
     Run(Splitter, Line, [&] { Splitter.Join(Output, Files); });
+    Report(JoinEndMessage(Splitter.JoinChecks));
     return ExitSuccess;
 }
 

@@ -116,6 +116,7 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
     Split.PieceSize = PieceSize;
     Split.WriteChecksums = !Arguments.NoChecksum;
     Split.WriteJoinScripts = Arguments.JoinHelpers;
+    Split.WriteSha256 = Arguments.Sha256;
     if (Expected < 0)
         Split.OnPiece = [&Arguments](std::int32_t Number) {
             RequireForceForRunaway(Number, false, Arguments);
@@ -272,6 +273,7 @@ int SplitCommand(const TArguments& Arguments)
     Splitter.RecoveryPieces = Recovery.Pieces;
     Splitter.WriteJoinScripts = Arguments.JoinHelpers;
     Splitter.RecoveryMemory = Memory;
+    Splitter.WriteSha256 = Arguments.Sha256;
     Splitter.SetOutputDir(Dir);
     // What the recovery data will cost and buy, said before any piece is written; a plan that
     // cannot be is refused as the split would refuse it.

@@ -180,6 +180,14 @@ void TFileSplitter::Split()
     std::optional<TTrailingHasher> Hasher;
     if (WriteChecksums)
         Hasher.emplace();
+    // SHA-256 is slower than the copy; the pieces' and the whole file's each take a thread.
+    std::optional<TTrailingHasher> ShaPieces;
+    std::optional<TTrailingHasher> ShaWhole;
+    if (WriteSha256)
+        ShaPieces.emplace(parvane::THash::Sha256);
+    // The whole file's, for the last line of the .sha256 file and for the join instructions.
+    if (WriteSha256 || WriteJoinScripts)
+        ShaWhole.emplace(parvane::THash::Sha256);
     TCopier Copier(BufferSize);
     const std::string SetName = fs::ExtractFileName(FileName);
     TOutput Piece(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Split, SetName));
@@ -203,11 +211,8 @@ void TFileSplitter::Split()
     if (Size <= PieceSize)
         throw EFileError(parvane::SmallerThanPieceMessage(FileName));
     // Join instructions that cannot name the set are refused before any piece is made.
-    std::optional<parvane::TSha256Sink> WholeDigest;
-    if (WriteJoinScripts) {
+    if (WriteJoinScripts)
         parvane::RequireCmdQuotableNames(SetName, {});
-        WholeDigest.emplace();
-    }
 
     fs::RemoveAbandonedTemporaries(OutputDir);
     // An earlier split's checksum file stays until this split is complete: remains of a split
@@ -215,6 +220,8 @@ void TFileSplitter::Split()
     // with or without a checksum file to come.
     const std::string ChecksumPath = ChecksumFileFor(OutputDir, FileName);
     std::vector<TChecksumEntry> Checksums;
+    const std::string Sha256Path = ChecksumFileFor(OutputDir, FileName, Sha256);
+    std::vector<TChecksumEntry> Sha256Sums;
     TUnfinishedSetMark Unfinished(ChecksumPath);
     const auto InputChanged = [&] {
         return Input.Length() != Size || Input.Stamp() != InputStamp || !Input.IsStillAt(FileName);
@@ -237,12 +244,10 @@ void TFileSplitter::Split()
     std::optional<TRecoverySink> RecoverySink;
     if (Recovery)
         RecoverySink.emplace(*Recovery);
-    parvane::TSinkPair Beside(RecoverySink ? &*RecoverySink : nullptr,
-                              WholeDigest ? &*WholeDigest : nullptr);
-    parvane::TCopySink* Second = RecoverySink ? &*RecoverySink : nullptr;
-    if (WholeDigest)
-        Second = &Beside;
-    Copier.Beside(Hasher ? &*Hasher : nullptr, Second);
+    Copier.Beside(Hasher ? &*Hasher : nullptr, RecoverySink ? &*RecoverySink : nullptr,
+                  ShaPieces ? &*ShaPieces : nullptr, ShaWhole ? &*ShaWhole : nullptr);
+    if (ShaWhole)
+        ShaWhole->Start(Input);
     std::vector<std::string> PieceNames;
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
@@ -258,6 +263,8 @@ void TFileSplitter::Split()
         Copier.To(Piece.File(), 0);
         if (Hasher)
             Hasher->Start(Input);
+        if (ShaPieces)
+            ShaPieces->Start(Input);
         if (Recovery)
             Recovery->BeginPiece(Number - 1);
         Copier.Clone(Expected, Number == Count);
@@ -279,6 +286,7 @@ void TFileSplitter::Split()
             return;
         }
         const std::string Digest = Hasher ? Hasher->Finish() : std::string();
+        const std::string ShaDigest = ShaPieces ? ShaPieces->Finish() : std::string();
         // An input that grew, shrank, was replaced or holds less than it claims would make
         // pieces that do not join back into it.
         if (Written < Expected || InputChanged())
@@ -290,6 +298,8 @@ void TFileSplitter::Split()
         Unfinished.Hold();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
         PieceNames.push_back(fs::ExtractFileName(PieceName));
+        if (ShaPieces)
+            Sha256Sums.push_back({ShaDigest, fs::ExtractFileName(PieceName)});
 
         // The name after the last piece would never be used.
         if (Number < Count)
@@ -306,8 +316,14 @@ void TFileSplitter::Split()
         if (InputChanged())
             throw EFileError(ChangedInputMessage(FileName, "split"));
     }
-    if (WholeDigest)
-        parvane::WriteJoinScripts(OutputDir, SetName, PieceNames, WholeDigest->Finish());
+    const std::string WholeSha = ShaWhole ? ShaWhole->Finish() : std::string();
+    if (WriteJoinScripts)
+        parvane::WriteJoinScripts(OutputDir, SetName, PieceNames, WholeSha);
+    if (WriteSha256) {
+        Sha256Sums.push_back({WholeSha, fs::ExtractFileName(FileName)});
+        WriteChecksumFile(Sha256Path, Sha256Sums);
+    } else
+        RemoveOldChecksumFile(Sha256Path, FileName);
     // The set is whole only now, with all that the split writes: the mark gives way last.
     if (WriteChecksums) {
         WriteChecksumFile(ChecksumPath, Checksums);
@@ -412,6 +428,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
                     return Rebuilt ? Rebuilt->Length() : -1;
                 }))
             throw EFileError(Problem->Message);
+    JoinChecks = {};
     // An input is still held while the next one is opened (for its digest), so the same file
     // twice in a row cannot be read; a join as listed says why before anything is created.
     for (std::size_t Index = 1; Index < Files.size(); ++Index)
@@ -429,7 +446,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     std::deque<THeld> Held;
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
-        Hasher.emplace();
+        Hasher.emplace(Checks.Hash());
 
     fs::RemoveAbandonedTemporaries(fs::ExtractFilePath(OutputFile));
     const std::string OutputName = fs::ExtractFileName(OutputFile);
@@ -500,6 +517,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     while (!Held.empty())
         SettleOldest();
     Output.Commit();
+    JoinChecks = Checks;
     // What an earlier join to this name kept when it stopped is no use now.
     parvane::RemoveOwnKeptParts(fs::ExtractFilePath(OutputFile), parvane::TKeptBy::Join, OutputName);
 }

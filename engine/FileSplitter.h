@@ -9,6 +9,7 @@
 
 #include "FileError.h"
 #include "PieceNames.h"
+#include "PieceSet.h"
 #include "Recovery.h"
 
 class TFileSplitter;
@@ -38,11 +39,17 @@ public:
     // it, an empty checksum file marks the set unfinished until then (TUnfinishedSetMark), and
     // stays once a piece is whole however the split ends but complete.
     bool WriteChecksums = false;
+    // Split also writes NAME.sha256 when it completes: each piece's SHA-256 and, on its last
+    // line, the whole file's, for `sha256sum -c`. Hashed beside the copy on threads of their own.
+    bool WriteSha256 = false;
     // Join checks each listed piece against the set's checksum file (ChecksumFile, or the one
     // beside the list's first piece), and refuses a list that is not its set (FindSetProblem in
     // PieceSet.h) unless JoinAsListed is set.
     bool VerifyChecksums = false;
     std::string ChecksumFile;
+    // After a Join that completed: what it checked its files against (JoinEndMessage in
+    // PieceSet.h says it).
+    TJoinChecks JoinChecks;
     // The list is joined as it is, whatever it holds: the user agreed to it (--concat).
     bool JoinAsListed = false;
     // After a Split or Join that stopped (cancelled or failed): where the output it was writing

@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <memory>
 
-#ifdef PARVANE_HAVE_SHA256
-#include <nettle/sha2.h>
-#endif
-
 #include "FileError.h"
 #include "FileLayer.h"
 #include "Messages.h"
@@ -249,101 +245,6 @@ void WriteJoinScripts(const std::string& Dir, const std::string& Output,
     const std::string Cmd = CmdJoinScript(Output, Pieces, Sha256);
     WriteWhole(Dir + Output + CmdJoinScriptExtension, Cmd);
     WriteWhole(Dir + Output + ShellJoinScriptExtension, ShellJoinScript(Output, Pieces, Sha256));
-}
-
-#ifndef PARVANE_HAVE_SHA256
-struct TSha256Sink::TState
-{
-};
-
-TSha256Sink::TSha256Sink() : FState(nullptr)
-{
-    throw EFileError(JoinScriptsUnavailableMessage());
-}
-
-TSha256Sink::~TSha256Sink() = default;
-void TSha256Sink::Bytes(const void*, std::size_t)
-{
-}
-void TSha256Sink::Range(const fs::File&, std::int64_t, std::int64_t)
-{
-}
-std::string TSha256Sink::Finish()
-{
-    return {};
-}
-#else
-struct TSha256Sink::TState
-{
-    sha256_ctx Context;
-    std::unique_ptr<unsigned char[]> Buffer;
-};
-
-namespace {
-constexpr std::size_t ReadBackBytes = 1 << 20;
-}
-
-TSha256Sink::TSha256Sink() : FState(new TState)
-{
-    sha256_init(&FState->Context);
-}
-
-TSha256Sink::~TSha256Sink()
-{
-    delete FState;
-}
-
-void TSha256Sink::Bytes(const void* Data, std::size_t Count)
-{
-    sha256_update(&FState->Context, Count, static_cast<const std::uint8_t*>(Data));
-}
-
-void TSha256Sink::Range(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
-{
-    if (!FState->Buffer)
-        FState->Buffer = std::make_unique<unsigned char[]>(ReadBackBytes);
-    while (Count > 0) {
-        const auto Want = static_cast<std::size_t>(std::min<std::int64_t>(Count, ReadBackBytes));
-        const std::size_t Got = Input.ReadAt(FState->Buffer.get(), Want, Offset);
-        // The copy itself checks that the input holds what it claims; a short read here leaves
-        // a digest that the joined file will not match.
-        if (Got == 0)
-            return;
-        sha256_update(&FState->Context, Got, FState->Buffer.get());
-        Offset += static_cast<std::int64_t>(Got);
-        Count -= static_cast<std::int64_t>(Got);
-    }
-}
-
-std::string TSha256Sink::Finish()
-{
-    std::uint8_t Digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&FState->Context, SHA256_DIGEST_SIZE, Digest);
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string Text;
-    for (const std::uint8_t Byte : Digest) {
-        Text += Hex[Byte >> 4];
-        Text += Hex[Byte & 15];
-    }
-    return Text;
-}
-
-#endif
-
-void TSinkPair::Bytes(const void* Data, std::size_t Count)
-{
-    if (FFirst)
-        FFirst->Bytes(Data, Count);
-    if (FSecond)
-        FSecond->Bytes(Data, Count);
-}
-
-void TSinkPair::Range(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
-{
-    if (FFirst)
-        FFirst->Range(Input, Offset, Count);
-    if (FSecond)
-        FSecond->Range(Input, Offset, Count);
 }
 
 } // namespace parvane

@@ -38,37 +38,4 @@ void RequireCmdQuotableNames(const std::string& Output, const std::vector<std::s
 void WriteJoinScripts(const std::string& Dir, const std::string& Output,
                       const std::vector<std::string>& Pieces, const std::string& Sha256);
 
-// The SHA-256 of every byte a copy places, beside the copy (Nettle's). Bytes the system moved
-// without the program are read back from the input.
-class TSha256Sink final : public TCopySink
-{
-public:
-    TSha256Sink();
-    ~TSha256Sink() override;
-    TSha256Sink(const TSha256Sink&) = delete;
-    TSha256Sink& operator=(const TSha256Sink&) = delete;
-    void Bytes(const void* Data, std::size_t Count) override;
-    void Range(const fs::File& Input, std::int64_t Offset, std::int64_t Count) override;
-    // The digest of everything heard, as 64 lowercase hex digits.
-    std::string Finish();
-
-private:
-    struct TState;
-    TState* FState;
-};
-
-// Hands what a copy places to two sinks in turn, for a copy that has more listeners than
-// TCopier::Beside takes. Either may be null.
-class TSinkPair final : public TCopySink
-{
-public:
-    TSinkPair(TCopySink* First, TCopySink* Second) : FFirst(First), FSecond(Second) {}
-    void Bytes(const void* Data, std::size_t Count) override;
-    void Range(const fs::File& Input, std::int64_t Offset, std::int64_t Count) override;
-
-private:
-    TCopySink* FFirst;
-    TCopySink* FSecond;
-};
-
 } // namespace parvane

@@ -34,11 +34,8 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
     if (Options.PieceSize <= 0)
         throw EFileError(parvane::InvalidPieceSizeMessage(Options.PieceSize));
     // Join instructions that cannot name the set are refused before anything is made.
-    std::optional<parvane::TSha256Sink> WholeDigest;
-    if (Options.WriteJoinScripts) {
+    if (Options.WriteJoinScripts)
         parvane::RequireCmdQuotableNames(Options.Name, {});
-        WholeDigest.emplace();
-    }
     TCopier Copier(Options.BufferSize);
     const std::string ChecksumPath = ChecksumFileFor(Options.OutputDir, Options.Name);
     fs::RemoveAbandonedTemporaries(Options.OutputDir);
@@ -53,14 +50,25 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         Hasher.emplace();
     // Stands for the set until it is whole, with or without a checksum file to come.
     TUnfinishedSetMark Unfinished(ChecksumPath);
+    // SHA-256 is slower than the copy; the pieces' and the whole stream's each take a thread.
+    // The whole stream's is the last line of the .sha256 file and the join instructions' check.
+    const std::string Sha256Path = ChecksumFileFor(Options.OutputDir, Options.Name, Sha256);
+    std::optional<TTrailingHasher> ShaPieces;
+    std::optional<TTrailingHasher> ShaWhole;
+    if (Options.WriteSha256)
+        ShaPieces.emplace(parvane::THash::Sha256);
+    if (Options.WriteSha256 || Options.WriteJoinScripts)
+        ShaWhole.emplace(parvane::THash::Sha256);
     // Without hashing, the bytes need not pass through the program: a pipe's are moved into
     // the piece inside the system where it can. Each piece still begins with a read, so that
     // no piece is made before a byte for it has come.
     Copier.From(Input);
-    Copier.Beside(Hasher ? &*Hasher : nullptr, WholeDigest ? &*WholeDigest : nullptr);
+    Copier.Beside(Hasher ? &*Hasher : nullptr, ShaPieces ? &*ShaPieces : nullptr,
+                  ShaWhole ? &*ShaWhole : nullptr);
     Copier.StopWhen(Options.Cancelled);
     std::vector<std::string> Made;
     std::vector<TChecksumEntry> Entries;
+    std::vector<TChecksumEntry> Sha256Sums;
     fs::File Piece;
     // However the split stops, the piece being written keeps what it holds under a name that
     // says it is incomplete (NAME.005.part), as a split of a file keeps it.
@@ -111,6 +119,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         Piece = fs::File::Create(Name);
         if (Hasher)
             Hasher->Start(Piece);
+        if (ShaPieces)
+            ShaPieces->Start(Piece);
+        // Bytes of a stream always pass through the program: the whole stream's digest holds
+        // no piece open (Windows would refuse the piece its name).
+        if (ShaWhole && Number == 1)
+            ShaWhole->Start();
         Made.push_back(Name);
         Result.Count = Number;
     };
@@ -118,10 +132,12 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         std::string Digest;
         if (Hasher)
             Digest = Hasher->Finish();
+        const std::string ShaDigest = ShaPieces ? ShaPieces->Finish() : std::string();
         Piece.Commit();
         // From here on only a split that completes takes the mark away.
         Unfinished.Hold();
         Entries.push_back({Digest, fs::ExtractFileName(Made.back())});
+        Sha256Sums.push_back({ShaDigest, fs::ExtractFileName(Made.back())});
     };
 
     for (;;) {
@@ -168,14 +184,21 @@ TStreamSplitResult SplitStream(fs::Stream& Input, const TStreamSplit& Options)
         if (From != To) {
             fs::RenameFile(From, To);
             Entries[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
+            Sha256Sums[static_cast<std::size_t>(Number - 1)].Name = fs::ExtractFileName(To);
         }
     }
-    if (WholeDigest) {
+    const std::string WholeSha = ShaWhole ? ShaWhole->Finish() : std::string();
+    if (Options.WriteJoinScripts) {
         std::vector<std::string> Names;
         for (const TChecksumEntry& Entry : Entries)
             Names.push_back(Entry.Name);
-        parvane::WriteJoinScripts(Options.OutputDir, Options.Name, Names, WholeDigest->Finish());
+        parvane::WriteJoinScripts(Options.OutputDir, Options.Name, Names, WholeSha);
     }
+    if (Options.WriteSha256) {
+        Sha256Sums.push_back({WholeSha, Options.Name});
+        WriteChecksumFile(Sha256Path, Sha256Sums);
+    } else if (fs::IsRegularFile(Sha256Path) && !Input.IsFile(Sha256Path))
+        fs::RemoveFile(Sha256Path);
     // An earlier split's checksum file stays until now, so that the remains of a split that
     // stops (its new pieces beside the older ones) refuse to join against it.
     if (Options.WriteChecksums) {
@@ -206,7 +229,7 @@ bool JoinToStream(const std::vector<std::string>& Files, const TJoinChecks& Chec
     Copier.To(Output);
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
-        Hasher.emplace();
+        Hasher.emplace(Checks.Hash());
 
     // A pipe cannot take bytes back, so a piece is checked whole before it goes out. The next
     // piece is hashed on the hasher's thread while this one is copied, so that the checks cost

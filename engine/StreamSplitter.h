@@ -23,6 +23,8 @@ struct TStreamSplit
     // Also writes join instructions that need no Parvane, Name.join.cmd and Name.join.sh
     // (JoinScripts.h), with the stream's SHA-256 taken as it is read.
     bool WriteJoinScripts = false;
+    // Also writes Name.sha256: each piece's SHA-256 and, on its last line, the whole stream's.
+    bool WriteSha256 = false;
     // Heard before each piece is begun, with its number. It may raise to refuse the split: the
     // pieces made so far are removed then, and the empty checksum file that marked them.
     std::function<void(std::int32_t Number)> OnPiece;

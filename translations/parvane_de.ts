@@ -142,10 +142,10 @@
     <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
-                          [--force]
+                          [--no-checksum] [--sha256] [--recovery=PERCENT|N]
+                          [--join-helpers] [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--join-helpers] [--force]
+                          [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
@@ -187,6 +187,8 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
+      --sha256         (split) also write NAME.sha256, the SHA-256 of every
+                       piece and of the whole file, for &apos;sha256sum -c&apos;
       --recovery=PERCENT  (split) also write recovery data beside the pieces, of
                        at most PERCENT of the set&apos;s size (0 to 100, such as 10%)
       --recovery=N     (split) the same, enough to rebuild any N pieces (such
@@ -237,6 +239,12 @@ refused unless --concat is given. The checksum file also works with
 its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
+NAME.sha256 (--sha256) lists each piece and, on its last line, the whole file,
+as sha256sum writes them: a recipient without Parvane checks the pieces with
+&apos;sha256sum -c --ignore-missing NAME.sha256&apos; (on macOS &apos;shasum -a 256 -c&apos;), and
+after a join the whole file too. Parvane checks a set by NAME.xxh128 when it is
+there, else by NAME.sha256. The end of a join says what it checked.
+
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
 NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger
 than a piece. It costs at most PERCENT of the set&apos;s size in space, and rebuilds
@@ -280,10 +288,10 @@ Exit status:
 </source>
         <translation>Aufruf: parvane [DATEI]...
   oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--recovery=PROZENT|N] [--join-helpers]
-                          [--force]
+                          [--no-checksum] [--sha256] [--recovery=PROZENT|N]
+                          [--join-helpers] [--force]
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
-                          [--no-checksum] [--join-helpers] [--force]
+                          [--no-checksum] [--sha256] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
                            [--no-repair-in-place]
   oder: parvane verify PRÜFSUMMENDATEI|TEIL
@@ -329,6 +337,8 @@ Optionen:
                        oder in PFAD, wenn es ein Ordner ist; - schreibt sie
                        auf die Standardausgabe
       --no-checksum    (split) keine Prüfsummendatei schreiben
+      --sha256         (split) auch NAME.sha256 schreiben, den SHA-256 jedes
+                       Teils und der ganzen Datei, für &apos;sha256sum -c&apos;
       --recovery=PROZENT  (split) auch Wiederherstellungsdaten neben die Teile
                        schreiben, höchstens PROZENT der Größe des Satzes (0 bis
                        100, etwa 10%)
@@ -385,6 +395,13 @@ auch mit &apos;xxhsum -c&apos;. Ein Zusammenfügen auf die Standardausgabe prüf
 ganz, bevor eines seiner Bytes hinausgeht: ein beschädigtes Teil beendet es,
 ohne dass etwas von diesem Teil oder danach geschrieben wird.
 
+NAME.sha256 (--sha256) führt jedes Teil und in der letzten Zeile die ganze Datei
+auf, wie sha256sum sie schreibt: Wer Parvane nicht hat, prüft die Teile mit
+&apos;sha256sum -c --ignore-missing NAME.sha256&apos; (unter macOS &apos;shasum -a 256 -c&apos;),
+nach dem Zusammenfügen auch die ganze Datei. Parvane prüft einen Satz mit
+NAME.xxh128, wenn es sie gibt, sonst mit NAME.sha256. Das Ende eines
+Zusammenfügens sagt, was es geprüft hat.
+
 Wiederherstellungsdaten werden im Format PAR2 2.0 geschrieben: NAME.par2 und die
 Volumes NAME.vol0+1.par2, NAME.vol1+2.par2, ... neben den Teilen, keines größer
 als ein Teil. Sie kosten höchstens PROZENT der Größe des Satzes an Platz und
@@ -436,10 +453,6 @@ Rückgabewert:
     <message>
         <source>An earlier split of &apos;%1&apos; did not finish: &apos;%2&apos; holds what it was writing, and the pieces beside it are no whole set. Split &apos;%1&apos; again.</source>
         <translation>Ein früheres Teilen von &apos;%1&apos; wurde nicht beendet: &apos;%2&apos; enthält, was es gerade schrieb, und die Teile daneben sind kein ganzer Satz. Teilen Sie &apos;%1&apos; erneut.</translation>
-    </message>
-    <message>
-        <source>This build of Parvane cannot write join instructions. Nothing was split.</source>
-        <translation>Diese Ausgabe von Parvane kann keine Verbindungsanleitungen schreiben. Nichts wurde geteilt.</translation>
     </message>
     <message>
         <source>Join instructions cannot name &apos;%1&apos;: a name with a quote, &apos;*&apos;, &apos;?&apos; or a control character cannot stand in a Windows command file. Nothing was split; split without join instructions, or rename the file.</source>
@@ -760,6 +773,26 @@ Rückgabewert:
     <message>
         <source>Recovery data &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%, or a number of pieces to rebuild, such as 2.</source>
         <translation>Wiederherstellungsdaten &apos;%1&apos; sind ungültig: einen ganzen Prozentsatz von 0 bis 100 angeben, etwa 10%, oder eine Zahl wiederherzustellender Teile, etwa 2.</translation>
+    </message>
+    <message>
+        <source>Join done and checked: %1 pieces against %2, every one by its %3.</source>
+        <translation>Zusammengefügt und geprüft: %1 Teile gegen %2, jedes anhand seines %3.</translation>
+    </message>
+    <message>
+        <source>Join done and checked: 1 piece against %1, by its %2.</source>
+        <translation>Zusammengefügt und geprüft: 1 Teil gegen %1, anhand seines %2.</translation>
+    </message>
+    <message>
+        <source>Join done, partly checked: %1 of %2 files against %3, each by its %4; the others are not listed in it.</source>
+        <translation>Zusammengefügt, teilweise geprüft: %1 von %2 Dateien gegen %3, jede anhand ihres %4; die anderen sind darin nicht aufgeführt.</translation>
+    </message>
+    <message>
+        <source>Join done, not checked: the set has no checksum file, so no piece was checked.</source>
+        <translation>Zusammengefügt, nicht geprüft: Der Satz hat keine Prüfsummendatei, daher wurde kein Teil geprüft.</translation>
+    </message>
+    <message>
+        <source>Join done, not checked: none of the %1 files is listed in %2.</source>
+        <translation>Zusammengefügt, nicht geprüft: Keine der %1 Dateien ist in %2 aufgeführt.</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1321,18 @@ Rückgabewert:
     <message>
         <source>Recovery Data:</source>
         <translation>Wiederherstellung:</translation>
+    </message>
+    <message>
+        <source>Also writes NAME.sha256, the SHA-256 of every piece and of the whole file, which sha256sum and shasum check (certutil and Get-FileHash compute the same digests) where Parvane is not installed</source>
+        <translation>Schreibt auch NAME.sha256, den SHA-256 jedes Teils und der ganzen Datei, den sha256sum und shasum prüfen (certutil und Get-FileHash berechnen dieselben Prüfsummen), wo Parvane nicht installiert ist</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>Also write SHA-256 file</source>
+        <translation>Auch SHA-256-Datei schreiben</translation>
     </message>
 </context>
 <context>

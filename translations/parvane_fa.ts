@@ -142,10 +142,10 @@
     <message>
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
-                          [--force]
+                          [--no-checksum] [--sha256] [--recovery=PERCENT|N]
+                          [--join-helpers] [--force]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--join-helpers] [--force]
+                          [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
   or:  parvane verify CHECKSUMFILE|PIECE
@@ -187,6 +187,8 @@ Options:
       --output=PATH    (join) write the joined file to PATH, or into PATH when
                        it is a folder; - writes it to standard output
       --no-checksum    (split) write no checksum file
+      --sha256         (split) also write NAME.sha256, the SHA-256 of every
+                       piece and of the whole file, for &apos;sha256sum -c&apos;
       --recovery=PERCENT  (split) also write recovery data beside the pieces, of
                        at most PERCENT of the set&apos;s size (0 to 100, such as 10%)
       --recovery=N     (split) the same, enough to rebuild any N pieces (such
@@ -237,6 +239,12 @@ refused unless --concat is given. The checksum file also works with
 its bytes goes out: a damaged piece ends it, with nothing of that piece or
 after it written.
 
+NAME.sha256 (--sha256) lists each piece and, on its last line, the whole file,
+as sha256sum writes them: a recipient without Parvane checks the pieces with
+&apos;sha256sum -c --ignore-missing NAME.sha256&apos; (on macOS &apos;shasum -a 256 -c&apos;), and
+after a join the whole file too. Parvane checks a set by NAME.xxh128 when it is
+there, else by NAME.sha256. The end of a join says what it checked.
+
 Recovery data is written in the PAR2 2.0 format: NAME.par2 and the volumes
 NAME.vol0+1.par2, NAME.vol1+2.par2, ... beside the pieces, none of them larger
 than a piece. It costs at most PERCENT of the set&apos;s size in space, and rebuilds
@@ -280,10 +288,10 @@ Exit status:
 </source>
         <translation>کاربرد: parvane [FILE]...
   یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--recovery=PERCENT|N] [--join-helpers]
-                          [--force]
+                          [--no-checksum] [--sha256] [--recovery=PERCENT|N]
+                          [--join-helpers] [--force]
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
-                          [--no-checksum] [--join-helpers] [--force]
+                          [--no-checksum] [--sha256] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
   یا:  parvane verify CHECKSUMFILE|PIECE
@@ -325,6 +333,8 @@ Exit status:
       --output=PATH    (join) نوشتن فایل پیوندشده در PATH، یا درون PATH اگر
                        پوشه باشد؛ - آن را در خروجی استاندارد می‌نویسد
       --no-checksum    (split) ننوشتن فایل چک‌سام
+      --sha256         (split) نوشتن NAME.sha256 نیز، SHA-256 هر قطعه و همهٔ
+                       فایل، برای &apos;sha256sum -c&apos;
       --recovery=PERCENT  (split) نوشتن دادهٔ بازیابی نیز کنار قطعه‌ها، دست‌بالا
                        به اندازهٔ PERCENT درصد از حجم مجموعه (۰ تا ۱۰۰، مانند 10%)
       --recovery=N     (split) همین، به اندازه‌ای که هر N قطعه را بازسازی کند
@@ -374,6 +384,12 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
 قطعه را پیش از بیرون رفتن هر بایتش کامل می‌سنجد: قطعهٔ آسیب‌دیده آن را پایان
 می‌دهد، بی آن‌که چیزی از آن قطعه یا پس از آن نوشته شود.
 
+NAME.sha256 (--sha256) هر قطعه و، در خط آخرش، همهٔ فایل را همان‌گونه که sha256sum
+می‌نویسد فهرست می‌کند: گیرنده‌ای که پروانه ندارد قطعه‌ها را با
+&apos;sha256sum -c --ignore-missing NAME.sha256&apos; (در macOS با &apos;shasum -a 256 -c&apos;)
+می‌سنجد، و پس از پیوند همهٔ فایل را هم. پروانه مجموعه را با NAME.xxh128 اگر باشد
+می‌سنجد، وگرنه با NAME.sha256. پایان پیوند می‌گوید چه چیزی سنجیده شد.
+
 دادهٔ بازیابی در قالب PAR2 2.0 نوشته می‌شود: NAME.par2 و حجم‌های
 NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ‌یک بزرگ‌تر از یک
 قطعه نیست. دست‌بالا به اندازهٔ PERCENT درصد از حجم مجموعه جا می‌گیرد و هر چند
@@ -422,10 +438,6 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>An earlier split of &apos;%1&apos; did not finish: &apos;%2&apos; holds what it was writing, and the pieces beside it are no whole set. Split &apos;%1&apos; again.</source>
         <translation>تقسیم پیشینِ &apos;%1&apos; به پایان نرسید: &apos;%2&apos; آنچه را که در حال نوشتنش بود در خود دارد، و قطعه‌های کنار آن یک مجموعهٔ کامل نیستند. &apos;%1&apos; را دوباره تقسیم کنید.</translation>
-    </message>
-    <message>
-        <source>This build of Parvane cannot write join instructions. Nothing was split.</source>
-        <translation>این نسخهٔ پروانه نمی‌تواند راهنمای پیوند بنویسد. چیزی تقسیم نشد.</translation>
     </message>
     <message>
         <source>Join instructions cannot name &apos;%1&apos;: a name with a quote, &apos;*&apos;, &apos;?&apos; or a control character cannot stand in a Windows command file. Nothing was split; split without join instructions, or rename the file.</source>
@@ -746,6 +758,26 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>Recovery data &apos;%1&apos; is invalid: give a whole percentage from 0 to 100, such as 10%, or a number of pieces to rebuild, such as 2.</source>
         <translation>دادهٔ بازیابی &apos;%1&apos; نامعتبر است: درصدی صحیح از ۰ تا ۱۰۰ بدهید، مانند 10%، یا شمار قطعه‌هایی که باید بازسازی‌پذیر باشند، مانند 2.</translation>
+    </message>
+    <message>
+        <source>Join done and checked: %1 pieces against %2, every one by its %3.</source>
+        <translation>پیوند انجام و سنجیده شد: %1 قطعه با %2، هر یک با %3 خودش.</translation>
+    </message>
+    <message>
+        <source>Join done and checked: 1 piece against %1, by its %2.</source>
+        <translation>پیوند انجام و سنجیده شد: ۱ قطعه با %1، با %2 خودش.</translation>
+    </message>
+    <message>
+        <source>Join done, partly checked: %1 of %2 files against %3, each by its %4; the others are not listed in it.</source>
+        <translation>پیوند انجام شد، بخشی سنجیده شد: %1 از %2 فایل با %3، هر یک با %4 خودش؛ بقیه در آن فهرست نشده‌اند.</translation>
+    </message>
+    <message>
+        <source>Join done, not checked: the set has no checksum file, so no piece was checked.</source>
+        <translation>پیوند انجام شد، سنجیده نشد: مجموعه فایل چک‌سام ندارد، پس هیچ قطعه‌ای سنجیده نشد.</translation>
+    </message>
+    <message>
+        <source>Join done, not checked: none of the %1 files is listed in %2.</source>
+        <translation>پیوند انجام شد، سنجیده نشد: هیچ‌یک از %1 فایل در %2 فهرست نشده است.</translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1306,18 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>Recovery Data:</source>
         <translation>بازیابی:</translation>
+    </message>
+    <message>
+        <source>Also writes NAME.sha256, the SHA-256 of every piece and of the whole file, which sha256sum and shasum check (certutil and Get-FileHash compute the same digests) where Parvane is not installed</source>
+        <translation>NAME.sha256 را هم می‌نویسد، SHA-256 هر قطعه و همهٔ فایل، که sha256sum و shasum در جایی که پروانه نصب نیست آن را می‌سنجند (certutil و Get-FileHash همین چکیده‌ها را حساب می‌کنند)</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>Also write SHA-256 file</source>
+        <translation>نوشتن فایل SHA-256 نیز</translation>
     </message>
 </context>
 <context>

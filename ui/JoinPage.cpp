@@ -363,6 +363,7 @@ void TJoinPage::btnJoinClick()
                          }
                      }
                      Splitter.Join(OutputPath, Files);
+                     FRunner.SetDoneSentence(EngineText(JoinEndMessage(Splitter.JoinChecks)));
                  },
                  [&] { return OfferRebuild(Splitter, SetFile); }, [&] { return OutputPath; }});
         });

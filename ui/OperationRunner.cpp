@@ -79,6 +79,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     FStatus.OfferFolder(QString());
     FResultFile.clear();
     FNotes.clear();
+    FDoneSentence.clear();
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
     // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
@@ -174,10 +175,14 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
     if (!Kept.isEmpty())
         Notes.append(Kept);
     Details = WithSentences(Details, Notes);
-    FStatus.ShowMessage(Headline + u": "_s + Details, Outcome == TOutcome::Failed ? QMessageBox::Critical
-                                                      : Outcome == TOutcome::Cancelled
-                                                          ? QMessageBox::Warning
-                                                          : QMessageBox::Information);
+    QString Line = Headline + u": "_s + Details;
+    if (Outcome == TOutcome::Done && !FDoneSentence.isEmpty()) {
+        Details = WithSentences(FDoneSentence, {Details});
+        Line = Details;
+    }
+    FStatus.ShowMessage(Line, Outcome == TOutcome::Failed      ? QMessageBox::Critical
+                              : Outcome == TOutcome::Cancelled ? QMessageBox::Warning
+                                                               : QMessageBox::Information);
     if (UserAway)
         NotifyDesktop(Headline, Details);
 }

@@ -75,6 +75,9 @@ public:
     // A sentence the running operation adds to how it ended, done or failed ("Recovery data:
     // 10 % (…)", why a failure could not be mended).
     void AddNote(const QString& Note) { FNotes.append(Note); }
+    // The sentence that begins how the running operation ended, once it is done, in place of
+    // "… done:" (a join's says what it checked: "Join done and checked: 3 pieces against …").
+    void SetDoneSentence(const QString& Sentence) { FDoneSentence = Sentence; }
     // Shows the running operation's progress with the texts of View, whose controls are those
     // it was started with, from the next piece on.
     void ShowAs(const TOperationView& View) { FRunningView = &View; }
@@ -115,4 +118,5 @@ private:
     TLauncherEntry FLauncher; // the progress in the task bar
     QString FResultFile;
     QStringList FNotes;
+    QString FDoneSentence;
 };

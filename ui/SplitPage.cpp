@@ -403,6 +403,7 @@ void TSplitPage::btnSplitClick()
         Splitter.OnPiece = std::bind_front(&TSplitPage::SplitPiece, this);
         Splitter.OnProgress = std::bind_front(&TSplitPage::SplitProgress, this);
         Splitter.WriteChecksums = FUi.cbChecksum->isChecked();
+        Splitter.WriteSha256 = FUi.chkSha256->isChecked();
         Splitter.WriteJoinScripts = FUi.chkJoinHelpers->isChecked();
         const std::optional<parvane::TRecoveryAsk> Ask = RecoveryAsk();
         if (!Ask)

@@ -63,10 +63,18 @@ void TCopier::To(fs::Stream& Output)
     FOutputAt = 0;
 }
 
-void TCopier::Beside(TCopySink* First, TCopySink* Second)
+void TCopier::Beside(TCopySink* First, TCopySink* Second, TCopySink* Third, TCopySink* Fourth)
 {
     FSinks[0] = First;
     FSinks[1] = Second;
+    FSinks[2] = Third;
+    FSinks[3] = Fourth;
+}
+
+bool TCopier::HasSinks() const
+{
+    return std::any_of(std::begin(FSinks), std::end(FSinks),
+                       [](const TCopySink* Sink) { return Sink != nullptr; });
 }
 
 void TCopier::Clone(std::int64_t Count, bool ReachesEnd)
@@ -114,7 +122,7 @@ bool TCopier::KernelMovePossible() const
     if (!FKernelCopy)
         return false;
     if (FInputStream)
-        return FOutput && !FSinks[0] && !FSinks[1];
+        return FOutput && !HasSinks();
     return FOutput || FOutputStream;
 }
 
@@ -211,7 +219,7 @@ TCopied TCopier::Copy(std::int64_t Count,
 // stop is heard within a step however long the clone's hash would take.
 void TCopier::HashCloned(std::size_t Count)
 {
-    for (std::size_t Done = 0; (FSinks[0] || FSinks[1]) && Done < Count;) {
+    for (std::size_t Done = 0; HasSinks() && Done < Count;) {
         const std::size_t Got = FInput->ReadAt(FBuffer.get(), Count - Done, FClonedAt);
         if (Got == 0)
             break; // the input shrank; the operation's own checks report it

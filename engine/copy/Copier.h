@@ -52,8 +52,9 @@ public:
     // Where they go: Output at Offset, which must be its position; or a stream.
     void To(fs::File& Output, std::int64_t Offset);
     void To(fs::Stream& Output);
-    // Who hears every byte placed from now on, in this order; either may be null.
-    void Beside(TCopySink* First, TCopySink* Second = nullptr);
+    // Who hears every byte placed from now on, in this order; any may be null.
+    void Beside(TCopySink* First, TCopySink* Second = nullptr, TCopySink* Third = nullptr,
+                TCopySink* Fourth = nullptr);
     // Asked now and then while a stream's input is awaited; true gives up the wait.
     void StopWhen(std::function<bool()> Stop) { FStop = std::move(Stop); }
 
@@ -85,6 +86,7 @@ private:
     std::int64_t KernelMove(std::size_t Count);
     std::size_t ReadIn(std::size_t Count);
     void WriteOut(const char* Bytes, std::size_t Count);
+    bool HasSinks() const;
     void HashCloned(std::size_t Count);
     // Count bytes have just been stored, from the buffer (Bytes) or inside the kernel.
     void Placed(std::int64_t Count, const char* Bytes);
@@ -102,7 +104,7 @@ private:
     std::int64_t FOutputAt = 0;
     std::int64_t FCloned = 0;   // cloned bytes that no step has reported yet
     std::int64_t FClonedAt = 0; // where in the input they begin
-    TCopySink* FSinks[2] = {nullptr, nullptr};
+    TCopySink* FSinks[4] = {nullptr, nullptr, nullptr, nullptr};
     std::function<bool()> FStop;
 };
 

@@ -6,11 +6,19 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include <xxhash.h>
+
+#ifdef PARVANE_HAVE_NETTLE
+#include <nettle/sha2.h>
+#else
+#include "Sha256.h"
+#endif
 
 namespace parvane {
 
@@ -22,18 +30,50 @@ constexpr std::size_t TrailingChunk = 1 << 20;
 // How far the trailing reads may fall behind the copy.
 constexpr std::int64_t MaxLag = 2 * static_cast<std::int64_t>(TrailingChunk);
 
-std::string HexDigest(XXH128_hash_t Hash)
+template <typename TBytes> std::string HexDigest(const TBytes& Digest)
 {
-    XXH128_canonical_t Canonical;
-    XXH128_canonicalFromHash(&Canonical, Hash);
     static constexpr char Digits[] = "0123456789abcdef";
     std::string Text;
-    for (const unsigned char Byte : Canonical.digest) {
+    for (const unsigned char Byte : Digest) {
         Text += Digits[Byte >> 4];
         Text += Digits[Byte & 15];
     }
     return Text;
 }
+
+std::string HexDigest(XXH128_hash_t Hash)
+{
+    XXH128_canonical_t Canonical;
+    XXH128_canonicalFromHash(&Canonical, Hash);
+    return HexDigest(Canonical.digest);
+}
+
+#ifdef PARVANE_HAVE_NETTLE
+// Nettle's SHA-256, which uses the processor's SHA instructions where it has them.
+class TSha256
+{
+public:
+    TSha256() { Reset(); }
+    void Reset() { sha256_init(&FContext); }
+    void Update(const void* Data, std::size_t Count)
+    {
+        sha256_update(&FContext, Count, static_cast<const std::uint8_t*>(Data));
+    }
+    std::array<unsigned char, SHA256_DIGEST_SIZE> Digest() const
+    {
+        // Taking a digest resets Nettle's state, so it is taken of a copy.
+        sha256_ctx Last = FContext;
+        std::array<unsigned char, SHA256_DIGEST_SIZE> Digest;
+        sha256_digest(&Last, Digest.size(), Digest.data());
+        return Digest;
+    }
+
+private:
+    sha256_ctx FContext;
+};
+#else
+using TSha256 = detail::TPortableSha256;
+#endif
 
 // A thread is used where a read at an offset leaves the file's position alone.
 #ifdef _WIN32
@@ -44,13 +84,13 @@ constexpr bool TrailOnThread = true;
 
 } // namespace
 
-// The state of one XXH128 digest, freed however its owner ends.
+// The state of one digest, XXH128 or SHA-256, freed however its owner ends.
 class THashState
 {
 public:
-    THashState() : FState(XXH3_createState())
+    explicit THashState(THash Kind) : FState(Kind == THash::Xxh128 ? XXH3_createState() : nullptr)
     {
-        if (FState == nullptr)
+        if (Kind == THash::Xxh128 && FState == nullptr)
             throw std::bad_alloc();
         Reset();
     }
@@ -58,18 +98,39 @@ public:
     THashState(const THashState&) = delete;
     THashState& operator=(const THashState&) = delete;
 
-    void Reset() { XXH3_128bits_reset(FState); }
-    void Update(const void* Data, std::size_t Count) { XXH3_128bits_update(FState, Data, Count); }
-    std::string Digest() const { return HexDigest(XXH3_128bits_digest(FState)); }
+    void Reset()
+    {
+        if (FState)
+            XXH3_128bits_reset(FState);
+        else
+            FSha256.Reset();
+    }
+    void Update(const void* Data, std::size_t Count)
+    {
+        if (FState)
+            XXH3_128bits_update(FState, Data, Count);
+        else
+            FSha256.Update(Data, Count);
+    }
+    std::string Digest() const
+    {
+        return FState ? HexDigest(XXH3_128bits_digest(FState)) : HexDigest(FSha256.Digest());
+    }
 
 private:
-    XXH3_state_t* FState;
+    XXH3_state_t* FState; // null for SHA-256
+    TSha256 FSha256;
 };
 
 std::string FileDigest(const std::string& Path, const std::function<bool()>& Stop)
 {
+    return FileDigest(Path, THash::Xxh128, Stop);
+}
+
+std::string FileDigest(const std::string& Path, THash Kind, const std::function<bool()>& Stop)
+{
     fs::File Input = fs::File::OpenRead(Path);
-    THashState State;
+    THashState State(Kind);
     std::vector<unsigned char> Buffer(TrailingChunk);
     for (;;) {
         const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
@@ -82,8 +143,9 @@ std::string FileDigest(const std::string& Path, const std::function<bool()>& Sto
     return State.Digest();
 }
 
-TTrailingHasher::TTrailingHasher()
-    : FState(std::make_unique<THashState>()),
+TTrailingHasher::TTrailingHasher(THash Kind)
+    : FState(std::make_unique<THashState>(Kind)),
+      FBytesOnThread(Kind == THash::Sha256),
       FBuffer(TrailingChunk),
       FPool(TrailOnThread ? 1 : 0, [this] { WakeOnFailure(); })
 {
@@ -111,17 +173,31 @@ void TTrailingHasher::WakeOnFailure()
 void TTrailingHasher::Start(const fs::File& Input)
 {
     FCurrent = std::make_shared<const fs::File>(Input.Duplicate());
-    Queue({TKind::Start, FCurrent, 0, 0});
+    Queue({TKind::Start, FCurrent, 0, 0, nullptr});
+}
+
+void TTrailingHasher::Start()
+{
+    FCurrent.reset();
+    Queue({TKind::Start, nullptr, 0, 0, nullptr});
 }
 
 void TTrailingHasher::AddRange(std::int64_t Offset, std::int64_t Count)
 {
     if (Count > 0)
-        Queue({TKind::Range, FCurrent, Offset, Count});
+        Queue({TKind::Range, FCurrent, Offset, Count, nullptr});
 }
 
 void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
 {
+    if (Count == 0)
+        return;
+    if (FBytesOnThread && FPool.Threads() > 0) {
+        const auto* Bytes = static_cast<const unsigned char*>(Data);
+        Queue({TKind::Bytes, FCurrent, 0, static_cast<std::int64_t>(Count),
+               std::make_shared<const std::vector<unsigned char>>(Bytes, Bytes + Count)});
+        return;
+    }
     std::unique_lock Lock(FMutex);
     WaitIdle(Lock);
     FState->Update(Data, Count);
@@ -129,7 +205,7 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
 
 void TTrailingHasher::EndPiece()
 {
-    Queue({TKind::End, FCurrent, 0, 0});
+    Queue({TKind::End, FCurrent, 0, 0, nullptr});
 }
 
 std::string TTrailingHasher::TakeDigest()
@@ -163,7 +239,7 @@ void TTrailingHasher::Queue(TStep Step)
         FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FPool.Failed(); });
         if (FPool.Failed())
             FPool.RaiseFailure();
-        if (Step.Kind == TKind::Range)
+        if (Step.Kind == TKind::Range || Step.Kind == TKind::Bytes)
             FQueuedBytes += Step.Count;
         FQueue.push_back(std::move(Step));
     }
@@ -180,6 +256,14 @@ void TTrailingHasher::Process(const TStep& Step)
         break;
     case TKind::Range:
         HashRange(Step);
+        break;
+    case TKind::Bytes:
+        FState->Update(Step.Data->data(), Step.Data->size());
+        {
+            const std::lock_guard Lock(FMutex);
+            FQueuedBytes -= Step.Count;
+        }
+        FIdle.notify_all();
         break;
     case TKind::End: {
         TDigest Digest{FError ? std::string() : FState->Digest(), FError};

@@ -17,15 +17,17 @@
 
 #include "Copier.h"
 #include "FileLayer.h"
+#include "HashKind.h"
 #include "WorkerPool.h"
 
 namespace parvane {
 
-// The digest of everything a file holds, as the checksum file writes it (32 lowercase hex
-// digits). Reads the file through Parvane's own open, without sharing. Stop, when set, is asked
-// after every read of about a MiB; when it answers true the reading ends and the result is
-// empty.
+// The digest of everything a file holds, as the checksum file writes it (lowercase hex digits:
+// 32 for XXH128, 64 for SHA-256). Reads the file through Parvane's own open, without sharing.
+// Stop, when set, is asked after every read of about a MiB; when it answers true the reading
+// ends and the result is empty.
 std::string FileDigest(const std::string& Path, const std::function<bool()>& Stop = {});
+std::string FileDigest(const std::string& Path, THash Kind, const std::function<bool()>& Stop = {});
 
 class THashState;
 
@@ -34,17 +36,23 @@ class THashState;
 // inside the kernel are read back from the input's page cache by a second thread that trails
 // the copy, so the copy does not wait for the hash. The trailing thread stays at most a few
 // MiB behind, so that a digest is never long in coming. A piece's digest can be taken after
-// the next piece has begun, so the copy need not wait at every piece's end either.
+// the next piece has begun, so the copy need not wait at every piece's end either. A hash
+// slower than the copy (SHA-256) also takes the bytes that passed through the program on its
+// thread, from a copy of them, so that the copy waits for it only when it falls that far
+// behind.
 class TTrailingHasher final : public TCopySink
 {
 public:
-    TTrailingHasher();
+    explicit TTrailingHasher(THash Kind = THash::Xxh128);
     ~TTrailingHasher();
     TTrailingHasher(const TTrailingHasher&) = delete;
     TTrailingHasher& operator=(const TTrailingHasher&) = delete;
 
     // Begins the digest of a piece of Input, which the hasher reads through a handle of its own.
     void Start(const fs::File& Input);
+    // Begins a digest of bytes that all pass through the program (a stream's): no input is held,
+    // and no range may follow.
+    void Start();
     // Count bytes at Offset of the input, already in place in the output.
     void AddRange(std::int64_t Offset, std::int64_t Count);
     // Bytes that passed through the program.
@@ -64,13 +72,14 @@ public:
     std::string Finish();
 
 private:
-    enum class TKind { Start, Range, End };
+    enum class TKind { Start, Range, Bytes, End };
     struct TStep
     {
         TKind Kind;
         std::shared_ptr<const fs::File> Input; // the hasher's own handle on the piece's input
         std::int64_t Offset;
         std::int64_t Count;
+        std::shared_ptr<const std::vector<unsigned char>> Data; // a copy of a Bytes step's bytes
     };
     struct TDigest
     {
@@ -89,6 +98,7 @@ private:
     void WakeOnFailure();
 
     std::unique_ptr<THashState> FState;
+    bool FBytesOnThread;
     std::vector<unsigned char> FBuffer;
     std::shared_ptr<const fs::File> FInput; // the input of the piece being hashed
     std::exception_ptr FError;              // a failed read of that piece
@@ -97,7 +107,7 @@ private:
     std::condition_variable FIdle;
     std::deque<TStep> FQueue;
     std::deque<TDigest> FDigests;
-    std::int64_t FQueuedBytes = 0;            // of ranges not yet hashed
+    std::int64_t FQueuedBytes = 0;            // queued and not yet hashed
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     bool FBusy = false;
     std::atomic<bool> FStop{false};

@@ -77,6 +77,34 @@ inline TMessage DamagedPieceMessage(const std::string& Piece, const std::string&
     return TMessage(DamagedPieceText, {Piece, ChecksumFile});
 }
 
+// The end of a join that went through: what it checked the files against.
+inline constexpr const char* JoinCheckedText =
+    PARVANE_TEXT("Engine", "Join done and checked: %1 pieces against %2, every one by its %3.");
+inline constexpr const char* JoinCheckedOneText =
+    PARVANE_TEXT("Engine", "Join done and checked: 1 piece against %1, by its %2.");
+inline constexpr const char* JoinPartlyCheckedText =
+    PARVANE_TEXT("Engine", "Join done, partly checked: %1 of %2 files against %3, each by its %4; the "
+                           "others are not listed in it.");
+inline constexpr const char* JoinNotCheckedText = PARVANE_TEXT(
+    "Engine", "Join done, not checked: the set has no checksum file, so no piece was checked.");
+inline constexpr const char* JoinNoneListedText =
+    PARVANE_TEXT("Engine", "Join done, not checked: none of the %1 files is listed in %2.");
+// Checked of Files were checked against ChecksumFile (its name), whose hash is HashName.
+inline TMessage JoinEndMessage(std::size_t Checked, std::size_t Files, const std::string& ChecksumFile,
+                               const std::string& HashName)
+{
+    if (ChecksumFile.empty())
+        return TMessage(JoinNotCheckedText);
+    if (Checked == 0)
+        return TMessage(JoinNoneListedText, {std::to_string(Files), ChecksumFile});
+    if (Checked < Files)
+        return TMessage(JoinPartlyCheckedText,
+                        {std::to_string(Checked), std::to_string(Files), ChecksumFile, HashName});
+    if (Files == 1)
+        return TMessage(JoinCheckedOneText, {ChecksumFile, HashName});
+    return TMessage(JoinCheckedText, {std::to_string(Files), ChecksumFile, HashName});
+}
+
 inline constexpr const char* MissingPieceText = PARVANE_TEXT("Engine", "Piece '%1' is missing.");
 inline TMessage MissingPieceMessage(const std::string& Piece)
 {
@@ -501,12 +529,6 @@ inline constexpr const char* JoinScriptNameText = PARVANE_TEXT(
 inline TMessage JoinScriptNameMessage(const std::string& Name)
 {
     return TMessage(JoinScriptNameText, {Name});
-}
-inline constexpr const char* JoinScriptsUnavailableText =
-    PARVANE_TEXT("Engine", "This build of Parvane cannot write join instructions. Nothing was split.");
-inline TMessage JoinScriptsUnavailableMessage()
-{
-    return TMessage(JoinScriptsUnavailableText);
 }
 
 } // namespace parvane

@@ -283,7 +283,7 @@ std::string SetNameFor(const std::string& SetFile)
         return *Name;
     const std::string Dir = fs::ExtractFilePath(SetFile);
     if (IsChecksumFileName(SetFile))
-        return SetFile.substr(0, SetFile.size() - std::strlen(ChecksumKind.Extension));
+        return SetFile.substr(0, SetFile.size() - std::strlen(ChecksumKindOf(SetFile).Extension));
     if (IsPieceName(SetFile)) {
         const std::string Output = DefaultOutputName(fs::ExtractFileName(SetFile));
         if (!Output.empty())

@@ -141,11 +141,11 @@ std::optional<std::string> Unescape(const std::string& Text)
 
 // One line of a checksum file, CR and all removed: "<digest>  <name>", or "<digest> *<name>"
 // for a file read in binary mode, either after a backslash when the name is escaped.
-std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line)
+std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line, const TChecksumKind& Kind)
 {
     const bool Escaped = !Line.empty() && Line.front() == '\\';
     const std::size_t Start = Escaped ? 1 : 0;
-    const std::size_t Digits = ChecksumKind.HexDigits;
+    const std::size_t Digits = Kind.HexDigits;
     if (Line.size() <= Start + Digits + 2 || Line[Start + Digits] != ' ' ||
         (Line[Start + Digits + 1] != ' ' && Line[Start + Digits + 1] != '*'))
         return std::nullopt;
@@ -202,16 +202,23 @@ bool HasPiecesNamed(const std::string& Dir, const std::string& Base)
 // both raise EFileError naming that line's piece.
 TListedSet ReadListedSet(const std::string& Path)
 {
-    const std::vector<TChecksumEntry> Entries = ReadChecksumFile(Path);
+    std::vector<TChecksumEntry> Entries = ReadChecksumFile(Path);
     const std::string Dir = fs::ExtractFilePath(Path);
     const std::string FileName = fs::ExtractFileName(Path);
-    const std::string Stem =
-        FileName.substr(0, FileName.size() - std::char_traits<char>::length(ChecksumKind.Extension));
+    const std::string Stem = FileName.substr(
+        0, FileName.size() - std::char_traits<char>::length(ChecksumKindOf(Path).Extension));
     TListedSet Set;
     const bool NamedAfterItsSet = IsChecksumFileName(Path) && HasPiecesNamed(Dir, Stem);
     if (NamedAfterItsSet)
         Set.Base = Stem;
-    for (const TChecksumEntry& Entry : Entries) {
+    // A last line that names the set's own name is the whole file the pieces were cut from
+    // (the SHA-256 file lists it, for a recipient's check after the join): no piece of the set.
+    std::optional<TChecksumEntry> Whole;
+    if (Entries.size() > 1) {
+        Whole = std::move(Entries.back());
+        Entries.pop_back();
+    }
+    const auto Add = [&](const TChecksumEntry& Entry) {
         const std::optional<TPieceName> Piece = ParsePieceName(Entry.Name);
         if (Piece && Set.Width == 0 && !NamedAfterItsSet)
             Set.Base = Piece->Base;
@@ -221,7 +228,11 @@ TListedSet ReadListedSet(const std::string& Path)
         Set.Width = Piece->Width;
         if (!Set.Entries.emplace(Piece->Number, Entry).second)
             throw EFileError(PieceListedTwiceMessage(Entry.Name));
-    }
+    };
+    for (const TChecksumEntry& Entry : Entries)
+        Add(Entry);
+    if (Whole && Whole->Name != Set.Base)
+        Add(*Whole);
     return Set;
 }
 
@@ -348,22 +359,35 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
 
 } // namespace
 
-std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName)
+const TChecksumKind& ChecksumKindOf(const std::string& Path)
+{
+    for (const TChecksumKind* Kind : ChecksumKinds) {
+        const std::string Name = fs::ExtractFileName(Path);
+        if (Name.size() > std::char_traits<char>::length(Kind->Extension) &&
+            Name.ends_with(Kind->Extension))
+            return *Kind;
+    }
+    return Xxh128;
+}
+
+std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName,
+                            const TChecksumKind& Kind)
 {
     const std::string Dir = OutputDir.empty() ? fs::ExtractFilePath(FileName)
                                               : fs::IncludeTrailingPathDelimiter(OutputDir);
-    return Dir + fs::ExtractFileName(FileName) + ChecksumKind.Extension;
+    return Dir + fs::ExtractFileName(FileName) + Kind.Extension;
 }
 
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path)
 {
     const std::string Text = ReadWholeFile(Path);
+    const TChecksumKind& Kind = ChecksumKindOf(Path);
     // An empty file at the checksum file's name is the mark a split leaves while it writes
     // (TUnfinishedSetMark): the pieces beside it are not a whole set.
     if (Text.empty() && IsChecksumFileName(Path)) {
         const std::string Name = fs::ExtractFileName(Path);
         throw EFileError(UnfinishedSplitMessage(
-            Name.substr(0, Name.size() - std::char_traits<char>::length(ChecksumKind.Extension))));
+            Name.substr(0, Name.size() - std::char_traits<char>::length(Kind.Extension))));
     }
     std::vector<TChecksumEntry> Entries;
     std::size_t LineNumber = 0;
@@ -378,7 +402,7 @@ std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path)
             Line.pop_back();
         if (Line.empty())
             continue;
-        const std::optional<TChecksumEntry> Entry = ParseChecksumLine(Line);
+        const std::optional<TChecksumEntry> Entry = ParseChecksumLine(Line, Kind);
         if (!Entry)
             throw EFileError(DamagedChecksumFileMessage(Path, LineNumber));
         Entries.push_back(*Entry);
@@ -430,9 +454,25 @@ void TUnfinishedSetMark::Remove()
 bool IsChecksumFileName(const std::string& Path)
 {
     const std::string Name = fs::ExtractFileName(Path);
-    return Name.size() > std::char_traits<char>::length(ChecksumKind.Extension) &&
-           Name.ends_with(ChecksumKind.Extension);
+    return std::any_of(std::begin(ChecksumKinds), std::end(ChecksumKinds),
+                       [&](const TChecksumKind* Kind) {
+                           return Name.size() > std::char_traits<char>::length(Kind->Extension) &&
+                                  Name.ends_with(Kind->Extension);
+                       });
 }
+
+namespace {
+
+// The checksum file of the set Base in Dir that Parvane checks by: the first kind there.
+std::string ChecksumFileOfSet(const std::string& Dir, const std::string& Base)
+{
+    for (const TChecksumKind* Kind : ChecksumKinds)
+        if (fs::FileExists(Dir + Base + Kind->Extension))
+            return Dir + Base + Kind->Extension;
+    return {};
+}
+
+} // namespace
 
 TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns)
 {
@@ -443,9 +483,7 @@ TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns)
     if (IsChecksumFileName(Path)) {
         Set.ChecksumFile = Path;
     } else if (Piece) {
-        const std::string Listed = Dir + Piece->Base + ChecksumKind.Extension;
-        if (fs::FileExists(Listed))
-            Set.ChecksumFile = Listed;
+        Set.ChecksumFile = ChecksumFileOfSet(Dir, Piece->Base);
     } else {
         throw EFileError(NeitherPieceNorChecksumMessage(Path));
     }
@@ -469,9 +507,7 @@ std::string ChecksumFileForJoin(const std::vector<std::string>& Files)
                                        [](const std::string& File) { return IsPieceName(File); });
     if (Numbered == Files.end())
         return {};
-    const std::string Path =
-        fs::ExtractFilePath(*Numbered) + DefaultOutputName(*Numbered) + ChecksumKind.Extension;
-    return fs::FileExists(Path) ? Path : std::string();
+    return ChecksumFileOfSet(fs::ExtractFilePath(*Numbered), DefaultOutputName(*Numbered));
 }
 
 TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::string& ChecksumFile)
@@ -491,6 +527,16 @@ TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::str
             Checks.Digests[File] = Listed->second;
     }
     return Checks;
+}
+
+parvane::TMessage JoinEndMessage(const TJoinChecks& Checks)
+{
+    const auto Checked = static_cast<std::size_t>(
+        std::count_if(Checks.Digests.begin(), Checks.Digests.end(),
+                      [](const std::string& Digest) { return !Digest.empty(); }));
+    return parvane::JoinEndMessage(Checked, Checks.Digests.size(),
+                                   fs::ExtractFileName(Checks.ChecksumFile),
+                                   ChecksumKindOf(Checks.ChecksumFile).Name);
 }
 
 std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
@@ -638,7 +684,7 @@ VerifyChecksumFile(const std::string& Path,
         TPieceCheckResult Result{Set.Names[I], TPieceCheck::Missing};
         // A device or a pipe is never read: it may never end, or take what another reader waits for.
         if (fs::IsRegularFile(Piece)) {
-            const std::string Digest = FileDigest(Piece, Stop);
+            const std::string Digest = FileDigest(Piece, ChecksumKindOf(Path).Hash, Stop);
             if (Digest.empty())
                 break;
             Result.Result = Digest == Set.Digests[I] ? TPieceCheck::Ok : TPieceCheck::Failed;

@@ -11,18 +11,28 @@
 #include <vector>
 
 #include "FileError.h"
+#include "HashKind.h"
 #include "PieceNames.h"
 
-// The one hash the checksum file uses: XXH128, written as 32 lowercase hex digits in the GNU
-// format that `xxhsum -H2 -c` reads. Another hash would be a second entry here.
+// The hashes of a set's checksum files, each in the GNU format of its tool: XXH128 as 32
+// lowercase hex digits, which `xxhsum -H2 -c` reads, and SHA-256 as 64, which `sha256sum -c`
+// and `shasum -a 256 -c` read. Every split with checksums writes the XXH128 file; the SHA-256
+// file is for recipients without Parvane, and its last line names the whole file the pieces
+// were cut from.
 struct TChecksumKind
 {
     const char* Extension; // appended to the split file's name: "holiday.mkv.xxh128"
     const char* Name;      // as the messages name it
     std::size_t HexDigits;
+    parvane::THash Hash;
 };
-inline constexpr TChecksumKind Xxh128{".xxh128", "XXH128", 32};
+inline constexpr TChecksumKind Xxh128{".xxh128", "XXH128", 32, parvane::THash::Xxh128};
+inline constexpr TChecksumKind Sha256{".sha256", "SHA-256", 64, parvane::THash::Sha256};
 inline constexpr const TChecksumKind& ChecksumKind = Xxh128;
+// In the order a set's checksum file is looked for beside its pieces: XXH128 first.
+inline constexpr const TChecksumKind* ChecksumKinds[] = {&Xxh128, &Sha256};
+// The kind a checksum file's name ends in; XXH128 for a name that ends in neither.
+const TChecksumKind& ChecksumKindOf(const std::string& Path);
 
 // One line of a checksum file: a piece's digest and its name relative to the file's folder.
 struct TChecksumEntry
@@ -31,15 +41,18 @@ struct TChecksumEntry
     std::string Name;
 };
 
-// The checksum file of a split of FileName into OutputDir: OutputDir + name part + ".xxh128".
-std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName);
+// The checksum file of a split of FileName into OutputDir: OutputDir + name part + ".xxh128"
+// (or the extension of Kind).
+std::string ChecksumFileFor(const std::string& OutputDir, const std::string& FileName,
+                            const TChecksumKind& Kind = Xxh128);
 
 // Reads a checksum file. Raises EFileError naming the file when it cannot be read, lists no
 // piece, or a line is not "<digest>  <name>" (a '*' may stand for the second space; a line
 // that starts with '\' holds a name written escaped, '\\' for a backslash, '\n' for a new
 // line and '\r' for a carriage return, as the GNU checksum tools write it), and, before
 // opening it, when it is no regular file (a pipe or a device might never end); the platform's
-// open error when it cannot be opened. The lines as they are, of whichever files they name.
+// open error when it cannot be opened. The digests are of the kind Path's name ends in
+// (ChecksumKindOf). The lines as they are, of whichever files they name.
 std::vector<TChecksumEntry> ReadChecksumFile(const std::string& Path);
 
 // Writes a checksum file: one "<digest>  <name>" line per entry, in order; a name holding a
@@ -74,7 +87,7 @@ private:
     bool FHeld = false;
 };
 
-// True when Path's name ends in the checksum file's extension.
+// True when Path's name ends in a checksum file's extension (.xxh128 or .sha256).
 bool IsChecksumFileName(const std::string& Path);
 
 // A gathered set: the pieces in order (full paths), and the checksum file that defined it
@@ -86,8 +99,8 @@ struct TPieceSet
 };
 
 // Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
-// the set's checksum file. When the checksum file NAME.xxh128 is there the set is the pieces it
-// lists, in the order of their numbers; without one it is NAME.000 (or NAME.001 when there is no
+// the set's checksum file. When the checksum file NAME.xxh128 (or, without it, NAME.sha256) is
+// there the set is the pieces it lists, in the order of their numbers; without one it is NAME.000 (or NAME.001 when there is no
 // NAME.000) up to the highest number of the same width beside Path. Raises EPieceError naming the
 // first missing piece when the set has a gap or a listed piece is absent ("Piece
 // 'holiday.mkv.003' is missing."), naming the piece when the checksum file leaves out one that
@@ -95,7 +108,9 @@ struct TPieceSet
 //
 // Wherever a checksum file gives a set (here, in a join's checks and in verify), it must be that
 // set's: every line a piece of one name and width, none listed twice, and, when pieces of its
-// own name NAME lie beside it, that name's. Otherwise EFileError says whose it is not.
+// own name NAME lie beside it, that name's; only its last line may name the whole file the
+// pieces were cut from (NAME itself), which no piece's check needs. Otherwise EFileError says
+// whose it is not.
 //
 // StandIns, where given, tell of pieces that a join reads from elsewhere (rebuilt beside its
 // output, the set's folder left as it was): for a piece's path its length, or -1 where the file
@@ -104,7 +119,8 @@ using TStandIns = std::function<std::int64_t(const std::string& Path)>;
 TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns = {});
 
 // The checksum file that belongs to a join of Files: the default output name of the list's
-// first numbered piece + ".xxh128", beside that piece. Empty when there is no such file.
+// first numbered piece + ".xxh128", beside that piece, or + ".sha256" when there is no
+// ".xxh128". Empty when there is neither.
 std::string ChecksumFileForJoin(const std::vector<std::string>& Files);
 
 // What a join of Files checks against a checksum file (ChecksumFile, or ChecksumFileForJoin
@@ -115,8 +131,13 @@ struct TJoinChecks
 {
     std::string ChecksumFile;
     std::vector<std::string> Digests;
+    // The hash of ChecksumFile's digests.
+    parvane::THash Hash() const { return ChecksumKindOf(ChecksumFile).Hash; }
 };
 TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::string& ChecksumFile);
+// What the end of a join says it checked: every file against the checksum file, some of them,
+// or none (no checksum file, or none of the files in it).
+parvane::TMessage JoinEndMessage(const TJoinChecks& Checks);
 
 // Why a list of files is not the set of pieces it holds, naming the file at fault.
 struct TSetProblem

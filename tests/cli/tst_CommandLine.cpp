@@ -144,6 +144,8 @@ private Q_SLOTS:
     void joinRefusals_data();
     void joinRefusals();
     void newLineInANameGoesThereAndBack();
+    void sha256ForRecipientsWithoutParvane_data();
+    void sha256ForRecipientsWithoutParvane();
     void aPipeForTheChecksumFileIsRefused();
     void interruptLeavesWrittenPieces_data();
     void interruptLeavesWrittenPieces();
@@ -478,7 +480,15 @@ void tst_CommandLine::pipeRoundTrip()
     }
 
     const TRun Joining = Shell(u"\"$0\" join "_s + PieceName(1) + u" --output -"_s, Environment);
-    QCOMPARE(Joining.Err, QByteArray());
+    // Standard error says what was checked, standard output holds only the joined bytes.
+    const QByteArray Ending =
+        !Checksums ? QByteArray("parvane: Join done, not checked: the set has no checksum file, "
+                                "so no piece was checked.\n")
+        : Count == 1
+            ? QByteArray("parvane: Join done and checked: 1 piece against s.xxh128, by its XXH128.\n")
+            : "parvane: Join done and checked: " + QByteArray::number(Count) +
+                  " pieces against s.xxh128, every one by its XXH128.\n";
+    QCOMPARE(Joining.Err, Ending);
     QCOMPARE(Joining.Status, 0);
     QCOMPARE(Joining.Out, Stream);
     if (Stream == Tarred) {
@@ -556,31 +566,43 @@ void tst_CommandLine::join_data()
     QTest::addColumn<QStringList>("Arguments");
     QTest::addColumn<QString>("Output");
     QTest::addColumn<QByteArray>("Expected");
+    QTest::addColumn<QByteArray>("Ending"); // the line on standard error: what was checked
 
     const QByteArray Whole = Pattern(FileSize, 0);
+    const QByteArray Checked =
+        "parvane: Join done and checked: 3 pieces against f.bin.xxh128, every one by its XXH128.\n";
+    const QByteArray NotChecked =
+        "parvane: Join done, not checked: the set has no checksum file, so no piece was checked.\n";
     QTest::newRow("the set of a first piece, beside it")
-        << QStringList{u"join"_s, u"out/f.bin.001"_s} << u"out/f.bin"_s << Whole;
+        << QStringList{u"join"_s, u"out/f.bin.001"_s} << u"out/f.bin"_s << Whole << Checked;
     QTest::newRow("the set of a checksum file, into a folder")
         << QStringList{u"join"_s, u"out/f.bin.xxh128"_s, u"--output"_s, u"into"_s} << u"into/f.bin"_s
-        << Whole;
+        << Whole << Checked;
     QTest::newRow("every piece named, to a file, replacing it")
         << QStringList{u"join"_s,          u"--force"_s,       u"out/f.bin.001"_s,
                        u"out/f.bin.002"_s, u"out/f.bin.003"_s, u"--output=a.part"_s}
-        << u"a.part"_s << Whole;
-    QTest::newRow("any files in the order given") << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s}
-                                                  << u"b"_s << Pattern(500, 2) + Pattern(300, 1);
+        << u"a.part"_s << Whole << Checked;
+    QTest::newRow("any files in the order given")
+        << QStringList{u"join"_s, u"b.part"_s, u"a.part"_s} << u"b"_s
+        << Pattern(500, 2) + Pattern(300, 1) << NotChecked;
     const QByteArray FromZero = Pattern(300, 3) + Pattern(300, 4) + Pattern(100, 5);
-    QTest::newRow("a set from 000") << QStringList{u"join"_s, u"data.000"_s} << u"data"_s << FromZero;
+    QTest::newRow("a set from 000") << QStringList{u"join"_s, u"data.000"_s} << u"data"_s << FromZero
+                                    << NotChecked;
     QTest::newRow("a set from 000, from a later piece")
-        << QStringList{u"join"_s, u"data.002"_s} << u"data"_s << FromZero;
-    QTest::newRow("only a 000 piece") << QStringList{u"join"_s, u"z.000"_s} << u"z"_s << Pattern(50, 6);
+        << QStringList{u"join"_s, u"data.002"_s} << u"data"_s << FromZero << NotChecked;
+    QTest::newRow("only a 000 piece")
+        << QStringList{u"join"_s, u"z.000"_s} << u"z"_s << Pattern(50, 6) << NotChecked;
     QTest::newRow("a stray file among the pieces, with --concat")
         << QStringList{u"join"_s,          u"--concat"_s,      u"out/f.bin.001"_s, u"a.part"_s,
                        u"out/f.bin.002"_s, u"out/f.bin.003"_s, u"--output=mixed"_s}
-        << u"mixed"_s << Whole.left(4096) + Pattern(300, 1) + Whole.mid(4096);
+        << u"mixed"_s << Whole.left(4096) + Pattern(300, 1) + Whole.mid(4096)
+        << QByteArray(
+               "parvane: Join done, partly checked: 3 of 4 files against f.bin.xxh128, each by its "
+               "XXH128; the others are not listed in it.\n");
     QTest::newRow("one piece as listed, with --concat")
         << QStringList{u"join"_s, u"out/f.bin.002"_s, u"--concat"_s} << u"out/f.bin"_s
-        << Whole.mid(4096, 4096);
+        << Whole.mid(4096, 4096)
+        << QByteArray("parvane: Join done and checked: 1 piece against f.bin.xxh128, by its XXH128.\n");
 }
 
 void tst_CommandLine::join()
@@ -588,6 +610,7 @@ void tst_CommandLine::join()
     QFETCH(QStringList, Arguments);
     QFETCH(QString, Output);
     QFETCH(QByteArray, Expected);
+    QFETCH(QByteArray, Ending);
 
     SplitIntoOut();
     QVERIFY(QDir(FScratch->path()).mkdir(u"into"_s));
@@ -596,7 +619,7 @@ void tst_CommandLine::join()
     Write(u"data.002"_s, Pattern(100, 5));
     Write(u"z.000"_s, Pattern(50, 6));
     const TRun Result = Run(Arguments);
-    QCOMPARE(Result.Err, QByteArray());
+    QCOMPARE(Result.Err, Ending);
     QCOMPARE(Result.Out, QByteArray());
     QCOMPARE(Result.Status, 0);
     QCOMPARE(Read(Output), Expected);
@@ -1082,6 +1105,73 @@ void tst_CommandLine::joinRefusals()
 // A name holding a new line and a backslash goes into the checksum file escaped as the GNU
 // tools write it, and verify and join read it back; the real xxhsum checks it where it reads
 // that form.
+void tst_CommandLine::sha256ForRecipientsWithoutParvane_data()
+{
+    QTest::addColumn<QString>("Name");  // of the split file, and of its set
+    QTest::addColumn<QString>("Split"); // the shell's split of it into out/, the program as $0
+    QTest::addColumn<int>("Pieces");
+    QTest::newRow("a file") << u"f.bin"_s << uR"("$0" split f.bin --size=4KB --sha256 --output=out)"_s
+                            << 3;
+    QTest::newRow("standard input through a pipe")
+        << u"f.bin"_s << uR"(cat f.bin | "$0" split - --name=f.bin --size=4KB --sha256 --output=out)"_s
+        << 3;
+    QTest::newRow("standard input from a file, in equal pieces")
+        << u"f.bin"_s << uR"("$0" split - --name=f.bin --pieces=4 --sha256 --output=out < f.bin)"_s << 4;
+    // sha256sum's own escapes: the line starts with a backslash, the name holds \n and \\.
+    QTest::newRow("a name with a new line and a backslash")
+        << u"new\nline\\.bin"_s
+        << uR"(name=$(printf 'new\nline\\.bin'); cp f.bin "$name"; "$0" split "$name" --size=4KB --sha256 --output=out)"_s
+        << 3;
+}
+
+// `split --sha256` writes NAME.sha256, which sha256sum and shasum check (the whole file too,
+// once it is beside its pieces); without NAME.xxh128, verify and join check the set by it, a
+// join's end says so, and a damaged piece is refused.
+void tst_CommandLine::sha256ForRecipientsWithoutParvane()
+{
+    QFETCH(QString, Name);
+    QFETCH(QString, Split);
+    QFETCH(int, Pieces);
+    const TRun Splitting = Shell(Split);
+    QCOMPARE(Splitting.Err, QByteArray());
+    QCOMPARE(Splitting.Status, 0);
+    QVERIFY(QFile::copy(Path(u"f.bin"_s), Path(u"out/"_s + Name)));
+    const QByteArray Listing = Read(u"out/"_s + Name + u".sha256"_s);
+    QCOMPARE(Listing.count('\n'), Pieces + 1);
+    for (const QString& Tool : {u"sha256sum -c"_s, u"shasum -a 256 -c"_s}) {
+        if (Shell(Tool.section(u' ', 0, 0) + u" --version"_s).Status != 0)
+            QSKIP(qPrintable(Tool.section(u' ', 0, 0) + u" is not installed"_s));
+        const TRun Checked = Shell(u"cd out && "_s + Tool + u" *.sha256"_s);
+        QVERIFY2(Checked.Status == 0,
+                 QByteArray(Tool.toUtf8() + ": " + Checked.Out + Checked.Err).constData());
+        QCOMPARE(Checked.Out.count(": OK\n"), Pieces + 1);
+    }
+
+    QVERIFY(QFile::remove(Path(u"out/"_s + Name + u".xxh128"_s)));
+    QVERIFY(QFile::remove(Path(u"out/"_s + Name)));
+    const QString First = u"out/"_s + Name + u".001"_s;
+    const TRun Verified = Run({u"verify"_s, First});
+    QCOMPARE(Verified.Status, 0);
+    QCOMPARE(Verified.Out.count(": OK\n"), Pieces);
+    const TRun Joined = Run({u"join"_s, First, u"--output=joined"_s});
+    QCOMPARE(
+        QString::fromUtf8(Joined.Err),
+        u"parvane: Join done and checked: %1 pieces against %2.sha256, every one by its SHA-256.\n"_s
+            .arg(Pieces)
+            .arg(Name));
+    QCOMPARE(Joined.Status, 0);
+    QCOMPARE(Read(u"joined"_s), Pattern(FileSize, 0));
+
+    QByteArray Second = Read(u"out/"_s + Name + u".002"_s);
+    Second[7] = static_cast<char>(~Second[7]);
+    Write(u"out/"_s + Name + u".002"_s, Second);
+    const TRun Refused = Run({u"join"_s, First, u"--output=joined"_s, u"--force"_s});
+    QCOMPARE(Refused.Status, 1);
+    QVERIFY2(Refused.Err.contains("is damaged: its checksum does not match"), Refused.Err.constData());
+    QCOMPARE(Read(u"joined"_s), Pattern(FileSize, 0));
+    QCOMPARE(Run({u"verify"_s, First}).Status, 1);
+}
+
 void tst_CommandLine::newLineInANameGoesThereAndBack()
 {
     const QString Name = u"new\nline\\.bin"_s;
@@ -1098,7 +1188,8 @@ void tst_CommandLine::newLineInANameGoesThereAndBack()
                                       "\\new\\nline\\\\.bin.003: OK\n"));
     QVERIFY(QFile::rename(Path(Name), Path(u"original"_s)));
     const TRun Joined = Run({u"join"_s, Name + u".001"_s});
-    QCOMPARE(Joined.Err, QByteArray());
+    QVERIFY2(Joined.Err.startsWith("parvane: Join done and checked: 3 pieces against "),
+             Joined.Err.constData());
     QCOMPARE(Joined.Status, 0);
     QCOMPARE(Read(Name), Pattern(FileSize, 7));
     if (const std::string Why = parvane::test::XxhsumUnavailable(true); !Why.empty())
@@ -1308,7 +1399,10 @@ void tst_CommandLine::fileNamesAreBytes()
                     "$0" join "$name.001")"_s,
                                QStringLiteral(PARVANE_PROGRAM)});
     QVERIFY(Shell.waitForFinished(-1));
-    QCOMPARE(Shell.readAllStandardError(), QByteArray());
+    // The ending names the checksum file as the system's bytes, shown in UTF-8.
+    QCOMPARE(Shell.readAllStandardError(),
+             QByteArray("parvane: Join done and checked: 3 pieces against caf\xEF\xBF\xBD.bin.xxh128, "
+                        "every one by its XXH128.\n"));
     QCOMPARE(Shell.exitCode(), 0);
     QCOMPARE(Shell.readAllStandardOutput(),
              QByteArray("caf\xe9.bin.001: OK\ncaf\xe9.bin.002: OK\ncaf\xe9.bin.003: OK\n"));
@@ -1357,9 +1451,10 @@ void tst_CommandLine::bashCompletion_data()
         << QStringList{u"--"_s} << QStringList{u"--help"_s, u"--version"_s};
     QTest::newRow("options of split")
         << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s} << QStringList{u"--name"_s, u"--no-checksum"_s};
-    QTest::newRow("options of join") << QStringList{u"join"_s, u"--"_s}
-                                     << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s,
-                                                    u"--no-repair-in-place"_s, u"--help"_s};
+    QTest::newRow("options of join")
+        << QStringList{u"join"_s, u"--"_s}
+        << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--no-repair-in-place"_s,
+                       u"--memory"_s, u"--help"_s};
     QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
                                         << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
     QTest::newRow("units after -b and a fraction")
@@ -1470,7 +1565,10 @@ void tst_CommandLine::recoveryData_data()
     QTest::newRow("join rebuilds a missing piece first")
         << u"1"_s << QStringList{u"f.bin.003"_s} << QStringList{}
         << QStringList{u"join"_s, u"out/f.bin.001"_s} << 0
-        << QByteArray("parvane: Rebuilt piece 'f.bin.003' from the recovery data.\n") << true;
+        << QByteArray("parvane: Rebuilt piece 'f.bin.003' from the recovery data.\n"
+                      "parvane: Join done and checked: 5 pieces against f.bin.xxh128, every one by its "
+                      "XXH128.\n")
+        << true;
     QTest::newRow("a share that holds one piece rebuilds it")
         << u"30%"_s << QStringList{u"f.bin.005"_s} << QStringList{}
         << QStringList{u"repair"_s, u"out/f.bin.001"_s} << 0
@@ -1606,7 +1704,8 @@ void tst_CommandLine::memoryBudget_data()
         << u"8K"_s << QStringList{u"repair"_s, u"out/f.bin.001"_s, u"--memory=16K"_s} << 0 << Rebuilt;
     QTest::newRow("join that repairs in bands")
         << u"8K"_s << QStringList{u"join"_s, u"out/f.bin.001"_s, u"--memory"_s, u"16 KiB"_s} << 0
-        << Rebuilt;
+        << Rebuilt + "parvane: Join done and checked: 5 pieces against f.bin.xxh128, every one by its "
+                     "XXH128.\n";
     QTest::newRow("a split budget too small")
         << u"1K"_s << QStringList() << 1
         << QByteArray("parvane: Not enough memory for the recovery data of this split within the memory "
@@ -2022,8 +2121,11 @@ void tst_CommandLine::joinWithoutRepairInPlace()
     const TRun Result =
         Run({u"join"_s, u"out/f.bin.001"_s, u"--no-repair-in-place"_s, u"--output=joined"_s});
     QCOMPARE(Result.Err,
-             QByteArray("parvane: Rebuilt piece 'f.bin.002' from the recovery data into the joined "
-                        "file only; the set was left as it is.\n"));
+             QByteArray(
+                 "parvane: Rebuilt piece 'f.bin.002' from the recovery data into the joined "
+                 "file only; the set was left as it is.\n"
+                 "parvane: Join done and checked: 5 pieces against f.bin.xxh128, every one by its "
+                 "XXH128.\n"));
     QCOMPARE(Result.Status, 0);
     QCOMPARE(Read(u"joined/f.bin"_s), Bytes);
     QCOMPARE(QDir(Path(u"joined"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.bin"_s});

@@ -18,6 +18,7 @@
 #include "EngineTestSupport.h"
 #include "FileLayer.h"
 #include "FileSplitter.h"
+#include "Hasher.h"
 #include "JoinScripts.h"
 #include "Messages.h"
 #include "StreamSplitter.h"
@@ -190,8 +191,9 @@ TEST_P(ShellJoinScriptTest, SaysWhichPieceIsMissingAndMakesNothing)
 TEST_P(ShellJoinScriptTest, RunsNothingAHostileNameHolds)
 {
     const std::string Bytes = PatternBytes(150'000, 3);
-    parvane::TSha256Sink Digest;
-    Digest.Bytes(Bytes.data(), Bytes.size());
+    const TTempDir Scratch;
+    WriteFile(Scratch / "whole", Bytes);
+    const std::string Digest = parvane::FileDigest(Scratch / "whole", parvane::THash::Sha256);
     std::vector<std::string> Pieces;
     for (std::int32_t Number = 1; Number <= 3; ++Number) {
         Pieces.push_back(HostileName + PieceExtension(Number, 3));
@@ -199,7 +201,7 @@ TEST_P(ShellJoinScriptTest, RunsNothingAHostileNameHolds)
                   Bytes.substr(static_cast<std::size_t>(Number - 1) * 50'000, 50'000));
     }
     WriteFile(InPieces((HostileName + parvane::ShellJoinScriptExtension)),
-              parvane::ShellJoinScript(HostileName, Pieces, Digest.Finish()));
+              parvane::ShellJoinScript(HostileName, Pieces, Digest));
     const TRun Run = Join(HostileName);
     EXPECT_EQ(Run.Status, 0) << Run.Output;
     EXPECT_EQ(Run.Output, HostileName + " is whole: its SHA-256 matches.\n");

@@ -24,14 +24,6 @@ using namespace parvane::test;
 
 namespace {
 
-TEST(Sha256SinkTest, GivesTheStandardDigest)
-{
-    parvane::TSha256Sink Sink;
-    Sink.Bytes("ab", 2);
-    Sink.Bytes("c", 1);
-    EXPECT_EQ(Sink.Finish(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-}
-
 #ifndef _WIN32
 
 // Another program's file, or one another output's operation kept, under a name that looks kept.

@@ -72,7 +72,14 @@ std::string XxhsumUnavailable(bool EscapedNames)
 
 int RunXxhsum(const std::string& Dir, const std::vector<std::string>& Arguments, std::string* Output)
 {
+    return RunTool(Tool, Dir, Arguments, Output);
+}
+
+int RunTool(const std::string& Program, const std::string& Dir,
+            const std::vector<std::string>& Arguments, std::string* Output)
+{
 #ifdef _WIN32
+    (void)Program;
     (void)Dir;
     (void)Arguments;
     (void)Output;
@@ -88,12 +95,12 @@ int RunXxhsum(const std::string& Dir, const std::vector<std::string>& Arguments,
         const int Null = ::open("/dev/null", O_WRONLY);
         ::dup2(Pipe[1], 1);
         ::dup2(Null, 2);
-        std::vector<char*> Argv{const_cast<char*>(Tool)};
+        std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
         for (const std::string& Argument : Arguments)
             Argv.push_back(const_cast<char*>(Argument.c_str()));
         Argv.push_back(nullptr);
         if (::chdir(Dir.c_str()) == 0)
-            ::execvp(Tool, Argv.data());
+            ::execvp(Program.c_str(), Argv.data());
         ::_exit(127);
     }
     ::close(Pipe[1]);

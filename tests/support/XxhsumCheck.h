@@ -20,6 +20,11 @@ std::string XxhsumUnavailable(bool EscapedNames = false);
 int RunXxhsum(const std::string& Dir, const std::vector<std::string>& Arguments,
               std::string* Output = nullptr);
 
+// Runs Program (found on the PATH) with Arguments in the folder Dir, as RunXxhsum runs xxhsum:
+// for the other checksum tools (sha256sum, shasum). -1 when it could not be run.
+int RunTool(const std::string& Program, const std::string& Dir,
+            const std::vector<std::string>& Arguments, std::string* Output = nullptr);
+
 // `xxhsum -c NAME` in the checksum file's folder: whether every listed file checks.
 bool XxhsumChecks(const std::string& ChecksumFile);
 

@@ -267,19 +267,13 @@ void TestDropAndKeyboard::tabOrder_data()
 {
     QTest::addColumn<QStringList>("Chain");
     const QString Tabs = u"qt_tabwidget_tabbar"_s;
-    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,
-                                          u"btnSelectFile"_s,
-                                          u"edtSplitDir"_s,
-                                          u"btnSelectSplitDir"_s,
-                                          u"cbSize"_s,
-                                          u"btnSplit"_s,
-                                          u"btnCancelSplit"_s,
-                                          u"edtCustomSize"_s,
-                                          u"cbByteSize"_s,
-                                          u"cbChecksum"_s,
-                                          u"seRecovery"_s,
-                                          u"chkJoinHelpers"_s,
-                                          Tabs};
+    QTest::newRow("Split") << QStringList{u"edtSplitFile"_s,   u"btnSelectFile"_s,
+                                          u"edtSplitDir"_s,    u"btnSelectSplitDir"_s,
+                                          u"cbSize"_s,         u"btnSplit"_s,
+                                          u"btnCancelSplit"_s, u"edtCustomSize"_s,
+                                          u"cbByteSize"_s,     u"cbChecksum"_s,
+                                          u"chkSha256"_s,      u"seRecovery"_s,
+                                          u"chkJoinHelpers"_s, Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,
                                          u"btnJoin"_s,
                                          u"btnCancelJoin"_s,
@@ -344,6 +338,7 @@ void TestDropAndKeyboard::accessibleNames_data()
     Row(u"edtCustomSize"_s, QAccessible::EditableText, u"Custom size"_s);
     Row(u"cbByteSize"_s, QAccessible::ComboBox, u"Custom size unit"_s);
     Row(u"cbChecksum"_s, QAccessible::CheckBox, u"Write checksum file"_s);
+    Row(u"chkSha256"_s, QAccessible::CheckBox, u"Also write SHA-256 file"_s);
     Row(u"seRecovery"_s, QAccessible::ComboBox, u"Recovery data"_s);
     Row(u"chkJoinHelpers"_s, QAccessible::CheckBox, u"Write join instructions"_s);
     Row(u"pgsSplitPart"_s, QAccessible::ProgressBar, u"Piece progress"_s);

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -57,6 +58,10 @@ class TestPieceSets : public TWindowTest
 private Q_SLOTS:
     void checksumFileSwitch_data();
     void checksumFileSwitch();
+    void sha256Switch_data();
+    void sha256Switch();
+    void joinSaysWhatItChecked_data();
+    void joinSaysWhatItChecked();
     void gathersSet_data();
     void gathersSet();
     void gapAddsNothing_data();
@@ -169,6 +174,84 @@ void TestPieceSets::checksumFileSwitch()
             QSKIP(Why.c_str());
         QVERIFY(parvane::test::XxhsumChecks(ScratchPath(ChecksumName).toStdString()));
     }
+}
+
+void TestPieceSets::sha256Switch_data()
+{
+    QTest::addColumn<bool>("Checked");
+    QTest::newRow("off, as it starts") << false;
+    QTest::newRow("turned on") << true;
+}
+
+// NAME.sha256 is written only when the user asks for it, beside NAME.xxh128, and what the
+// window writes checks with sha256sum in the pieces' folder, the whole file with them.
+void TestPieceSets::sha256Switch()
+{
+    QFETCH(bool, Checked);
+    auto* Switch = Find<QCheckBox>("chkSha256");
+    QVERIFY(!Switch->isChecked());
+    QVERIFY(Switch->sizeHint().width() <= Switch->width());
+    QVERIFY(Find<QWidget>("tsSplit")->rect().contains(Switch->geometry()));
+    QVERIFY(!Switch->geometry().intersects(Find<QCheckBox>("cbChecksum")->geometry()));
+    if (Checked)
+        QTest::mouseClick(Switch, Qt::LeftButton, {}, QPoint(6, Switch->height() / 2));
+    QCOMPARE(Switch->isChecked(), Checked);
+
+    SplitThroughWindow(MakeFile(Movie, SetSize));
+    QCOMPARE(MessageTexts(), QStringList());
+    QVERIFY(QFileInfo::exists(ScratchPath(ChecksumName)));
+    const QString Listing = ScratchPath(Movie + u".sha256"_s);
+    QCOMPARE(QFileInfo::exists(Listing), Checked);
+    if (!Checked)
+        return;
+    QProcess Tool;
+    Tool.setWorkingDirectory(ScratchDir());
+    Tool.start(u"sha256sum"_s, {u"-c"_s, Movie + u".sha256"_s});
+    if (!Tool.waitForStarted())
+        QSKIP("sha256sum is not installed");
+    QVERIFY(Tool.waitForFinished());
+    QCOMPARE(Tool.exitCode(), 0);
+    QCOMPARE(Tool.readAllStandardOutput().count(": OK\n"), 5);
+}
+
+void TestPieceSets::joinSaysWhatItChecked_data()
+{
+    QTest::addColumn<bool>("WithXxh128");
+    QTest::addColumn<bool>("WithSha256");
+    QTest::addColumn<QString>("Said"); // how the status line begins
+    QTest::newRow("by XXH128")
+        << true << true
+        << u"Join done and checked: 4 pieces against holiday.mkv.xxh128, every one by its XXH128. "_s;
+    QTest::newRow("by SHA-256, without an XXH128 file")
+        << false << true
+        << u"Join done and checked: 4 pieces against holiday.mkv.sha256, every one by its SHA-256. "_s;
+    QTest::newRow("without a checksum file")
+        << false << false
+        << u"Join done, not checked: the set has no checksum file, so no piece was checked. "_s;
+}
+
+// The end of a join says whether every piece was checked and by what, in the status line.
+void TestPieceSets::joinSaysWhatItChecked()
+{
+    QFETCH(bool, WithXxh128);
+    QFETCH(bool, WithSha256);
+    QFETCH(QString, Said);
+    TFileSplitter Splitter;
+    Splitter.FileName = MakeFile(Movie, SetSize).toStdString();
+    Splitter.PieceSize = PieceSize;
+    Splitter.SetOutputDir(ScratchDir().toStdString());
+    Splitter.WriteChecksums = WithXxh128;
+    Splitter.WriteSha256 = WithSha256;
+    Splitter.Split();
+    AddToJoin({PieceName(1)}, false);
+    QCOMPARE(Listed(), Paths(PieceNames(1, 4)));
+    Find<QLineEdit>("edtOutputFile")->setText(u"joined.mkv"_s);
+    QTest::mouseClick(Find<QPushButton>("btnJoin"), Qt::LeftButton);
+    QTRY_VERIFY(Find<QPushButton>("btnJoin")->isEnabled());
+    QCOMPARE(MessageTexts(), QStringList());
+    const QString Status = Find<QLabel>("lblStatus")->text();
+    QVERIFY2(Status.startsWith(Said), qPrintable(Status));
+    QVERIFY2(Status.contains(u"4 files"_s), qPrintable(Status));
 }
 
 void TestPieceSets::gathersSet_data()

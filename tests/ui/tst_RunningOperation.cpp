@@ -121,8 +121,8 @@ void tst_RunningOperation::keys_data()
           QKeyCombination(Qt::Key_Home), Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown,
           QKeyCombination(Qt::Key_Space)})
         PageKeys << Key.toCombined();
-    const Keys Round(12, QKeyCombination(Qt::Key_Tab).toCombined());
-    const Keys BackRound(12, (Qt::SHIFT | Qt::Key_Backtab).toCombined());
+    const Keys Round(16, QKeyCombination(Qt::Key_Tab).toCombined());
+    const Keys BackRound(16, (Qt::SHIFT | Qt::Key_Backtab).toCombined());
     const QString Tabs = u"qt_tabwidget_tabbar"_s;
     for (const QString& Operation : {u"Split"_s, u"Join"_s}) {
         const QByteArray Name = Operation.toUtf8();
@@ -300,7 +300,10 @@ void tst_RunningOperation::outcome_data()
         << u"Split"_s << TEnding::Failed
         << u"Split failed: Cannot create file \".*big\\.bin\\.002\"\\. Is a directory"_s << QString();
     QTest::newRow("join done") << u"Join"_s << TEnding::Done
-                               << u"Join done: 2 files, 4.00 MB in \\d+\\.\\d s"_s << u"joined"_s;
+                               << u"Join done, not checked: the set has no checksum file, so no piece "
+                                  u"was "
+                                  u"checked\\. 2 files, 4\\.00 MB in \\d+\\.\\d s"_s
+                               << u"joined"_s;
     QTest::newRow("join cancelled") << u"Join"_s << TEnding::Cancelled
                                     << u"Join cancelled: file 1 of 2, 12% done\\. "_s +
                                            KeptAs(u"joined\\.part"_s)
