@@ -4,7 +4,9 @@
 #   split_recovery / par2_create   split with 10 % recovery data against `par2 create` on the
 #                                  pieces with the same slice size and count;
 #   split_recovery / split_plain   the same split against one without recovery data;
-#   repair / par2_repair           one missing 100 MiB piece rebuilt, against `par2 repair`.
+#   repair / par2_repair           one missing 100 MiB piece rebuilt, against `par2 repair`;
+#   repair_bare / par2_repair      the same without the checksum file, so that every piece's
+#                                  slices are hashed.
 # bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build/parvane works too)
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
 # PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
@@ -38,12 +40,19 @@ rm f.bin.002
 Repair=$(Time "$Parvane" repair f.bin.par2)
 cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
 rm f.bin.002
+mv f.bin.xxh128 kept.xxh128
+RepairBare=$(Time "$Parvane" repair f.bin.par2)
+cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
+mv kept.xxh128 f.bin.xxh128
+rm f.bin.002
 Par2Repair=$(Time par2 repair -q f.bin.par2)
 cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
 
 printf 'file %s bytes, slice size %s, %s recovery slices\n' "$Size" "$SliceSize" "$Count"
 printf '%-16s %8.2f s\n' split_plain "$Plain" split_recovery "$Recovery" par2_create "$Par2Create" \
-    repair "$Repair" par2_repair "$Par2Repair"
+    repair "$Repair" repair_bare "$RepairBare" par2_repair "$Par2Repair"
 printf 'par2 create / split with recovery: %.1f x\n' "$(echo "$Par2Create / $Recovery" | bc -l)"
 printf 'split with / without recovery:     %.2f x\n' "$(echo "$Recovery / $Plain" | bc -l)"
 printf 'par2 repair / repair:              %.1f x\n' "$(echo "$Par2Repair / $Repair" | bc -l)"
+printf 'par2 repair / repair_bare:         %.1f x\n' "$(echo "$Par2Repair / $RepairBare" | bc -l)"
+printf 'split + par2 create / split with recovery: %.1f x\n' "$(echo "($Plain + $Par2Create) / $Recovery" | bc -l)"

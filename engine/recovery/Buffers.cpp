@@ -6,6 +6,7 @@
 #include "SliceWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -33,16 +34,26 @@ TAlignedBuffer::TAlignedBuffer(std::size_t Bytes)
 {
     const std::size_t Size = static_cast<std::size_t>(
         RoundUp(static_cast<std::int64_t>(std::max<std::size_t>(Bytes, 1)), Alignment));
-    auto* P = static_cast<unsigned char*>(std::aligned_alloc(gf16::RegionAlignment, Size));
-    if (!P)
+    // calloc, a line more than asked for, aligned here: the C library hands large buffers
+    // straight from the system, which zeroed them, and does not clear them a second time.
+    const std::size_t Line = gf16::RegionAlignment;
+    auto* Raw = static_cast<unsigned char*>(std::calloc(Size + Line, 1));
+    if (!Raw)
         throw std::bad_alloc();
-    std::memset(P, 0, Size);
-    FData.reset(P);
+    const std::size_t Offset = Line - reinterpret_cast<std::uintptr_t>(Raw) % Line;
+    // The field's code reads a buffer before it writes it: a page first read is the system's
+    // shared zero page, copied at the first write, and every processor the threads run on is
+    // told to forget the old mapping. A zero written into each page first makes it the
+    // buffer's own at once; the rest of the page is not touched.
+    volatile unsigned char* Touch = Raw;
+    for (std::size_t At = 0; At < Size + Line; At += 4096)
+        Touch[At] = 0;
+    FData = std::unique_ptr<unsigned char[], TFree>(Raw + Offset, TFree{Offset});
 }
 
 void TAlignedBuffer::TFree::operator()(unsigned char* P) const
 {
-    std::free(P);
+    std::free(P - Offset);
 }
 
 void TTwoWorkers::Start(std::function<void(int Part)> Job)

@@ -5,10 +5,15 @@
 #include "SliceWriter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -134,10 +139,10 @@ bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t Slice
             std::min<std::int64_t>(From + SliceSize - At, static_cast<std::int64_t>(Chunk.size())));
         std::size_t Got = 0;
         if (At < End) {
-            const std::size_t Held = std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
-            Got = ReadFully(Input, Chunk.data(), Held, At);
+            const std::size_t OnDisk = std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
+            Got = ReadFully(Input, Chunk.data(), OnDisk, At);
             Bytes += static_cast<std::int64_t>(Got);
-            if (Got < Held)
+            if (Got < OnDisk)
                 return false; // the piece shrank while it was read
         }
         std::memset(Chunk.data() + Got, 0, Want - Got);
@@ -146,6 +151,124 @@ bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t Slice
         At += static_cast<std::int64_t>(Want);
     }
     return Crc == Expected.Crc && Hash.Finish() == Expected.Md5;
+}
+
+// The pieces whose slices are to be checked against their checksums, gathered a few at a time
+// and checked on every processor, a slice a task: the caller hears the bytes read and asks
+// Stop while the workers read and hash.
+class TSliceScan
+{
+public:
+    TSliceScan(TSet& Set, const TRecoveryEvents& Events)
+        : FSet(Set), FEvents(Events), FParts(std::max(1u, FWorkers.Threads()))
+    {
+    }
+    // File (of Set.Files), Length bytes on disk, open in Input: its slices wholly on disk are
+    // checked by the next Flush, and the file marked damaged when not all are good.
+    void Add(std::size_t File, std::int64_t Length, fs::File Input)
+    {
+        FPieces.push_back({File, Length, std::make_unique<fs::File>(std::move(Input))});
+        TSet::TFile& It = FSet.Files[File];
+        const std::int64_t Described = It.Description->Length;
+        for (std::size_t Slice = 0; Slice < It.Good.size(); ++Slice)
+            // Only slices wholly on disk can be good; the rest need no reading.
+            if (std::min(Described, (static_cast<std::int64_t>(Slice) + 1) * FSet.Data.SliceSize) <=
+                Length)
+                FJobs.push_back({FPieces.size() - 1, Slice});
+    }
+    // Whether enough slices wait to keep the workers busy.
+    bool Full() const { return FJobs.size() >= 4 * static_cast<std::size_t>(FParts); }
+    // Checks the slices gathered; false when stopped.
+    bool Flush();
+
+private:
+    struct TPiece
+    {
+        std::size_t File;
+        std::int64_t Length;
+        std::unique_ptr<fs::File> Input;
+    };
+    struct TJob
+    {
+        std::size_t Piece;
+        std::size_t Slice;
+    };
+    TSet& FSet;
+    const TRecoveryEvents& FEvents;
+    std::vector<TPiece> FPieces;
+    std::vector<TJob> FJobs;
+    TWorkerPool FWorkers;
+    unsigned FParts;
+};
+
+bool TSliceScan::Flush()
+{
+    if (FPieces.empty())
+        return true;
+    if (FEvents.Stop && FEvents.Stop())
+        return false;
+    std::vector<char> Good(FJobs.size(), 0);
+    std::atomic<std::size_t> Next{0};
+    std::atomic<std::int64_t> Read{0};
+    std::atomic<bool> Quit{false};
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    unsigned Finished = 0;
+    const std::size_t Chunk =
+        static_cast<std::size_t>(std::min<std::int64_t>(FSet.Data.SliceSize, BlockBytes));
+    FWorkers.Start(FParts, [&](unsigned) {
+        struct TCount
+        {
+            std::mutex& Mutex;
+            std::condition_variable& Ended;
+            unsigned& Finished;
+            ~TCount()
+            {
+                const std::lock_guard Lock(Mutex);
+                ++Finished;
+                Ended.notify_all();
+            }
+        } Count{Mutex, Ended, Finished};
+        std::vector<unsigned char> Buffer(Chunk);
+        for (std::size_t J = Next++; J < FJobs.size() && !Quit; J = Next++) {
+            const TPiece& Piece = FPieces[FJobs[J].Piece];
+            const TSet::TFile& File = FSet.Files[Piece.File];
+            std::int64_t Bytes = 0;
+            Good[J] = SliceMatches(*Piece.Input, Piece.Length, FSet.Data.SliceSize,
+                                   static_cast<std::int64_t>(FJobs[J].Slice),
+                                   (*File.Slices)[FJobs[J].Slice], Buffer, Bytes);
+            Read += Bytes;
+        }
+    });
+    std::int64_t Told = 0;
+    for (bool Done = false; !Done;) {
+        {
+            std::unique_lock Lock(Mutex);
+            Done =
+                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == FParts; });
+        }
+        const std::int64_t Now = Read.load();
+        if (Now > Told && FEvents.OnBytes)
+            FEvents.OnBytes(Now - Told);
+        Told = Now;
+        if (!Done && (FWorkers.Failed() || (FEvents.Stop && FEvents.Stop())))
+            Quit = true;
+    }
+    // Raises what a worker raised (a failed read).
+    FWorkers.Wait();
+    if (Quit)
+        return false;
+    for (std::size_t J = 0; J < FJobs.size(); ++J)
+        FSet.Files[FPieces[FJobs[J].Piece].File].Good[FJobs[J].Slice] = Good[J] != 0;
+    for (const TPiece& Piece : FPieces) {
+        TSet::TFile& File = FSet.Files[Piece.File];
+        const bool AllGood = std::all_of(File.Good.begin(), File.Good.end(), [](bool G) { return G; });
+        if (!AllGood || Piece.Length != File.Description->Length)
+            File.State = TPieceState::Damaged;
+    }
+    FPieces.clear();
+    FJobs.clear();
+    return true;
 }
 
 // Checks every piece; false when stopped.
@@ -160,8 +283,7 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         } catch (const std::exception&) {
             // A damaged checksum file: the slice checksums tell instead.
         }
-    std::vector<unsigned char> Chunk(
-        static_cast<std::size_t>(std::min<std::int64_t>(Set.Data.SliceSize, BlockBytes)));
+    TSliceScan Scan(Set, Events);
     const auto Count = static_cast<std::int32_t>(Set.ByName.size());
     for (std::int32_t Number = 0; Number < Count; ++Number) {
         TSet::TFile& File = Set.Files[Set.ByName[static_cast<std::size_t>(Number)]];
@@ -202,25 +324,11 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
                 File.State = TPieceState::Damaged;
             continue;
         }
-        fs::File Input = fs::File::OpenRead(File.Path);
-        bool AllGood = true;
-        for (std::size_t Slice = 0; Slice < Slices; ++Slice) {
-            if (Events.Stop && Events.Stop())
-                return false;
-            const auto Index = static_cast<std::int64_t>(Slice);
-            // Only slices wholly on disk can be good; the rest need no reading.
-            std::int64_t Bytes = 0;
-            File.Good[Slice] = std::min(Described, (Index + 1) * Set.Data.SliceSize) <= Length &&
-                               SliceMatches(Input, Length, Set.Data.SliceSize, Index,
-                                            (*File.Slices)[Slice], Chunk, Bytes);
-            AllGood = AllGood && File.Good[Slice];
-            if (Events.OnBytes)
-                Events.OnBytes(Bytes);
-        }
-        if (!AllGood || Length != Described)
-            File.State = TPieceState::Damaged;
+        Scan.Add(Set.ByName[static_cast<std::size_t>(Number)], Length, fs::File::OpenRead(File.Path));
+        if (Scan.Full() && !Scan.Flush())
+            return false;
     }
-    return true;
+    return Scan.Flush();
 }
 
 // A matrix over the field, a row of whole 64-byte lines each, its words little-endian as the

@@ -25,6 +25,28 @@ namespace parvane {
 namespace gf = gf16;
 using par2::TId;
 
+namespace {
+
+// The blocks of the ring a file takes.
+std::uint64_t FileBlocks(const TRecoveryPlan& Plan, std::int64_t PieceSize)
+{
+    const std::int64_t Longest = std::max<std::int64_t>(std::min(PieceSize, Plan.SliceSize), 1);
+    return static_cast<std::uint64_t>(CeilDiv(Longest, std::int64_t{BlockBytes}));
+}
+
+// As many parts as there are hashes of files that the ring lets run side by side (see Take:
+// one a file where a file is one slice, else two), within the processors this process has:
+// a part more only wakes for every block and waits.
+unsigned WriterParts(const TRecoveryPlan& Plan, std::int64_t PieceSize)
+{
+    const std::uint64_t Abreast = 1 + MaxLagBlocks / FileBlocks(Plan, PieceSize);
+    const std::uint64_t Wanted = PieceSize <= Plan.SliceSize ? Abreast + 1 : 2 * Abreast;
+    return static_cast<unsigned>(
+        std::clamp<std::uint64_t>(std::min<std::uint64_t>(MachineThreads(), Wanted), 2, MaxParts));
+}
+
+} // namespace
+
 TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                            const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
                            const fs::File& Input, std::int64_t Memory)
@@ -34,7 +56,7 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
       FPieceSize(PieceSize),
       FBand(FSlice),
       FZeros(BlockBytes),
-      FPool(2, [this] { WakeOnFailure(); })
+      FPool(WriterParts(Plan, PieceSize), [this] { WakeOnFailure(); })
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
     for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -70,13 +92,19 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
             File.Slices.resize(1);
         AllOneSlice = AllOneSlice && File.OneSlice;
     }
-    // The ring's lag takes at most a quarter of the budget, the recovery slices what is left: the
-    // same band of each, as wide as fits, the bands of a slice of one width.
+    FInline = FPool.Threads() < 2;
+    const unsigned Parts = FInline ? 2 : FPool.Threads();
+    FParts.resize(Parts);
+    // A file's hashes are the work of one or two parts (see Take), so that files are hashed
+    // side by side only where the ring holds the files between the part hashing the first
+    // and the one hashing the last: up to a file (or slice, where files are one slice) less
+    // than hash at once, within MaxLagBlocks. That lag takes at most a quarter of the budget,
+    // the recovery slices what is left: the same band of each, as wide as fits, the bands of a
+    // slice of one width.
+    const std::uint64_t Abreast = AllOneSlice ? Parts : Parts / 2;
     const std::int64_t Budget = MemoryBudget(Memory);
-    const auto Lag = static_cast<std::uint64_t>(CeilDiv(Plan.SliceSize, std::int64_t{BlockBytes}));
-    const std::uint64_t LagBlocks =
-        AllOneSlice ? std::min({Lag, MaxLagBlocks, static_cast<std::uint64_t>(Budget / 4) / BlockBytes})
-                    : 0;
+    const std::uint64_t LagBlocks = std::min({FileBlocks(Plan, PieceSize) * (Abreast - 1), MaxLagBlocks,
+                                              static_cast<std::uint64_t>(Budget / 4) / BlockBytes});
     const std::int64_t Widest = (Budget - static_cast<std::int64_t>(LagBlocks * BlockBytes)) /
                                 std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
     if (Widest < std::min(Plan.SliceSize, MinBand))
@@ -92,10 +120,9 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
         Block.Factors.resize(FRecovery.size());
     }
-    FInline = FPool.Threads() < 2;
     if (!FInline)
-        for (int Part = 0; Part < 2; ++Part)
-            FPool.Submit([this, Part] { Run(Part); });
+        for (unsigned Part = 0; Part < Parts; ++Part)
+            FPool.Submit([this, Part] { Run(static_cast<int>(Part)); });
 }
 
 TSliceWriter::~TSliceWriter()
@@ -110,7 +137,7 @@ TSliceWriter::~TSliceWriter()
 void TSliceWriter::WakeOnFailure()
 {
     const std::lock_guard Lock(FMutex);
-    FChanged.notify_all();
+    FFreed.notify_all();
 }
 
 void TSliceWriter::BeginPiece(std::int32_t Index)
@@ -193,54 +220,66 @@ void TSliceWriter::Submit(bool EndsFile)
     FSliceOfFile += Block.EndsSlice ? 1 : 0;
     FFilled = 0;
     if (FInline) {
-        Take(0, Block);
-        Take(1, Block);
+        for (std::size_t Part = 0; Part < FParts.size(); ++Part)
+            Take(static_cast<int>(Part), Block);
         ++FSubmitted;
-        FTaken[0] = FTaken[1] = FSubmitted;
+        for (TPart& Part : FParts)
+            Part.Taken = FSubmitted;
         return;
     }
     std::unique_lock Lock(FMutex);
     ++FSubmitted;
     FChanged.notify_all();
-    FChanged.wait(Lock, [this] {
-        return FSubmitted - std::min(FTaken[0], FTaken[1]) < FRing.size() || FPool.Failed();
-    });
+    FFreed.wait(Lock, [this] { return FSubmitted - TakenByAll() < FRing.size() || FPool.Failed(); });
     if (FPool.Failed())
         FPool.RaiseFailure();
+}
+
+std::uint64_t TSliceWriter::TakenByAll() const
+{
+    std::uint64_t Least = FSubmitted;
+    for (const TPart& Part : FParts)
+        Least = std::min(Least, Part.Taken);
+    return Least;
 }
 
 void TSliceWriter::Drain()
 {
     std::unique_lock Lock(FMutex);
-    FChanged.wait(Lock, [this] {
-        return (FTaken[0] == FSubmitted && FTaken[1] == FSubmitted) || FPool.Failed();
-    });
+    FFreed.wait(Lock, [this] { return TakenByAll() == FSubmitted || FPool.Failed(); });
     if (FPool.Failed())
         FPool.RaiseFailure();
 }
 
-// Takes the blocks in order. A file that is one slice is hashed once, by the threads in turn
+// Takes the blocks in order. A file that is one slice is hashed once, by the parts in turn
 // file by file, for both its digest and its slice's (the padding added to a copy at its end),
-// while the other thread adds up its CRC-32; in a file of several slices the first thread
-// hashes the file, the second the slices. Each thread adds its own stripes of the slices to
-// the recovery slices, so that no two threads touch the same bytes.
+// while the next part adds up its CRC-32; in a file of several slices one part hashes the file
+// and the next the slices, the next file going to the two after. So the hashes of as many
+// files as the ring holds run side by side. Each part adds its own stripes of the slices to
+// the recovery slices, so that no two parts touch the same bytes.
 void TSliceWriter::Run(int Part)
 {
     for (;;) {
         std::uint64_t Number = 0;
         {
             std::unique_lock Lock(FMutex);
-            FChanged.wait(Lock, [&] { return FQuit || FTaken[Part] < FSubmitted; });
+            FChanged.wait(Lock, [&] {
+                return FQuit || FParts[static_cast<std::size_t>(Part)].Taken < FSubmitted;
+            });
             if (FQuit)
                 return;
-            Number = FTaken[Part];
+            Number = FParts[static_cast<std::size_t>(Part)].Taken;
         }
         Take(Part, FRing[Number % FRing.size()]);
+        bool Frees = false;
         {
             std::lock_guard Lock(FMutex);
-            ++FTaken[Part];
+            // Only the last part to take a block frees it for the split.
+            Frees = FParts[static_cast<std::size_t>(Part)].Taken == TakenByAll();
+            ++FParts[static_cast<std::size_t>(Part)].Taken;
         }
-        FChanged.notify_all();
+        if (Frees)
+            FFreed.notify_all();
     }
 }
 
@@ -258,9 +297,13 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
     };
     const unsigned char* Data = Block.Buffer->Data();
     TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-    par2::TMd5& Hash = FHash[Part];
-    std::uint32_t& Crc = FCrc[Part];
-    if (File.OneSlice && Part == Block.File % 2) {
+    par2::TMd5& Hash = FParts[static_cast<std::size_t>(Part)].Hash;
+    std::uint32_t& Crc = FParts[static_cast<std::size_t>(Part)].Crc;
+    const auto Parts = static_cast<std::int32_t>(FParts.size());
+    // The part that hashes the file, and the one that hashes its slices or adds their CRC-32.
+    const std::int32_t Whole = File.OneSlice ? Block.File % Parts : 2 * Block.File % Parts;
+    const std::int32_t Slices = (Whole + 1) % Parts;
+    if (File.OneSlice && Part == Whole) {
         Hash.Add(Data, Block.Bytes);
         if (Block.EndsSlice) {
             par2::TMd5 Slice = Hash;
@@ -269,17 +312,17 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
         }
         if (Block.EndsFile)
             File.Description.Md5 = Hash.Finish();
-    } else if (File.OneSlice) {
+    } else if (File.OneSlice && Part == Slices) {
         Crc = par2::Crc32(Crc, Data, Block.Bytes);
         if (Block.EndsSlice) {
             Pad(nullptr, &Crc, Block.Padding);
             File.Slices[0].Crc = std::exchange(Crc, 0);
         }
-    } else if (Part == 0) {
+    } else if (!File.OneSlice && Part == Whole) {
         Hash.Add(Data, Block.Bytes);
         if (Block.EndsFile)
             File.Description.Md5 = Hash.Finish();
-    } else {
+    } else if (!File.OneSlice && Part == Slices) {
         Hash.Add(Data, Block.Bytes);
         Crc = par2::Crc32(Crc, Data, Block.Bytes);
         if (Block.EndsSlice) {
@@ -295,7 +338,7 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
         const std::size_t At = Block.SliceAt + Done;
         const std::size_t Stripe = At / StripeBytes;
         const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
-        if (Stripe % 2 == static_cast<std::size_t>(Part))
+        if (Stripe % FParts.size() == static_cast<std::size_t>(Part))
             MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
         Done += Step;
     }

@@ -406,6 +406,32 @@ INSTANTIATE_TEST_SUITE_P(
                     TFitCase{"AllPiecesAsked", 212'345, 40'000, {0, 9}, 6, false}),
     [](const testing::TestParamInfo<TFitCase>& Info) { return std::string(Info.param.Name); });
 
+// Without the checksum file every piece is checked by its slices, read a MiB at a time: slices
+// of several MiB, a missing piece and one damaged in a slice's last MiB, rebuilt.
+TEST(RecoveryLargeSlices, RepairWithoutTheChecksumFileReadsSlicesOfSeveralChunks)
+{
+    if (!parvane::RecoveryAvailable())
+        GTEST_SKIP() << "this build has no recovery data";
+    TTempDir Dir;
+    constexpr std::int64_t Piece = (3 << 20) + 4;
+    const std::string Original = PatternBytes(4 * Piece + 100'000, 9);
+    WriteFile(Dir / "big.bin", Original);
+    TFileSplitter Splitter;
+    Splitter.FileName = Dir / "big.bin";
+    Splitter.PieceSize = Piece;
+    Splitter.WriteChecksums = true;
+    Splitter.RecoveryPercent = 40;
+    Splitter.Split();
+    std::vector<std::string> Pieces;
+    for (int Number = 1; Number <= 5; ++Number)
+        Pieces.push_back(Dir / ("big.bin.00" + std::to_string(Number)));
+    std::remove((Dir / "big.bin.xxh128").c_str());
+    std::remove(Pieces[1].c_str());
+    Damage(Pieces[3], (5 << 19) + 7);
+    EXPECT_EQ((std::vector<std::string>{Pieces[1], Pieces[3]}), Splitter.Repair(Dir / "big.bin.par2"));
+    EXPECT_EQ(Original, Joined(Pieces));
+}
+
 INSTANTIATE_TEST_SUITE_P(CopyPathsAndPieces, RecoveryTest,
                          testing::Combine(testing::Bool(),
                                           testing::Values(std::int64_t{40'000}, std::int64_t{40'001})),

@@ -49,11 +49,12 @@ std::size_t ReadFully(const fs::File& Input, void* Buffer, std::size_t Count, st
 // first-level cache while it goes into every destination.
 inline constexpr std::size_t RegionChunk = 16 << 10;
 // The split hands its bytes to the threads that hash them and add them to the recovery slices
-// in blocks of a ring; each thread adds every other stripe of a slice.
+// in blocks of a ring; each of its parts (a thread each, at most MaxParts) adds every
+// Parts-th stripe of a slice.
 inline constexpr std::size_t BlockBytes = 1 << 20;
 inline constexpr std::uint64_t RingBlocks = 8;
-// Where every file is one slice, the ring also holds up to a slice more, at most this many
-// blocks, so that one thread can hash a piece while the other still hashes the one before.
+// The ring also holds up to this many blocks more, files that one part hashes while the parts
+// behind it still hash the ones before.
 inline constexpr std::uint64_t MaxLagBlocks = 256;
 inline constexpr std::size_t StripeBytes = 64 << 10;
 // Where the recovery slices do not fit the memory budget whole, each holds a band of at least
@@ -62,6 +63,7 @@ inline constexpr std::size_t StripeBytes = 64 << 10;
 // PassChunk.
 inline constexpr std::int64_t MinBand = 4 << 10;
 inline constexpr std::size_t PassChunk = 4 << 20;
+inline constexpr unsigned MaxParts = 16;
 
 // Adds Factors[R] * Source's Bytes bytes to Dests[R]'s bytes from At on, for every R.
 inline void MultiplyAddEach(std::vector<TAlignedBuffer>& Dests, std::size_t At,

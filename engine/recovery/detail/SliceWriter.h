@@ -31,6 +31,7 @@ public:
 private:
     struct TFree
     {
+        std::size_t Offset; // from the allocation's start
         void operator()(unsigned char* P) const;
     };
     std::unique_ptr<unsigned char[], TFree> FData;
@@ -85,7 +86,7 @@ public:
     std::size_t Band() const { return FBand; }
 
 private:
-    // A block of a slice, in the ring the split fills and the two threads take in order.
+    // A block of a slice, in the ring the split fills and the parts' threads take in order.
     struct TBlock
     {
         std::unique_ptr<TAlignedBuffer> Buffer;
@@ -103,6 +104,8 @@ private:
     void Run(int Part);
     // Part Part's share of the work on one block.
     void Take(int Part, const TBlock& Block);
+    // The blocks every part has taken.
+    std::uint64_t TakenByAll() const;
     // Waits until the threads have taken every block handed over; raises what they raised.
     void Drain();
     // Wakes the split when a thread has failed.
@@ -140,18 +143,24 @@ private:
     std::size_t FSliceAt = 0;
     std::int32_t FCurrent = -1;
     std::int32_t FSliceOfFile = 0;
-    // Each thread's own hash and CRC-32 (see Run).
-    par2::TMd5 FHash[2];
-    std::uint32_t FCrc[2] = {0, 0};
+    // Each part's own hash and CRC-32 (see Run), and the blocks it took, on lines of their own.
+    struct alignas(64) TPart
+    {
+        par2::TMd5 Hash;
+        std::uint32_t Crc = 0;
+        std::uint64_t Taken = 0; // under FMutex
+    };
+    std::vector<TPart> FParts;
 
     std::mutex FMutex;
-    std::condition_variable FChanged;
+    std::condition_variable FChanged; // blocks handed over, or the end: the parts wake
+    std::condition_variable FFreed;   // a block taken by every part, or a failure: the split wakes
     std::uint64_t FSubmitted = 0;
-    std::uint64_t FTaken[2] = {0, 0};
     bool FQuit = false;
-    // Without two threads (the system gave fewer) the split does the threads' work itself.
+    // Without two threads (the system gave fewer) the split does two parts' work itself.
     bool FInline = false;
-    // The two threads; last, so that they end before everything they use goes.
+    // The parts' threads, one a processor; last, so that they end before everything they use
+    // goes.
     TWorkerPool FPool;
 };
 

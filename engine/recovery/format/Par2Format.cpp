@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include <nettle/md5.h>
-#include <zlib.h>
 
+#include "Crc32.h"
 #include "FileError.h"
 #include "FileLayer.h"
 #include "Messages.h"
@@ -322,14 +322,7 @@ TId Md5Of(const void* Data, std::size_t Count)
 
 std::uint32_t Crc32(std::uint32_t Crc, const void* Data, std::size_t Count)
 {
-    const auto* Bytes = static_cast<const Bytef*>(Data);
-    while (Count > 0) {
-        const auto Step = static_cast<uInt>(std::min<std::size_t>(Count, UINT_MAX / 2));
-        Crc = static_cast<std::uint32_t>(crc32(Crc, Bytes, Step));
-        Bytes += Step;
-        Count -= Step;
-    }
-    return Crc;
+    return hash::Crc32(Crc, Data, Count);
 }
 
 TId FileIdOf(const TId& Md5Head, std::int64_t Length, const std::string& Name)

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The MD5 of several buffers: which kernel runs, and the lanes it is fed. A lane takes the next
+// buffer as soon as it has hashed its own, so that buffers of unequal lengths keep the lanes
+// busy; each buffer's last bytes and RFC 1321's padding go through a small block of their own.
+#include "Md5.h"
+#include "Md5Kernels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include <nettle/md5.h>
+
+namespace parvane::hash {
+
+namespace {
+
+void Md5Scalar(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
+{
+    for (std::size_t I = 0; I < Count; ++I) {
+        md5_ctx Context;
+        md5_init(&Context);
+        md5_update(&Context, Inputs[I].Bytes, static_cast<const std::uint8_t*>(Inputs[I].Data));
+        md5_digest(&Context, Digests[I].size(), Digests[I].data());
+    }
+}
+
+#ifdef PARVANE_X86_HASH_KERNELS
+using TBlocksCode = void (*)(std::uint32_t*, const unsigned char* const*, std::size_t);
+
+struct TLane
+{
+    std::size_t Input = 0;
+    const unsigned char* At = nullptr; // the next block
+    std::size_t Left = 0;              // blocks left where At points
+    bool InTail = false;
+    bool Busy = false;
+    unsigned char Tail[128]; // the last bytes, padded
+};
+
+template <std::size_t Lanes>
+void Md5Vector(TBlocksCode Code, const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
+{
+    alignas(64) std::uint32_t State[4 * Lanes];
+    TLane Lane[Lanes];
+    std::size_t Next = 0;
+    const auto Fill = [&](std::size_t L) {
+        TLane& It = Lane[L];
+        It.Busy = Next < Count;
+        if (!It.Busy)
+            return;
+        It.Input = Next++;
+        const std::size_t Bytes = Inputs[It.Input].Bytes;
+        const auto* Data = static_cast<const unsigned char*>(Inputs[It.Input].Data);
+        const std::size_t Whole = Bytes / 64;
+        const std::size_t Rest = Bytes % 64;
+        const std::size_t TailBlocks = Rest + 9 > 64 ? 2 : 1;
+        std::memset(It.Tail, 0, sizeof It.Tail);
+        if (Rest > 0)
+            std::memcpy(It.Tail, Data + 64 * Whole, Rest);
+        It.Tail[Rest] = 0x80;
+        const std::uint64_t Bits = static_cast<std::uint64_t>(Bytes) * 8;
+        for (std::size_t B = 0; B < 8; ++B)
+            It.Tail[64 * TailBlocks - 8 + B] = static_cast<unsigned char>(Bits >> (8 * B));
+        It.InTail = Whole == 0;
+        It.At = It.InTail ? It.Tail : Data;
+        It.Left = It.InTail ? TailBlocks : Whole;
+        for (std::size_t W = 0; W < 4; ++W)
+            State[W * Lanes + L] = Md5Start[W];
+    };
+    for (std::size_t L = 0; L < Lanes; ++L)
+        Fill(L);
+    const unsigned char* Blocks[Lanes];
+    for (;;) {
+        std::size_t Step = 0;
+        const unsigned char* Any = nullptr;
+        for (const TLane& It : Lane)
+            if (It.Busy) {
+                Step = Step == 0 ? It.Left : std::min(Step, It.Left);
+                Any = It.At;
+            }
+        if (!Any)
+            return;
+        // Idle lanes hash some busy lane's blocks again, and their values are dropped.
+        for (std::size_t L = 0; L < Lanes; ++L)
+            Blocks[L] = Lane[L].Busy ? Lane[L].At : Any;
+        Code(State, Blocks, Step);
+        for (std::size_t L = 0; L < Lanes; ++L) {
+            TLane& It = Lane[L];
+            if (!It.Busy)
+                continue;
+            It.At += 64 * Step;
+            It.Left -= Step;
+            if (It.Left > 0)
+                continue;
+            if (!It.InTail) {
+                const std::size_t Rest = Inputs[It.Input].Bytes % 64;
+                It.InTail = true;
+                It.At = It.Tail;
+                It.Left = Rest + 9 > 64 ? 2 : 1;
+                continue;
+            }
+            for (int W = 0; W < 4; ++W)
+                for (int B = 0; B < 4; ++B)
+                    Digests[It.Input][static_cast<std::size_t>(4 * W + B)] = static_cast<std::uint8_t>(
+                        State[static_cast<std::size_t>(W) * Lanes + L] >> (8 * B));
+            Fill(L);
+        }
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+bool HasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+}
+#endif
+
+TMd5Kernel Fastest()
+{
+#ifdef PARVANE_X86_HASH_KERNELS
+    if (HasAvx512())
+        return TMd5Kernel::Avx512;
+    if (HasAvx2())
+        return TMd5Kernel::Avx2;
+#endif
+    return TMd5Kernel::Scalar;
+}
+
+} // namespace
+
+std::vector<TMd5Kernel> AvailableMd5Kernels()
+{
+    std::vector<TMd5Kernel> Kernels{TMd5Kernel::Scalar};
+#ifdef PARVANE_X86_HASH_KERNELS
+    if (HasAvx2())
+        Kernels.push_back(TMd5Kernel::Avx2);
+    if (HasAvx512())
+        Kernels.push_back(TMd5Kernel::Avx512);
+#endif
+    return Kernels;
+}
+
+TMd5Kernel CurrentMd5Kernel()
+{
+    static const TMd5Kernel Kernel = Fastest();
+    return Kernel;
+}
+
+const char* Md5KernelName(TMd5Kernel Kernel)
+{
+    switch (Kernel) {
+    case TMd5Kernel::Scalar:
+        return "scalar";
+    case TMd5Kernel::Avx2:
+        return "avx2";
+    case TMd5Kernel::Avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+void Md5Many(TMd5Kernel Kernel, const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
+{
+#ifdef PARVANE_X86_HASH_KERNELS
+    // A single buffer goes faster through the scalar code than through one lane of many.
+    if (Count > 1 && Kernel == TMd5Kernel::Avx512 && HasAvx512())
+        return Md5Vector<Avx512Lanes>(Md5BlocksAvx512, Inputs, Count, Digests);
+    if (Count > 1 && Kernel == TMd5Kernel::Avx2 && HasAvx2())
+        return Md5Vector<Avx2Lanes>(Md5BlocksAvx2, Inputs, Count, Digests);
+#endif
+    if (Kernel != TMd5Kernel::Scalar && Count > 1)
+        throw std::invalid_argument("This processor cannot run that kernel.");
+    Md5Scalar(Inputs, Count, Digests);
+}
+
+void Md5Many(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
+{
+    Md5Many(CurrentMd5Kernel(), Inputs, Count, Digests);
+}
+
+std::vector<TDigest> Md5Many(const std::vector<TMd5Input>& Inputs)
+{
+    std::vector<TDigest> Digests(Inputs.size());
+    Md5Many(Inputs.data(), Inputs.size(), Digests.data());
+    return Digests;
+}
+
+} // namespace parvane::hash

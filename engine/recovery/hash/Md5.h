@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// MD5 (RFC 1321) of several buffers at once: the processor's vector lanes each hash a buffer of
+// their own, eight with AVX2, sixteen with AVX-512, so that many slices are hashed in the time
+// a scalar hash takes for a few. Where the processor has neither, each buffer is hashed in turn.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace parvane::hash {
+
+using TDigest = std::array<std::uint8_t, 16>;
+
+struct TMd5Input
+{
+    const void* Data = nullptr;
+    std::size_t Bytes = 0;
+};
+
+enum class TMd5Kernel { Scalar, Avx2, Avx512 };
+
+// Digests[I] = the MD5 of Inputs[I], for every I below Count; the buffers may differ in length.
+void Md5Many(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests);
+std::vector<TDigest> Md5Many(const std::vector<TMd5Input>& Inputs);
+
+// For tests and measurements: the kernels this processor runs (the scalar one always), the one
+// Md5Many uses, and Md5Many with a chosen one.
+std::vector<TMd5Kernel> AvailableMd5Kernels();
+TMd5Kernel CurrentMd5Kernel();
+const char* Md5KernelName(TMd5Kernel Kernel);
+void Md5Many(TMd5Kernel Kernel, const TMd5Input* Inputs, std::size_t Count, TDigest* Digests);
+
+} // namespace parvane::hash
