@@ -8,7 +8,7 @@ include_guard(GLOBAL)
 set(PARVANE_LAYERS
     "parvane_sizes"
     "parvane_messages"
-    "parvane_files"
+    "parvane_files parvane_hash"
     "parvane_copy parvane_par2 parvane_gf16"
     "parvane_sets"
     "parvane_recovery"

@@ -317,6 +317,11 @@ TEST(PieceSetsSplitTest, AStoppedSplitLeavesRemainsThatRefuseToJoin)
     // The empty checksum file that stood for the set while it was cut says it first.
     EXPECT_EQ(JoinMessage(),
               "The pieces are not a whole set: an earlier split of 'a.bin' did not finish.");
+#ifdef _WIN32
+    // What follows tells the .part a split kept by the mark it bears, which Windows has no
+    // place for.
+    return;
+#endif
 
     // An earlier set of another file, with its checksum file: a split over it that stops
     // keeps that checksum file, which its new pieces do not match; the .part it kept says

@@ -31,6 +31,20 @@
 
 using namespace parvane::test;
 
+// AddressSanitizer reserves address space of its own as threads start, which a limit on the
+// process's address space cannot leave room for: the limits are measured without it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PARVANE_ADDRESS_SANITIZER)
+#define PARVANE_SKIP_UNDER_ADDRESS_SANITIZER()                                                          \
+    GTEST_SKIP() << "a limit on the address space leaves AddressSanitizer no room"
+#else
+#define PARVANE_SKIP_UNDER_ADDRESS_SANITIZER() static_cast<void>(0)
+#endif
+
 namespace {
 
 // ---- The layout a split plans ----
@@ -415,6 +429,7 @@ std::string Outcome(const std::function<void()>& Operation)
 // pieces: refused as damaged before anything of that size is allocated, by verify and repair.
 TEST(RecoveryBounds, SliceSizesNoFileOnDiskHolds)
 {
+    PARVANE_SKIP_UNDER_ADDRESS_SANITIZER();
     for (const std::int64_t SliceSize : {1LL << 30, 3LL << 30, 1LL << 40}) {
         SCOPED_TRACE(SliceSize);
         const TCraftedSet Pieces;
@@ -439,6 +454,7 @@ TEST(RecoveryBounds, SliceSizesNoFileOnDiskHolds)
 // not read into memory, and the set still checks whole.
 TEST(RecoveryBounds, HugePacketInASparseVolume)
 {
+    PARVANE_SKIP_UNDER_ADDRESS_SANITIZER();
     const TCraftedSet Pieces;
     const TCraftSet Set = OneSlicePerPiece(Pieces.Files(), {0});
     Pieces.Write(Set);
@@ -482,6 +498,7 @@ TEST(RecoveryBounds, PacketLengthsNearTheTopOfTheRange)
 // need is refused with a message, within the memory a set of one piece needs.
 TEST(RecoveryBounds, InversionBeyondWhatTheSetsPiecesCanNeed)
 {
+    PARVANE_SKIP_UNDER_ADDRESS_SANITIZER();
     TTempDir Dir;
     TCraftSet Set;
     Set.SliceSize = 4;
@@ -540,6 +557,7 @@ TEST(RecoveryBounds, InversionHearsStop)
 // end: the crafted recovery slices are no sums of the pieces, and the rebuilt ones are refused.
 TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
 {
+    PARVANE_SKIP_UNDER_ADDRESS_SANITIZER();
     TTempDir Dir(ScratchBase(400 << 20));
     TCraftSet Set;
     Set.SliceSize = 72 << 20;
@@ -565,6 +583,7 @@ TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
 // piece or .par2 file left.
 TEST(RecoveryBounds, SplitAndRepairKeepToTheBudget)
 {
+    PARVANE_SKIP_UNDER_ADDRESS_SANITIZER();
     constexpr std::int64_t Piece = 96 << 20;
     constexpr std::int64_t Budget = 16 << 20;
     TTempDir Dir(ScratchBase(600 << 20));
