@@ -62,7 +62,7 @@ __attribute__((target("avx2"))) void Md5BlocksAvx2(std::uint32_t* State,
             Transpose8(M + 8 * Half);
         }
         const __m256i A0 = A, B0 = B, C0 = C, D0 = D;
-        #include "Md5Steps.inc"
+#include "Md5Steps.inc"
         A = _mm256_add_epi32(A, A0);
         B = _mm256_add_epi32(B, B0);
         C = _mm256_add_epi32(C, C0);

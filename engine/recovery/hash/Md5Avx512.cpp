@@ -68,7 +68,7 @@ Md5BlocksAvx512(std::uint32_t* State, const unsigned char* const* Data, std::siz
             M[L] = _mm512_loadu_si512(Data[L] + 64 * N);
         Transpose16(M);
         const __m512i A0 = A, B0 = B, C0 = C, D0 = D;
-        #include "Md5Steps.inc"
+#include "Md5Steps.inc"
         A = _mm512_add_epi32(A, A0);
         B = _mm512_add_epi32(B, B0);
         C = _mm512_add_epi32(C, C0);
