@@ -8,7 +8,9 @@
 #include <immintrin.h>
 
 // GCC's AVX-512 intrinsics pass an undefined vector where no mask is, which it then warns of.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace parvane::hash {
 
