@@ -59,6 +59,20 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
     return Name.substr(0, Name.rfind('.')) + PieceExtension(Number, Width);
 }
 
+// Opens an input of a join. One that is not there (or is a folder) is a missing piece, which
+// a set's recovery data may mend; asked only when the open fails, since the open itself finds
+// every input that is there.
+fs::File OpenInput(const std::string& Name)
+{
+    try {
+        return fs::File::OpenRead(Name);
+    } catch (const fs::EFOpenError&) {
+        if (!fs::FileExists(Name))
+            throw EPieceError(MissingInputMessage(Name));
+        throw;
+    }
+}
+
 // Hands the bytes a split copies to the recovery data beside the copy.
 class TRecoverySink final : public parvane::TCopySink
 {
@@ -395,11 +409,16 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     const auto RebuiltPiece = [&](const std::string& Name) -> const fs::File* {
         return RebuildInto ? RebuildInto->Find(Name) : nullptr;
     };
+    // One look at each input by its name serves the count, the refusal of the output as an
+    // input and the set's check.
+    std::vector<fs::TFileFacts> Facts;
+    Facts.reserve(Files.size());
     std::int64_t Total = 0;
     for (const std::string& Name : Files) {
         const fs::File* Rebuilt = RebuiltPiece(Name);
+        Facts.push_back(Rebuilt ? Rebuilt->Facts() : fs::FileFacts(Name));
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
-                         std::max<std::int64_t>(Rebuilt ? Rebuilt->Length() : fs::FileLength(Name), 0)) +
+                         std::max<std::int64_t>(Facts.back().Length, 0)) +
                 Total;
     }
     BeginCounting(Total);
@@ -415,15 +434,16 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         }
     } BusyGuard{*this};
 
-    for (const std::string& Name : Files)
-        if (fs::SameFile(OutputFile, Name))
-            throw EFileError(SameFileMessage(OutputFile, Name));
+    const fs::TFileFacts OutputFacts = fs::FileFacts(OutputFile);
+    for (std::size_t Index = 0; Index < Files.size(); ++Index)
+        if (fs::SameFile(OutputFile, OutputFacts, Files[Index], Facts[Index]))
+            throw EFileError(SameFileMessage(OutputFile, Files[Index]));
     TCopier::RequirePositiveBufferSize(BufferSize);
     // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
     if (VerifyChecksums && !JoinAsListed)
         if (const auto Problem =
-                FindSetProblem(Files, ChecksumFile, [&](const std::string& Name) -> std::int64_t {
+                FindSetProblem(Files, ChecksumFile, Facts, [&](const std::string& Name) -> std::int64_t {
                     const fs::File* Rebuilt = RebuiltPiece(Name);
                     return Rebuilt ? Rebuilt->Length() : -1;
                 }))
@@ -465,6 +485,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Output.KeepUpTo(Oldest.End);
     };
     TCopier Copier(BufferSize);
+    Copier.To(Output.File(), 0);
 
     const auto Count = static_cast<std::int32_t>(Files.size());
     for (std::int32_t Index = 0; Index < Count; ++Index) {
@@ -472,22 +493,19 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        if (!Rebuilt && !fs::FileExists(Name))
-            throw EPieceError(MissingInputMessage(Name));
-
-        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : fs::File::OpenRead(Name);
+        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
         const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
                                             : std::string();
         const bool Check = !Expected.empty();
-        const std::int64_t Length = Input.Length();
+        const fs::TFileFacts Opened = Input.Facts();
+        const std::int64_t Length = Opened.Length;
         Copier.From(Input, 0);
-        Copier.To(Output.File(), Copier.OutputAt());
         Copier.Beside(Check ? &*Hasher : nullptr);
         if (Check)
-            Hasher->Start(Input);
+            Hasher->Start(Input, Length);
         Copier.Clone(Length, true);
 
         const std::int64_t Copied = Copier
@@ -505,7 +523,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Output.Stop();
             return;
         }
-        if (Copied < Length || Input.Length() != Length || (!Rebuilt && !Input.IsStillAt(Name)))
+        // Grown, shrunk, replaced or removed while it was copied.
+        if (Copied < Length || (Rebuilt ? Input.Length() != Length : !Input.IsStillAt(Name, Opened)))
             throw EFileError(ChangedInputMessage(Name, "joined"));
         if (Check)
             Hasher->EndPiece();

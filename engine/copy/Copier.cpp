@@ -54,6 +54,7 @@ void TCopier::To(fs::File& Output, std::int64_t Offset)
     FOutput = &Output;
     FOutputStream = nullptr;
     FOutputAt = Offset;
+    FCloneBlock = 0;
 }
 
 void TCopier::To(fs::Stream& Output)
@@ -81,7 +82,10 @@ void TCopier::Clone(std::int64_t Count, bool ReachesEnd)
 {
     if (!FKernelCopy || !FCloneable || Count <= 0 || !FInput || !FOutput)
         return;
-    const std::int64_t Block = fs::CloneAlignment(*FOutput);
+    // Asked once per output: a join of many pieces goes on into the same one.
+    if (FCloneBlock == 0)
+        FCloneBlock = fs::CloneAlignment(*FOutput);
+    const std::int64_t Block = FCloneBlock;
     if (FInputAt % Block != 0 || FOutputAt % Block != 0)
         return;
     const std::int64_t Whole = ReachesEnd ? Count : Count - Count % Block;

@@ -96,6 +96,7 @@ private:
     std::size_t FHeld = 0; // bytes Fill read that no step has placed
     bool FKernelCopy;
     bool FCloneable = true;
+    std::int64_t FCloneBlock = 0; // CloneAlignment of the output file; 0 until asked
     fs::File* FInput = nullptr;
     fs::Stream* FInputStream = nullptr;
     fs::File* FOutput = nullptr;

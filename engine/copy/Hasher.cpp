@@ -29,6 +29,10 @@ namespace {
 constexpr std::size_t TrailingChunk = 1 << 20;
 // How far the trailing reads may fall behind the copy.
 constexpr std::int64_t MaxLag = 2 * static_cast<std::int64_t>(TrailingChunk);
+// The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
+// taking its digest back costs a few wake-ups of a thread, about what hashing this many bytes
+// from the page cache costs; a larger piece gains from the hash running beside its copy.
+constexpr std::int64_t InlinePieceLimit = 128 * 1024;
 
 template <typename TBytes> std::string HexDigest(const TBytes& Digest)
 {
@@ -170,8 +174,21 @@ void TTrailingHasher::WakeOnFailure()
     FIdle.notify_all();
 }
 
-void TTrailingHasher::Start(const fs::File& Input)
+void TTrailingHasher::Start(const fs::File& Input, std::int64_t Length)
 {
+    FInline = nullptr;
+    if (FPool.Threads() > 0 && Length >= 0 && Length <= InlinePieceLimit) {
+        {
+            // After the pieces handed on before it, whose digests come first; the trailing
+            // thread then waits and leaves the state to this one.
+            std::unique_lock Lock(FMutex);
+            WaitIdle(Lock);
+        }
+        FCurrent.reset();
+        Process({TKind::Start, nullptr, 0, 0, nullptr});
+        FInline = &Input;
+        return;
+    }
     FCurrent = std::make_shared<const fs::File>(Input.Duplicate());
     Queue({TKind::Start, FCurrent, 0, 0, nullptr});
 }
@@ -184,7 +201,11 @@ void TTrailingHasher::Start()
 
 void TTrailingHasher::AddRange(std::int64_t Offset, std::int64_t Count)
 {
-    if (Count > 0)
+    if (Count <= 0)
+        return;
+    if (FInline)
+        HashRange(*FInline, Offset, Count, false);
+    else
         Queue({TKind::Range, FCurrent, Offset, Count, nullptr});
 }
 
@@ -192,6 +213,10 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
 {
     if (Count == 0)
         return;
+    if (FInline) {
+        FState->Update(Data, Count);
+        return;
+    }
     if (FBytesOnThread && FPool.Threads() > 0) {
         const auto* Bytes = static_cast<const unsigned char*>(Data);
         Queue({TKind::Bytes, FCurrent, 0, static_cast<std::int64_t>(Count),
@@ -205,6 +230,11 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
 
 void TTrailingHasher::EndPiece()
 {
+    if (FInline) {
+        Process({TKind::End, nullptr, 0, 0, nullptr});
+        FInline = nullptr;
+        return;
+    }
     Queue({TKind::End, FCurrent, 0, 0, nullptr});
 }
 
@@ -255,7 +285,7 @@ void TTrailingHasher::Process(const TStep& Step)
         FState->Reset();
         break;
     case TKind::Range:
-        HashRange(Step);
+        HashRange(*Step.Input, Step.Offset, Step.Count, FPool.Threads() > 0);
         break;
     case TKind::Bytes:
         FState->Update(Step.Data->data(), Step.Data->size());
@@ -275,12 +305,13 @@ void TTrailingHasher::Process(const TStep& Step)
     }
 }
 
-void TTrailingHasher::HashRange(const TStep& Step)
+void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count,
+                                bool Trailing)
 {
     std::int64_t Done = 0;
     // What of the range has been dealt with is no longer behind the copy.
-    const auto Account = [this](std::int64_t Bytes) {
-        if (FPool.Threads() == 0 || Bytes <= 0)
+    const auto Account = [this, Trailing](std::int64_t Bytes) {
+        if (!Trailing || Bytes <= 0)
             return;
         {
             const std::lock_guard Lock(FMutex);
@@ -290,10 +321,10 @@ void TTrailingHasher::HashRange(const TStep& Step)
     };
     // A range after a failed read is passed over: the piece's digest is lost anyway.
     try {
-        while (!FError && !FStop && Done < Step.Count) {
+        while (!FError && !FStop && Done < Count) {
             const auto Ask = static_cast<std::size_t>(
-                std::min<std::int64_t>(Step.Count - Done, static_cast<std::int64_t>(FBuffer.size())));
-            const std::size_t Got = Step.Input->ReadAt(FBuffer.data(), Ask, Step.Offset + Done);
+                std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(FBuffer.size())));
+            const std::size_t Got = Input.ReadAt(FBuffer.data(), Ask, Offset + Done);
             if (Got == 0)
                 break; // the input shrank; the copy's own checks report it
             FState->Update(FBuffer.data(), Got);
@@ -303,7 +334,7 @@ void TTrailingHasher::HashRange(const TStep& Step)
     } catch (...) {
         FError = std::current_exception();
     }
-    Account(Step.Count - Done);
+    Account(Count - Done);
 }
 
 void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)

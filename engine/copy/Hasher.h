@@ -39,7 +39,8 @@ class THashState;
 // the next piece has begun, so the copy need not wait at every piece's end either. A hash
 // slower than the copy (SHA-256) also takes the bytes that passed through the program on its
 // thread, from a copy of them, so that the copy waits for it only when it falls that far
-// behind.
+// behind. A small piece is hashed where the copy runs instead: waking the trailing thread would
+// cost more than its hash.
 class TTrailingHasher final : public TCopySink
 {
 public:
@@ -48,8 +49,10 @@ public:
     TTrailingHasher(const TTrailingHasher&) = delete;
     TTrailingHasher& operator=(const TTrailingHasher&) = delete;
 
-    // Begins the digest of a piece of Input, which the hasher reads through a handle of its own.
-    void Start(const fs::File& Input);
+    // Begins the digest of a piece of Input, which the hasher reads through a handle of its own;
+    // or, when Length says the piece is small, where the copy runs, through Input itself, which
+    // then stays open until EndPiece.
+    void Start(const fs::File& Input, std::int64_t Length = -1);
     // Begins a digest of bytes that all pass through the program (a stream's): no input is held,
     // and no range may follow.
     void Start();
@@ -89,7 +92,8 @@ private:
     void Queue(TStep Step);
     // Runs one step; on the trailing thread, or where the copy runs when there is none.
     void Process(const TStep& Step);
-    void HashRange(const TStep& Step);
+    // Count bytes of Input at Offset; Trailing when the trailing thread reads them.
+    void HashRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count, bool Trailing);
     // The trailing thread's loop, a task of the pool: what it raises, the pool keeps.
     void Run();
     // Waits until the trailing thread has done everything queued; raises its failure.
@@ -109,6 +113,7 @@ private:
     std::deque<TDigest> FDigests;
     std::int64_t FQueuedBytes = 0;            // queued and not yet hashed
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
+    const fs::File* FInline = nullptr;        // the input of a piece hashed where the copy runs
     bool FBusy = false;
     std::atomic<bool> FStop{false};
     // The trailing thread; last, so that it ends before everything it uses goes.

@@ -62,6 +62,17 @@ struct TFileStamp
     bool operator==(const TFileStamp&) const = default;
 };
 
+// What the system tells of a file at one look (FileFacts, File::Facts).
+struct TFileFacts
+{
+    bool Exists = false;      // FileExists
+    bool Regular = false;     // IsRegularFile
+    std::int64_t Length = -1; // FileLength
+    bool Identified = false;  // the file is known by its device and index below
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+};
+
 // An open file, held "without sharing": while it is open no other open by Parvane, in this
 // process or another, gets the same file. Closed by its destructor however its owner ends.
 class File
@@ -118,6 +129,11 @@ public:
     bool IsStillAt(const std::string& Path) const;
     // Its stamp as the system keeps it now.
     TFileStamp Stamp() const;
+    // What the open file is now: its kind, length and identity (FileFacts of it, as held).
+    TFileFacts Facts() const;
+    // Whether Path still names the file that Held (Facts of this open) describes, and the file
+    // still has Held's length: where the system can tell both, one look at the name.
+    bool IsStillAt(const std::string& Path, const TFileFacts& Held) const;
     // An output whose folder is on removable media is written through to the device: Written
     // tells it that Count bytes at Offset have just been stored, and it starts their writeback
     // and waits for the previous range's, so the copy keeps the device's pace. Elsewhere nothing.
@@ -245,6 +261,13 @@ void RemoveFile(const std::string& Path);
 // True when both paths name the same file: the same path, or one file reached through a hard
 // or symbolic link. Paths that do not exist are compared by their text.
 bool SameFile(const std::string& A, const std::string& B);
+
+// What one look at a name tells, following links, as FileExists, IsRegularFile, FileLength and
+// SameFile below would answer it: so that a check of many files asks the system once per file.
+TFileFacts FileFacts(const std::string& Path);
+// SameFile of two paths whose facts were just looked at.
+bool SameFile(const std::string& A, const TFileFacts& FactsOfA, const std::string& B,
+              const TFileFacts& FactsOfB);
 
 // Whether the folder lies on removable media: a disk the kernel marks removable, or one that
 // hangs off a USB bus. Outputs there are written through to the device.

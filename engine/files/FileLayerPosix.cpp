@@ -41,6 +41,9 @@ std::string Reason(int Error)
     return std::strerror(Error);
 }
 
+// The length from which a file read from start to end is worth the hint that it will be.
+constexpr off_t SequentialHintFrom = 1 << 20;
+
 int Descriptor(File::Handle H)
 {
     return static_cast<int>(H);
@@ -221,8 +224,10 @@ File File::OpenRead(const std::string& Path)
     if (S_ISREG(St.st_mode)) {
         if (!TryLock(Fd))
             RaiseOpenError(Path, parvane::TMessage(InUseReason));
-        // Inputs are read once from start to end: let the kernel read ahead generously.
-        ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        // Inputs are read once from start to end: let the kernel read ahead generously. A small
+        // file is read whole by the usual read-ahead anyway.
+        if (St.st_size > SequentialHintFrom)
+            ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     } else {
         ClearNonBlocking(Fd);
     }
@@ -435,6 +440,38 @@ TFileStamp HandleStamp(File::Handle H)
         return static_cast<std::int64_t>(T.tv_sec) * 1'000'000'000 + T.tv_nsec;
     };
     return {static_cast<std::int64_t>(St.st_size), Nanoseconds(Modified), Nanoseconds(Changed)};
+}
+
+namespace {
+
+TFileFacts FactsOf(const struct stat& St)
+{
+    TFileFacts Facts;
+    Facts.Exists = !S_ISDIR(St.st_mode);
+    Facts.Regular = S_ISREG(St.st_mode);
+    Facts.Length = static_cast<std::int64_t>(St.st_size);
+    Facts.Identified = true;
+    Facts.Device = static_cast<std::uint64_t>(St.st_dev);
+    Facts.Index = static_cast<std::uint64_t>(St.st_ino);
+    return Facts;
+}
+
+} // namespace
+
+TFileFacts File::Facts() const
+{
+    struct stat St = {};
+    if (::fstat(Descriptor(FHandle), &St) != 0)
+        RaiseReadError(FPath, Reason(errno));
+    return FactsOf(St);
+}
+
+// The name's look tells the held file's length too when it leads to that file.
+bool File::IsStillAt(const std::string& Path, const TFileFacts& Held) const
+{
+    const TFileFacts Named = FileFacts(Path);
+    return Named.Identified && Held.Identified && Named.Device == Held.Device &&
+           Named.Index == Held.Index && Named.Length == Held.Length;
 }
 
 void File::Written(std::int64_t Offset, std::int64_t Count)
@@ -802,6 +839,20 @@ bool SameFile(const std::string& A, const std::string& B)
     struct stat StB = {};
     if (::stat(A.c_str(), &StA) == 0 && ::stat(B.c_str(), &StB) == 0)
         return StA.st_dev == StB.st_dev && StA.st_ino == StB.st_ino;
+    return A == B;
+}
+
+TFileFacts FileFacts(const std::string& Path)
+{
+    struct stat St = {};
+    return ::stat(Path.c_str(), &St) == 0 ? FactsOf(St) : TFileFacts{};
+}
+
+bool SameFile(const std::string& A, const TFileFacts& FactsOfA, const std::string& B,
+              const TFileFacts& FactsOfB)
+{
+    if (FactsOfA.Identified && FactsOfB.Identified)
+        return FactsOfA.Device == FactsOfB.Device && FactsOfA.Index == FactsOfB.Index;
     return A == B;
 }
 

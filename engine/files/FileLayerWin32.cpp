@@ -447,6 +447,28 @@ TFileStamp HandleStamp(File::Handle H)
     return {Size.QuadPart, Basic.LastWriteTime.QuadPart, Basic.ChangeTime.QuadPart};
 }
 
+TFileFacts File::Facts() const
+{
+    BY_HANDLE_FILE_INFORMATION Info{};
+    if (!GetFileInformationByHandle(ToHandle(FHandle), &Info))
+        RaiseAccessError(FPath, FWriting, GetLastError());
+    TFileFacts Facts;
+    Facts.Exists = (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    Facts.Regular = (Info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    Facts.Length = static_cast<std::int64_t>((static_cast<std::uint64_t>(Info.nFileSizeHigh) << 32) |
+                                             Info.nFileSizeLow);
+    Facts.Identified = true;
+    Facts.Device = Info.dwVolumeSerialNumber;
+    Facts.Index = (static_cast<std::uint64_t>(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow;
+    return Facts;
+}
+
+// The length a name's directory entry shows may lag behind the file's own: asked of the handle.
+bool File::IsStillAt(const std::string& Path, const TFileFacts& Held) const
+{
+    return IsStillAt(Path) && Length() == Held.Length;
+}
+
 void File::Written(std::int64_t, std::int64_t)
 {
 }
@@ -670,6 +692,32 @@ bool SameFile(const std::string& A, const std::string& B)
     const std::optional<FileIdentity> IdB = IdentityOf(B);
     if (IdA && IdB)
         return *IdA == *IdB;
+    return SameText(A, B);
+}
+
+TFileFacts FileFacts(const std::string& Path)
+{
+    TFileFacts Facts;
+    const DWORD Found = Attributes(Path);
+    Facts.Exists = Found != INVALID_FILE_ATTRIBUTES && (Found & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    Facts.Regular = Found != INVALID_FILE_ATTRIBUTES &&
+                    (Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    Facts.Length = FileLength(Path);
+    if (const std::optional<FileIdentity> Id = IdentityOf(Path)) {
+        Facts.Identified = true;
+        Facts.Device = std::get<0>(*Id);
+        Facts.Index = (static_cast<std::uint64_t>(std::get<1>(*Id)) << 32) | std::get<2>(*Id);
+    }
+    return Facts;
+}
+
+bool SameFile(const std::string& A, const TFileFacts& FactsOfA, const std::string& B,
+              const TFileFacts& FactsOfB)
+{
+    if (A == B)
+        return true;
+    if (FactsOfA.Identified && FactsOfB.Identified)
+        return FactsOfA.Device == FactsOfB.Device && FactsOfA.Index == FactsOfB.Index;
     return SameText(A, B);
 }
 

@@ -185,10 +185,9 @@ struct TListedSet
     std::map<std::int32_t, TChecksumEntry> Entries;
 };
 
-// Whether a piece Base.NNN of any width is in Dir.
-bool HasPiecesNamed(const std::string& Dir, const std::string& Base)
+// Whether a piece Base.NNN of any width is among Names, the names of a folder.
+bool HasPiecesNamed(const std::vector<std::string>& Names, const std::string& Base)
 {
-    const std::vector<std::string> Names = fs::ListFolder(Dir);
     return std::any_of(Names.begin(), Names.end(), [&](const std::string& Name) {
         const std::optional<TPieceName> Piece = ParsePieceName(Name);
         return Piece && Piece->Base == Base;
@@ -200,7 +199,8 @@ bool HasPiecesNamed(const std::string& Dir, const std::string& Base)
 // for the set its first line names. A line of another set, or a name that is no piece, makes
 // it some other list than this set's, and a piece listed twice makes it no list of a set:
 // both raise EFileError naming that line's piece.
-TListedSet ReadListedSet(const std::string& Path)
+// Folder, when given, holds the names in the checksum file's folder, listed just now.
+TListedSet ReadListedSet(const std::string& Path, const std::vector<std::string>* Folder = nullptr)
 {
     std::vector<TChecksumEntry> Entries = ReadChecksumFile(Path);
     const std::string Dir = fs::ExtractFilePath(Path);
@@ -208,7 +208,8 @@ TListedSet ReadListedSet(const std::string& Path)
     const std::string Stem = FileName.substr(
         0, FileName.size() - std::char_traits<char>::length(ChecksumKindOf(Path).Extension));
     TListedSet Set;
-    const bool NamedAfterItsSet = IsChecksumFileName(Path) && HasPiecesNamed(Dir, Stem);
+    const bool NamedAfterItsSet = IsChecksumFileName(Path) &&
+                                  HasPiecesNamed(Folder ? *Folder : fs::ListFolder(Dir), Stem);
     if (NamedAfterItsSet)
         Set.Base = Stem;
     // A last line that names the set's own name is the whole file the pieces were cut from
@@ -303,20 +304,27 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
         Set.Dir = fs::ExtractFilePath(ChecksumFile);
         Set.Source = fs::ExtractFileName(ChecksumFile);
         Set.Listed = true;
-        const TListedSet Listed = ReadListedSet(ChecksumFile);
-        const auto Beside = PiecesInFolder(Set.Dir, Listed.Base, Listed.Width);
+        // Only two numbers of the folder's pieces matter here, so only their names are looked
+        // at, not every piece: whether each is among the folder's names, and a regular file.
+        const std::vector<std::string> Folder = fs::ListFolder(Set.Dir);
+        const TListedSet Listed = ReadListedSet(ChecksumFile, &Folder);
+        const auto Beside = [&](std::int32_t Number) {
+            const std::string Name = Listed.Base + PieceExtension(Number, Listed.Width);
+            return std::find(Folder.begin(), Folder.end(), Name) != Folder.end() &&
+                   fs::IsRegularFile(Set.Dir + Name);
+        };
         std::set<std::int32_t> Numbers;
         for (const auto& [Number, Entry] : Listed.Entries)
             Numbers.insert(Number);
-        const std::int32_t First = Numbers.count(0) != 0 || Beside.count(0) != 0 ? 0 : 1;
+        const std::int32_t First = Numbers.count(0) != 0 || Beside(0) ? 0 : 1;
         Set.Names = NamesWithFirstGap(Numbers, First, Listed.Base, Listed.Width, Gap);
         for (const std::string& Name : Set.Names) {
             const std::optional<TPieceName> Piece = ParsePieceName(Name);
             const auto Entry = Listed.Entries.find(Piece->Number);
             Set.Digests.push_back(Entry == Listed.Entries.end() ? std::string() : Entry->second.Digest);
         }
-        if (Gap >= 0 && Beside.count(Gap) != 0)
-            Set.Unlisted = Beside.at(Gap);
+        if (Gap >= 0 && Beside(Gap))
+            Set.Unlisted = Listed.Base + PieceExtension(Gap, Listed.Width);
         // The checksum file tells a damaged piece by itself, but a split that stopped over its
         // set says better what happened.
         for (const std::string& Name : Set.Names)
@@ -542,6 +550,18 @@ parvane::TMessage JoinEndMessage(const TJoinChecks& Checks)
 std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
                                           const std::string& ChecksumFile, const TStandIns& StandIns)
 {
+    return FindSetProblem(Files, ChecksumFile, std::vector<fs::TFileFacts>(), StandIns);
+}
+
+std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
+                                          const std::string& ChecksumFile,
+                                          const std::vector<fs::TFileFacts>& Facts,
+                                          const TStandIns& StandIns)
+{
+    // Whether the I-th file is there: as its caller found it just now, or asked here.
+    const auto IsThere = [&](std::size_t I) {
+        return I < Facts.size() ? Facts[I].Exists : PieceThere(Files[I], StandIns);
+    };
     const std::optional<TExpectedSet> Set =
         ExpectedSet(Files, ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile);
     if (!Set)
@@ -560,7 +580,7 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
             return Problem(Set->Dir + Set->Unlisted,
                            NotInSetMessage(Set->Dir + Set->Unlisted, Set->Source, true));
         if (I < Files.size() && I < Set->Names.size() && IsEntry(Files[I], Set->Dir, Set->Names[I]) &&
-            PieceThere(Files[I], StandIns))
+            IsThere(I))
             continue;
         if (I < Files.size()) {
             // Something other than the piece whose turn it is: another file, a piece listed
@@ -590,9 +610,12 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
     // A checksum file tells a short piece by its checksum; without one only its length can.
     if (Set->Listed || Files.size() < 2)
         return std::nullopt;
-    const std::int64_t Full = LengthOf(Files.front(), StandIns);
+    const auto LengthAt = [&](std::size_t I) {
+        return I < Facts.size() ? Facts[I].Length : LengthOf(Files[I], StandIns);
+    };
+    const std::int64_t Full = LengthAt(0);
     for (std::size_t I = 1; I < Files.size(); ++I) {
-        const std::int64_t Length = LengthOf(Files[I], StandIns);
+        const std::int64_t Length = LengthAt(I);
         const std::string Name = fs::ExtractFileName(Files[I]);
         if (Length < Full && I + 1 < Files.size())
             return Problem(Files[I], ShortPieceMessage(Name, fs::ExtractFileName(Files.front())));
@@ -606,22 +629,33 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
 TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
                      const std::string& ChecksumFile, const TStandIns& StandIns)
 {
+    // One look at each input answers all that is asked of it by name.
+    const fs::TFileFacts Output = fs::FileFacts(OutputFile);
+    std::vector<fs::TFileFacts> Facts;
+    Facts.reserve(Files.size());
     for (const std::string& Name : Files) {
-        if (StandIns && StandIns(Name) >= 0)
-            continue; // read from elsewhere, checked as it was made
-        if (!fs::FileExists(Name))
+        if (StandIns && StandIns(Name) >= 0) {
+            // Read from elsewhere, checked as it was made.
+            fs::TFileFacts StandIn;
+            StandIn.Exists = StandIn.Regular = true;
+            StandIn.Length = StandIns(Name);
+            Facts.push_back(StandIn);
+            continue;
+        }
+        const fs::TFileFacts Input = fs::FileFacts(Name);
+        if (!Input.Exists)
             throw EPieceError(MissingInputMessage(Name));
-        if (!fs::IsRegularFile(Name))
+        if (!Input.Regular)
             throw EFileError(NotRegularInputMessage(Name));
         // Opening it is what the join will do; a file that cannot be read says so now.
-        fs::File Input = fs::File::OpenRead(Name);
-        Input.Close();
-        if (fs::SameFile(OutputFile, Name))
+        fs::File::OpenRead(Name).Close();
+        if (fs::SameFile(OutputFile, Output, Name, Input))
             throw EFileError(SameFileMessage(OutputFile, Name));
+        Facts.push_back(Input);
     }
     TJoinCheck Check;
     Check.OutputExists = fs::NameExists(OutputFile) && !fs::DirectoryExists(OutputFile);
-    Check.SetProblem = FindSetProblem(Files, ChecksumFile, StandIns);
+    Check.SetProblem = FindSetProblem(Files, ChecksumFile, Facts, StandIns);
     return Check;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "FileLayer.h"
 #include "HashKind.h"
 #include "PieceNames.h"
 
@@ -157,6 +158,13 @@ struct TSetProblem
 // first problem in the list's order, or nothing when the list is its set or holds no piece.
 std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
                                           const std::string& ChecksumFile,
+                                          const TStandIns& StandIns = {});
+// The same, with the facts of each file as its caller has just looked at them (Facts[I] of
+// Files[I], a stand-in's as it stands in), so that the files are not asked again whether they
+// are there.
+std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
+                                          const std::string& ChecksumFile,
+                                          const std::vector<parvane::fs::TFileFacts>& Facts,
                                           const TStandIns& StandIns = {});
 
 // What the window and the command line settle before a join creates anything.

@@ -35,22 +35,23 @@ namespace {
 
 constexpr std::int64_t Piece = 64 * 1024;
 constexpr std::int32_t Buffer = 16 * 1024;
-// Four full pieces and a short fifth.
-constexpr std::int64_t InputSize = 4 * Piece + 1000;
 
 struct TSetFixture
 {
     TTempDir Dir;
     std::string Input = Dir / "holiday.mkv";
-    std::string Bytes = PatternBytes(InputSize, 7);
+    std::int64_t PieceSize;
+    std::string Bytes;
     std::vector<std::string> Pieces;
 
-    explicit TSetFixture(bool Checksums = true)
+    // Four full pieces of Size and a short fifth.
+    explicit TSetFixture(bool Checksums = true, std::int64_t Size = Piece)
+        : PieceSize(Size), Bytes(PatternBytes(4 * Size + 1000, 7))
     {
         WriteFile(Input, Bytes);
         TFileSplitter Splitter;
         Splitter.FileName = Input;
-        Splitter.PieceSize = Piece;
+        Splitter.PieceSize = PieceSize;
         Splitter.BufferSize = Buffer;
         Splitter.WriteChecksums = Checksums;
         Splitter.OnPiece = [this](TFileSplitter&, std::int32_t, std::int32_t, const std::string& Name) {
@@ -111,21 +112,27 @@ TEST_P(PieceSetsTest, SplitWritesAChecksumFileThatChecksAndJoinVerifiesAgainstIt
 }
 
 // A damaged piece, in the middle or at the end, stops the join naming it; never a success.
+// Small pieces are hashed where the copy runs, large ones beside it by the trailing thread, and
+// a set of large pieces ends in a small one: its digest still comes after theirs.
 TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
 {
     struct TDamage
     {
         std::size_t Piece;
         bool Truncate;
+        std::int64_t PieceSize;
     };
-    for (const TDamage Damage : {TDamage{2, false}, TDamage{4, false}, TDamage{1, true}}) {
-        const TSetFixture Set;
+    constexpr std::int64_t Large = 320 * 1024;
+    for (const TDamage Damage :
+         {TDamage{2, false, Piece}, TDamage{4, false, Piece}, TDamage{1, true, Piece},
+          TDamage{2, false, Large}, TDamage{4, false, Large}, TDamage{1, true, Large}}) {
+        const TSetFixture Set(true, Damage.PieceSize);
         const std::string& Victim = Set.Pieces[Damage.Piece];
+        const std::int64_t At = Damage.PieceSize / 2 % FileSize(Victim);
         if (Damage.Truncate)
             WriteFile(Victim, ReadFile(Victim).substr(0, 100));
         else
-            WriteAt(Victim, Piece / 2 % FileSize(Victim),
-                    static_cast<char>(~ReadAt(Victim, Piece / 2 % FileSize(Victim))));
+            WriteAt(Victim, At, static_cast<char>(~ReadAt(Victim, At)));
         EXPECT_EQ(Set.Join(Set.Pieces),
                   "Piece '" + parvane::fs::ExtractFileName(Victim) +
                       "' is damaged: its checksum does not match 'holiday.mkv.xxh128'.")
@@ -133,9 +140,13 @@ TEST_P(PieceSetsTest, ADamagedPieceStopsTheJoinNamingIt)
         // Nothing under the output's name; what is kept holds the pieces before the damaged
         // one and nothing after it.
         EXPECT_FALSE(Exists(Set.Output()));
-        EXPECT_TRUE(ReadFile(Set.Output() + ".part") == Set.Bytes.substr(0, Damage.Piece * Piece))
+        EXPECT_TRUE(ReadFile(Set.Output() + ".part") ==
+                    Set.Bytes.substr(0, Damage.Piece * static_cast<std::size_t>(Damage.PieceSize)))
             << Victim;
     }
+    const TSetFixture Whole(true, Large);
+    EXPECT_EQ(Whole.Join(Whole.Pieces), "");
+    EXPECT_TRUE(ReadFile(Whole.Output()) == Whole.Bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCopyPaths, PieceSetsTest, testing::Bool(),
