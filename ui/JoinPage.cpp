@@ -367,6 +367,12 @@ void TJoinPage::btnJoinClick()
                  },
                  [&] { return OfferRebuild(Splitter, SetFile); }, [&] { return OutputPath; }});
         });
+    // A piece rebuilt in place is there again, with its own size.
+    QTreeWidget* List = FUi.lvJoinFiles;
+    for (int Row = 0; Row < List->topLevelItemCount(); ++Row) {
+        QTreeWidgetItem* Item = List->topLevelItem(Row);
+        Item->setText(1, FileSizeMBText(Item->text(0)));
+    }
 }
 
 bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile)

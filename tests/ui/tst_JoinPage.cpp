@@ -668,6 +668,9 @@ void TestJoinPage::rebuildFromRecoveryData()
         QVERIFY2(Status.startsWith(u"Join done"_s) &&
                      Status.endsWith(u"Rebuilt piece 'data.bin.003' from the recovery data."_s),
                  qPrintable(Status));
+        // The rebuilt piece is listed with its size, not as "Unknown".
+        QCOMPARE(List()->topLevelItem(2)->text(1), FileSizeMBText(Piece));
+        QVERIFY(List()->topLevelItem(2)->text(1) != u"Unknown"_s);
     } else {
         QCOMPARE(MessageTexts().size(), 2);
         QVERIFY2(MessageTexts().constLast().startsWith(u"Error: "_s),
