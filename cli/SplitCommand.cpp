@@ -106,7 +106,8 @@ void RemoveStalePieces(const std::vector<std::string>& Stale)
 }
 
 // Splits a stream into Dir + Name.001, ...; Expected is its length when it is known before (a
-// regular file), else -1.
+// regular file), else -1, when a runaway count of pieces is asked about as they come. The split
+// itself fails on a regular file that changes meanwhile.
 int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const std::string& Name,
                     std::int64_t PieceSize, std::int64_t Expected, const TArguments& Arguments)
 {
@@ -126,8 +127,6 @@ int SplitStreamInto(parvane::fs::Stream& Input, const std::string& Dir, const st
     const TStreamSplitResult Result = SplitStream(Input, Split);
     if (Result.Cancelled)
         throw TInterrupted();
-    if (Expected >= 0 && Result.Bytes != Expected)
-        throw EFileError(parvane::ChangedInputMessage(Input.NameArgument(), "split"));
     RemoveStalePieces(PiecesBeyond(Dir, Name, Result.Count));
     return ExitSuccess;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoreApplication>
@@ -45,7 +46,8 @@ const char* CheckWord(TPieceCheck Check)
 
 bool IsRecoveryFileName(const std::string& Path)
 {
-    return Path.size() > 5 && Path.compare(Path.size() - 5, 5, ".par2") == 0;
+    const std::string_view Extension = parvane::RecoveryExtension;
+    return Path.size() > Extension.size() && Path.ends_with(Extension);
 }
 
 // The checksum file that Path names: Path itself, or for a piece or a .par2 file its set's
