@@ -122,7 +122,6 @@ public:
     }
 
 private:
-
     std::string FFolder;
     fs::File FScratch;
     std::int64_t FAlignment = 0;
@@ -162,7 +161,7 @@ TSpaceNeed SplitSpaceNeed(const TFileSplitter& Split)
 {
     TSpaceNeed Need;
     Need.Folder = fs::DirectoryExists(Split.OutputDir) ? Split.OutputDir
-                                                        : fs::ExtractFilePath(Split.FileName);
+                                                       : fs::ExtractFilePath(Split.FileName);
     const fs::TFolderSpace Space = fs::FolderSpace(Need.Folder);
     Need.Free = Space.Free;
     const std::int64_t Size = fs::IsRegularFile(Split.FileName) ? fs::FileLength(Split.FileName) : -1;
@@ -244,8 +243,8 @@ TSpaceNeed JoinSpaceNeed(const std::string& OutputFile, const std::vector<std::s
     bool Cloning = fs::KernelCopyEnabled();
     std::map<std::uint64_t, bool> ClonesFrom;
     std::int64_t At = 0;
-    std::int64_t Run = 0;        // the bytes copied since the last clone
-    std::int64_t RunStart = 0;   // where in the output they begin
+    std::int64_t Run = 0;      // the bytes copied since the last clone
+    std::int64_t RunStart = 0; // where in the output they begin
     std::int64_t Needed = 0;
     // A run of copied bytes takes its blocks, and one more where it begins in a cloned block.
     const auto EndRun = [&] {

@@ -19,8 +19,8 @@ struct TSpaceNeed
     // blocks. Files it replaces count as freed only once they go, and not at all where the file
     // system shares blocks between files (what a replaced file frees there is not known).
     std::int64_t Needed = 0;
-    std::int64_t Free = -1;  // what the file system has for this process; -1 when not known
-    std::string Folder;      // where the output goes, as the operation writes it
+    std::int64_t Free = -1; // what the file system has for this process; -1 when not known
+    std::string Folder;     // where the output goes, as the operation writes it
     bool Enough() const { return Free < 0 || Needed <= Free; }
 };
 

@@ -465,6 +465,10 @@ Rückgabewert:
       SIGTERM oder SIGHUP).
 </translation>
     </message>
+    <message>
+        <source>%1 Add --force to start anyway.</source>
+        <translation>%1 Mit --force wird trotzdem begonnen.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -811,6 +815,14 @@ Rückgabewert:
     <message>
         <source>Join done, not checked: none of the %1 files is listed in %2.</source>
         <translation>Zusammengefügt, nicht geprüft: Keine der %1 Dateien ist in %2 aufgeführt.</translation>
+    </message>
+    <message>
+        <source>Not enough free space in &apos;%1&apos;: this needs %2, and %3 is free.</source>
+        <translation>Nicht genug freier Platz in &apos;%1&apos;: Benötigt werden %2, frei sind %3.</translation>
+    </message>
+    <message>
+        <source>%1 Start anyway?</source>
+        <translation>%1 Trotzdem beginnen?</translation>
     </message>
 </context>
 <context>

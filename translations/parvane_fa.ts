@@ -449,6 +449,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
  130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
 </translation>
     </message>
+    <message>
+        <source>%1 Add --force to start anyway.</source>
+        <translation>%1 برای آغاز با این حال، --force را بیفزایید.</translation>
+    </message>
 </context>
 <context>
     <name>Engine</name>
@@ -795,6 +799,14 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>Join done, not checked: none of the %1 files is listed in %2.</source>
         <translation>پیوند انجام شد، سنجیده نشد: هیچ‌یک از %1 فایل در %2 فهرست نشده است.</translation>
+    </message>
+    <message>
+        <source>Not enough free space in &apos;%1&apos;: this needs %2, and %3 is free.</source>
+        <translation>فضای آزاد کافی در &apos;%1&apos; نیست: این کار %2 نیاز دارد و %3 آزاد است.</translation>
+    </message>
+    <message>
+        <source>%1 Start anyway?</source>
+        <translation>%1 با این حال آغاز شود؟</translation>
     </message>
 </context>
 <context>

@@ -326,11 +326,10 @@ bool MayFillDrive(const std::string& Output, const std::vector<std::string>& Fil
                   const parvane::TRebuiltPieces* Rebuilt = nullptr)
 {
     const parvane::TSpaceNeed Need = parvane::JoinSpaceNeed(Output, Files, Rebuilt);
-    return Need.Enough() ||
-           ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
-                          Need.Folder, FormatByteSize(Need.Needed).toStdString(),
-                          FormatByteSize(Need.Free).toStdString())),
-                      QMessageBox::No);
+    return Need.Enough() || ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
+                                           Need.Folder, FormatByteSize(Need.Needed).toStdString(),
+                                           FormatByteSize(Need.Free).toStdString())),
+                                       QMessageBox::No);
 }
 
 } // namespace

@@ -387,11 +387,10 @@ bool MayFillDrive(const TFileSplitter& Plan)
     } catch (const std::exception&) {
         return true;
     }
-    return Need.Enough() ||
-           ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
-                          Need.Folder, FormatByteSize(Need.Needed).toStdString(),
-                          FormatByteSize(Need.Free).toStdString())),
-                      QMessageBox::No);
+    return Need.Enough() || ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
+                                           Need.Folder, FormatByteSize(Need.Needed).toStdString(),
+                                           FormatByteSize(Need.Free).toStdString())),
+                                       QMessageBox::No);
 }
 
 } // namespace

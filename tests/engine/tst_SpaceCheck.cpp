@@ -133,7 +133,8 @@ TEST_P(SpaceCheckReplace, ReplacedPiecesCountOnlyWhereTheyFreeRoom)
     if (GetParam().Enough) {
         EXPECT_LT(Need.Needed, 2 * MiB);
         Splitter.Split();
-        EXPECT_EQ(ReadFile(Drive.MountPoint() + "/input.bin.001"), PatternBytes(InputSize, 2).substr(0, MiB));
+        EXPECT_EQ(ReadFile(Drive.MountPoint() + "/input.bin.001"),
+                  PatternBytes(InputSize, 2).substr(0, MiB));
     } else {
         EXPECT_GE(Need.Needed, InputSize);
         EXPECT_THROW(Splitter.Split(), parvane::fs::EWriteError);

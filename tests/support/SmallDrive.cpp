@@ -27,7 +27,7 @@ TSmallDrive::TSmallDrive(const std::string& Dir, TDriveKind Kind, std::int64_t B
     : FMountPoint(Dir + "/drive")
 {
     const std::string Image = Dir + "/drive.img";
-    const std::string Make = Kind == TDriveKind::Xfs   ? "mkfs.xfs -q -f -m reflink=1"
+    const std::string Make = Kind == TDriveKind::Xfs     ? "mkfs.xfs -q -f -m reflink=1"
                              : Kind == TDriveKind::Btrfs ? "mkfs.btrfs -q -f"
                                                          : "";
     if (::geteuid() != 0)
@@ -35,7 +35,8 @@ TSmallDrive::TSmallDrive(const std::string& Dir, TDriveKind Kind, std::int64_t B
     else if (::mkdir(FMountPoint.c_str(), 0755) != 0)
         FUnavailable = "could not make the mount point";
     else if (Kind == TDriveKind::Tmpfs) {
-        if (!Succeeds("mount -t tmpfs -o size=" + std::to_string(Bytes) + " tmpfs " + Quoted(FMountPoint)))
+        if (!Succeeds("mount -t tmpfs -o size=" + std::to_string(Bytes) + " tmpfs " +
+                      Quoted(FMountPoint)))
             FUnavailable = "could not mount a tmpfs here";
         else
             FMounted = true;
