@@ -11,6 +11,9 @@
 #include "Arguments.h"
 
 class TFileSplitter;
+namespace parvane {
+struct TSpaceNeed;
+}
 
 namespace cli {
 
@@ -27,5 +30,9 @@ int RepairCommand(const TArguments& Arguments);
 // each piece on standard error; false when the set has no recovery data or nothing was rebuilt.
 // For `repair`, and for a join that meets a damaged or missing piece.
 bool RepairFromRecovery(TFileSplitter& Splitter, const std::string& File);
+
+// Refuses an operation that needs more room than its output's drive has, with both figures,
+// unless Force.
+void RequireFreeSpace(const parvane::TSpaceNeed& Need, bool Force);
 
 } // namespace cli

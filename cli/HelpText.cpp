@@ -68,7 +68,9 @@ Options:
                        machine's memory, the smaller); what does not fit is
                        worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
-                       (join) replace an output file that already exists
+                       (join) replace an output file that already exists;
+                       (split, join) start even when the output's drive has
+                       less free space than the operation needs
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
@@ -94,6 +96,13 @@ refused unless --force is given; from a pipe, when its 10,001st piece would
 begin, and the pieces made of it are removed. Standard input is numbered with
 three digits as it comes; a set that passes 999 pieces is renamed at the end to
 four digits (NAME.0001, ...), or as many as its count has.
+
+Before a split or a join writes anything, it holds what it will write (the
+pieces, the checksum files, the join helpers and the recovery data; nothing for
+what the output's drive takes as clones of the input's blocks) against the free
+space there, and refuses with both figures when there is too little, unless
+--force is given. A split of standard input and a join to standard output are
+not checked.
 
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the

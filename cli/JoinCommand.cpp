@@ -20,6 +20,7 @@
 #include "PieceNames.h"
 #include "PieceSet.h"
 #include "ProgressLine.h"
+#include "SpaceCheck.h"
 #include "StreamSplitter.h"
 #include "Streams.h"
 
@@ -111,6 +112,7 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
                                          "Output file '%1' already exists; add --force to replace it."),
                             {Output}));
 
+    RequireFreeSpace(parvane::JoinSpaceNeed(Output, Files, Splitter.RebuildInto.get()), Arguments.Force);
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;

@@ -26,6 +26,7 @@
 #include "SizeArgument.h"
 #include "SizeTables.h"
 #include "SizeTexts.h"
+#include "SpaceCheck.h"
 #include "SplitChecks.h"
 #include "StreamSplitter.h"
 #include "Streams.h"
@@ -199,6 +200,16 @@ parvane::TRecoveryAsk ParseRecoveryAsk(const std::string& Text)
 
 } // namespace
 
+void RequireFreeSpace(const parvane::TSpaceNeed& Need, bool Force)
+{
+    if (Need.Enough() || Force)
+        return;
+    throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --force to start anyway."),
+                        {EngineTr(parvane::NotEnoughSpaceMessage(
+                            Need.Folder, ByteSizeText(Need.Needed, CliNumberStyle()),
+                            ByteSizeText(Need.Free, CliNumberStyle())))}));
+}
+
 int SplitCommand(const TArguments& Arguments)
 {
     RequireFileCount(Arguments, 1, 1);
@@ -281,6 +292,7 @@ int SplitCommand(const TArguments& Arguments)
                           parvane::PlanRecovery(FileName, Size, Splitter.PieceSize, Recovery), false,
                           CliNumberStyle()))) +
                           "\n");
+    RequireFreeSpace(parvane::SplitSpaceNeed(Splitter), Arguments.Force);
     RemoveStalePieces(FindStalePieces(FileName, Splitter.OutputDir, Splitter.PieceSize));
 
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::SplitCountText).toStdString());

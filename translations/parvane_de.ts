@@ -201,7 +201,9 @@ Options:
                        machine&apos;s memory, the smaller); what does not fit is
                        worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
-                       (join) replace an output file that already exists
+                       (join) replace an output file that already exists;
+                       (split, join) start even when the output&apos;s drive has
+                       less free space than the operation needs
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
@@ -227,6 +229,13 @@ refused unless --force is given; from a pipe, when its 10,001st piece would
 begin, and the pieces made of it are removed. Standard input is numbered with
 three digits as it comes; a set that passes 999 pieces is renamed at the end to
 four digits (NAME.0001, ...), or as many as its count has.
+
+Before a split or a join writes anything, it holds what it will write (the
+pieces, the checksum files, the join helpers and the recovery data; nothing for
+what the output&apos;s drive takes as clones of the input&apos;s blocks) against the free
+space there, and refuses with both figures when there is too little, unless
+--force is given. A split of standard input and a join to standard output are
+not checked.
 
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
@@ -353,7 +362,9 @@ Optionen:
                        das Kleinere); was nicht passt, wird in weiteren
                        Durchgängen über die Teile berechnet
       --force          (split) mehr als 10.000 Teile erzeugen;
-                       (join) eine vorhandene Ausgabedatei ersetzen
+                       (join) eine vorhandene Ausgabedatei ersetzen;
+                       (split, join) auch dann beginnen, wenn das Laufwerk der
+                       Ausgabe weniger freien Platz hat, als der Vorgang braucht
       --concat         (join) die DATEIen genau wie aufgeführt zusammenfügen,
                        was immer sie sind, auch wenn sie kein ganzer Satz sind
       --no-repair-in-place  (join) ein beschädigtes oder fehlendes Teil nur in
@@ -382,6 +393,13 @@ wird ohne --force abgelehnt; aus einer Pipe, sobald ihr 10.001. Teil beginnen
 würde, und die daraus erzeugten Teile werden entfernt. Die Standardeingabe wird
 beim Lesen dreistellig nummeriert; ein Satz mit mehr als 999 Teilen wird am Ende
 auf vier Stellen umbenannt (NAME.0001, ...), oder so viele, wie seine Anzahl hat.
+
+Bevor eine Teilung oder ein Zusammenfügen etwas schreibt, vergleicht es, was es
+schreiben wird (die Teile, die Prüfsummendateien, die Hilfen zum Zusammenfügen
+und die Wiederherstellungsdaten; nichts für das, was das Laufwerk der Ausgabe als
+Klon der Blöcke der Eingabe übernimmt), mit dem freien Platz dort und lehnt mit
+beiden Zahlen ab, wenn er nicht reicht, außer mit --force. Eine Teilung der
+Standardeingabe und ein Zusammenfügen in die Standardausgabe werden nicht geprüft.
 
 Eine Teilung entfernt die Teile, die eine frühere Teilung unter demselben Namen
 über die neue Anzahl hinaus hinterlassen hat, und nennt jedes davon. Ein
@@ -446,6 +464,10 @@ Rückgabewert:
  130  wenn der Vorgang durch eine Unterbrechung abgebrochen wurde (SIGINT,
       SIGTERM oder SIGHUP).
 </translation>
+    </message>
+    <message>
+        <source>%1 Add --force to start anyway.</source>
+        <translation>%1 Mit --force wird trotzdem begonnen.</translation>
     </message>
 </context>
 <context>
@@ -793,6 +815,14 @@ Rückgabewert:
     <message>
         <source>Join done, not checked: none of the %1 files is listed in %2.</source>
         <translation>Zusammengefügt, nicht geprüft: Keine der %1 Dateien ist in %2 aufgeführt.</translation>
+    </message>
+    <message>
+        <source>Not enough free space in &apos;%1&apos;: this needs %2, and %3 is free.</source>
+        <translation>Nicht genug freier Platz in &apos;%1&apos;: Benötigt werden %2, frei sind %3.</translation>
+    </message>
+    <message>
+        <source>%1 Start anyway?</source>
+        <translation>%1 Trotzdem beginnen?</translation>
     </message>
 </context>
 <context>

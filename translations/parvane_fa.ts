@@ -201,7 +201,9 @@ Options:
                        machine&apos;s memory, the smaller); what does not fit is
                        worked in further passes over the pieces
       --force          (split) make more than 10,000 pieces;
-                       (join) replace an output file that already exists
+                       (join) replace an output file that already exists;
+                       (split, join) start even when the output&apos;s drive has
+                       less free space than the operation needs
       --concat         (join) join the FILEs exactly as listed, whatever they
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
@@ -227,6 +229,13 @@ refused unless --force is given; from a pipe, when its 10,001st piece would
 begin, and the pieces made of it are removed. Standard input is numbered with
 three digits as it comes; a set that passes 999 pieces is renamed at the end to
 four digits (NAME.0001, ...), or as many as its count has.
+
+Before a split or a join writes anything, it holds what it will write (the
+pieces, the checksum files, the join helpers and the recovery data; nothing for
+what the output&apos;s drive takes as clones of the input&apos;s blocks) against the free
+space there, and refuses with both figures when there is too little, unless
+--force is given. A split of standard input and a join to standard output are
+not checked.
 
 A split removes the pieces that an earlier split under the same name left beyond
 the new count, and names each of them. A join checks every piece against the
@@ -347,7 +356,9 @@ Exit status:
                        رایانه، هر کدام کمتر)؛ آنچه جا نشود در گذرهای دیگری
                        روی قطعه‌ها محاسبه می‌شود
       --force          (split) ساختن بیش از ۱۰٬۰۰۰ قطعه؛
-                       (join) جایگزینی فایل خروجی‌ای که از پیش هست
+                       (join) جایگزینی فایل خروجی‌ای که از پیش هست؛
+                       (split, join) آغاز حتی وقتی درایو خروجی فضای آزاد
+                       کمتری از نیاز کار دارد
       --concat         (join) پیوند FILEها دقیقاً به ترتیب فهرست، هر چه باشند،
                        حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
       --no-repair-in-place  (join) بازسازی قطعهٔ آسیب‌دیده یا گم‌شده تنها در
@@ -373,6 +384,12 @@ SIZE یک عدد صحیح از بایت‌هاست، یا عددی، در صور
 قطعه‌های ساخته‌شده از آن پاک می‌شوند. ورودی استاندارد هنگام خواندن با سه رقم
 شماره می‌خورد؛ مجموعه‌ای که از ۹۹۹ قطعه بگذرد در پایان به چهار رقم (NAME.0001،
 ...) یا به اندازهٔ رقم‌های تعدادش تغییر نام می‌یابد.
+
+پیش از آنکه تقسیم یا پیوند چیزی بنویسد، آنچه را خواهد نوشت (قطعه‌ها، فایل‌های
+چکیده، راهنماهای پیوند و داده‌های بازیابی؛ و هیچ برای آنچه درایو خروجی به صورت
+همتای بلوک‌های ورودی برمی‌دارد) با فضای آزاد آنجا می‌سنجد و اگر کم باشد، با هر
+دو عدد نمی‌پذیرد، مگر آنکه --force داده شود. تقسیم ورودی استاندارد و پیوند به
+خروجی استاندارد سنجیده نمی‌شوند.
 
 تقسیم، قطعه‌هایی را که تقسیم پیشین با همین نام فراتر از تعداد تازه به جا گذاشته
 پاک می‌کند و نام هر یک را می‌گوید. پیوند، هر قطعه را با فایل چک‌سام مجموعه، اگر
@@ -431,6 +448,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
  2    اگر خط فرمان نادرست بود،
  130  اگر عملیات با یک وقفه لغو شد (SIGINT، SIGTERM یا SIGHUP).
 </translation>
+    </message>
+    <message>
+        <source>%1 Add --force to start anyway.</source>
+        <translation>%1 برای آغاز با این حال، --force را بیفزایید.</translation>
     </message>
 </context>
 <context>
@@ -778,6 +799,14 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>Join done, not checked: none of the %1 files is listed in %2.</source>
         <translation>پیوند انجام شد، سنجیده نشد: هیچ‌یک از %1 فایل در %2 فهرست نشده است.</translation>
+    </message>
+    <message>
+        <source>Not enough free space in &apos;%1&apos;: this needs %2, and %3 is free.</source>
+        <translation>فضای آزاد کافی در &apos;%1&apos; نیست: این کار %2 نیاز دارد و %3 آزاد است.</translation>
+    </message>
+    <message>
+        <source>%1 Start anyway?</source>
+        <translation>%1 با این حال آغاز شود؟</translation>
     </message>
 </context>
 <context>

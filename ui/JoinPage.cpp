@@ -25,6 +25,7 @@
 #include "Messages.h"
 #include "PageDialogs.h"
 #include "PieceSet.h"
+#include "SpaceCheck.h"
 #include "Translations.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -318,6 +319,21 @@ void TJoinPage::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
     }
 }
 
+namespace {
+
+// Too little room on the output's drive for the joined file: the user decides, No the default.
+bool MayFillDrive(const std::string& Output, const std::vector<std::string>& Files,
+                  const parvane::TRebuiltPieces* Rebuilt = nullptr)
+{
+    const parvane::TSpaceNeed Need = parvane::JoinSpaceNeed(Output, Files, Rebuilt);
+    return Need.Enough() || ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
+                                           Need.Folder, FormatByteSize(Need.Needed).toStdString(),
+                                           FormatByteSize(Need.Free).toStdString())),
+                                       QMessageBox::No);
+}
+
+} // namespace
+
 void TJoinPage::btnSelectOuputDirClick()
 {
     BrowseForFolder(FWindow, [this](const QString& Dir) { FUi.edtOutputDir->setText(Dir); });
@@ -357,7 +373,8 @@ void TJoinPage::btnJoinClick()
                                                             parvane::RebuiltStandIns(Splitter));
                          AsListed = Check.SetProblem.has_value();
                          Splitter.JoinAsListed = AsListed;
-                         if (!AskBeforeJoin(Check, Output)) {
+                         if (!AskBeforeJoin(Check, Output) ||
+                             !MayFillDrive(OutputPath, Files, Splitter.RebuildInto.get())) {
                              Splitter.Cancelled = true;
                              return;
                          }
@@ -459,7 +476,7 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
         return false;
     }
     AsListed = Check.SetProblem.has_value();
-    return AskBeforeJoin(Check, Output);
+    return AskBeforeJoin(Check, Output) && MayFillDrive(OutputPath, Files);
 }
 
 bool TJoinPage::AskBeforeJoin(const TJoinCheck& Check, const QString& Output)

@@ -27,6 +27,7 @@
 #include "PageDialogs.h"
 #include "PieceSet.h"
 #include "SizeReader.h"
+#include "SpaceCheck.h"
 #include "SplitQuestions.h"
 #include "Translations.h"
 #include "Utils.h"
@@ -374,6 +375,26 @@ void TSplitPage::cbByteSizeChange()
     UpdateSplitEnabled();
 }
 
+namespace {
+
+// Too little room on the output's drive for what the split writes: the user decides, No the
+// default. A split that cannot be planned asks nothing here; it says itself what is wrong.
+bool MayFillDrive(const TFileSplitter& Plan)
+{
+    parvane::TSpaceNeed Need;
+    try {
+        Need = parvane::SplitSpaceNeed(Plan);
+    } catch (const std::exception&) {
+        return true;
+    }
+    return Need.Enough() || ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
+                                           Need.Folder, FormatByteSize(Need.Needed).toStdString(),
+                                           FormatByteSize(Need.Free).toStdString())),
+                                       QMessageBox::No);
+}
+
+} // namespace
+
 void TSplitPage::btnSplitClick()
 {
     // The questions before the split. A smaller piece size the user takes becomes the custom
@@ -394,7 +415,20 @@ void TSplitPage::btnSplitClick()
             FUi.cbSize->setCurrentIndex(CustomSizeIndex);
             cbSizeChange();
         }
-        return Size.has_value();
+        if (!Size)
+            return false;
+        TFileSplitter Plan;
+        Plan.FileName = NativePath(FUi.edtSplitFile->text());
+        Plan.PieceSize = *Size;
+        Plan.SetOutputDir(NativePath(FUi.edtSplitDir->text()));
+        Plan.WriteChecksums = FUi.cbChecksum->isChecked();
+        Plan.WriteSha256 = FUi.chkSha256->isChecked();
+        Plan.WriteJoinScripts = FUi.chkJoinHelpers->isChecked();
+        if (const std::optional<parvane::TRecoveryAsk> Ask = RecoveryAsk()) {
+            Plan.RecoveryPercent = Ask->Percent;
+            Plan.RecoveryPieces = Ask->Pieces;
+        }
+        return MayFillDrive(Plan);
     };
     FRunner.Run(FView, FUi.edtSplitDir->text(), MayStart, [this](TFileSplitter& Splitter) {
         Splitter.FileName = NativePath(FUi.edtSplitFile->text());

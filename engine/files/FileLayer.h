@@ -285,6 +285,20 @@ void SetReadAtFault(std::function<int(const std::string& Path, std::int64_t Offs
 // FAT32; the largest 64-bit length elsewhere, and when Dir cannot be asked.
 std::int64_t LargestFileSize(const std::string& Dir);
 
+// The room left on the file system of the folder Dir (empty for the current folder): the bytes
+// this process may still write there, and the unit its files take room in, which every file's
+// length is rounded up to. Free is -1 where the system does not tell.
+struct TFolderSpace
+{
+    std::int64_t Free = -1;
+    std::int64_t Block = 1;
+};
+TFolderSpace FolderSpace(const std::string& Dir);
+// What removing the file Path would give back to its file system: the room it takes there, when
+// it is a regular file that no other name reaches; 0 otherwise, and where the system does not
+// tell. Blocks it shares with another file (a clone) are counted as its own.
+std::int64_t FreedByRemoving(const std::string& Path);
+
 // The machine's physical memory in bytes; 0 when the system does not say.
 std::int64_t MachineMemory();
 // Seam for tests: the largest file each folder takes, instead of the system's answer. An empty

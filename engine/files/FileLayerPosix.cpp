@@ -5,6 +5,7 @@
 #error "The engine's file layer is plain C++ and must not see Qt"
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -880,6 +882,35 @@ std::string IncludeTrailingPathDelimiter(const std::string& Path)
     if (!Path.empty() && IsPathDelimiter(Path.back()))
         return Path;
     return Path + PathDelim;
+}
+
+TFolderSpace FolderSpace(const std::string& Dir)
+{
+    struct statvfs Info = {};
+    int Result;
+    do
+        Result = ::statvfs(Dir.empty() ? "." : Dir.c_str(), &Info);
+    while (Result != 0 && errno == EINTR);
+    TFolderSpace Space;
+    if (Result != 0)
+        return Space;
+    const auto Unit = static_cast<std::int64_t>(Info.f_frsize > 0 ? Info.f_frsize : Info.f_bsize);
+    if (Unit <= 0)
+        return Space;
+    Space.Block = Unit;
+    const auto Blocks = static_cast<std::uint64_t>(Info.f_bavail);
+    const auto Most = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / Unit);
+    Space.Free = static_cast<std::int64_t>(std::min(Blocks, Most)) * Unit;
+    return Space;
+}
+
+std::int64_t FreedByRemoving(const std::string& Path)
+{
+    struct stat St = {};
+    if (::lstat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || St.st_nlink != 1)
+        return 0;
+    // st_blocks counts 512-byte units whatever the file system's own block.
+    return static_cast<std::int64_t>(St.st_blocks) * 512;
 }
 
 std::int64_t MachineMemory()

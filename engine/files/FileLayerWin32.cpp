@@ -743,6 +743,35 @@ std::string IncludeTrailingPathDelimiter(const std::string& Path)
     return Path + PathDelim;
 }
 
+TFolderSpace FolderSpace(const std::string& Dir)
+{
+    TFolderSpace Space;
+    const std::optional<std::wstring> Full = FullPath(Dir.empty() ? std::string(".") : Dir);
+    wchar_t Volume[MAX_PATH + 1];
+    if (!Full || !GetVolumePathNameW(Full->c_str(), Volume, MAX_PATH + 1))
+        return Space;
+    ULARGE_INTEGER Available{};
+    if (!GetDiskFreeSpaceExW(Volume, &Available, nullptr, nullptr))
+        return Space;
+    DWORD SectorsPerCluster = 0;
+    DWORD BytesPerSector = 0;
+    DWORD FreeClusters = 0;
+    DWORD Clusters = 0;
+    if (GetDiskFreeSpaceW(Volume, &SectorsPerCluster, &BytesPerSector, &FreeClusters, &Clusters) &&
+        SectorsPerCluster > 0 && BytesPerSector > 0)
+        Space.Block = static_cast<std::int64_t>(SectorsPerCluster) * BytesPerSector;
+    Space.Free = static_cast<std::int64_t>(
+        std::min<ULONGLONG>(Available.QuadPart, std::numeric_limits<std::int64_t>::max()));
+    return Space;
+}
+
+// What a file takes on a volume and whether another name reaches it would take a handle to
+// tell; nothing is counted as freed.
+std::int64_t FreedByRemoving(const std::string&)
+{
+    return 0;
+}
+
 std::int64_t MachineMemory()
 {
     MEMORYSTATUSEX Status{};

@@ -321,6 +321,23 @@ inline TMessage ManyPiecesQuestion(const std::string& Count)
     return TMessage(ManyPiecesText, {Count});
 }
 
+// Before a split or a join: Needed and Free as the front end writes sizes, Folder where the
+// output goes.
+inline constexpr const char* NotEnoughSpaceText =
+    PARVANE_TEXT("Engine", "Not enough free space in '%1': this needs %2, and %3 is free.");
+inline TMessage NotEnoughSpaceMessage(const std::string& Folder, const std::string& Needed,
+                                      const std::string& Free)
+{
+    return TMessage(NotEnoughSpaceText, {Folder.empty() ? std::string(".") : Folder, Needed, Free});
+}
+
+inline constexpr const char* NotEnoughSpaceQuestionText = PARVANE_TEXT("Engine", "%1 Start anyway?");
+inline TMessage NotEnoughSpaceQuestion(const std::string& Folder, const std::string& Needed,
+                                       const std::string& Free)
+{
+    return TMessage(NotEnoughSpaceQuestionText, {NotEnoughSpaceMessage(Folder, Needed, Free)});
+}
+
 // ---- Progress texts, shown by the window and the command line alike ----
 
 // The count of a running split and of a running join: %1 is the piece (or input) being copied,
