@@ -206,6 +206,9 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     connect(FCheckEnabledTimer, &QTimer::timeout, this, &TJoinPage::UpdateCheckEnabled);
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
+    // The marks of a check keep the rows as high as their text.
+    const int MarkSide = U.lvJoinFiles->fontMetrics().height();
+    U.lvJoinFiles->setIconSize(QSize(MarkSide, MarkSide));
 
     connect(U.btnAdd, &QPushButton::clicked, this, &TJoinPage::btnAddClick);
     // Whether the dialog was accepted or not, the output is named afterwards.
@@ -378,13 +381,18 @@ void TJoinPage::UpdateCheckEnabled()
     QString WhyNot;
     bool Recovery = false;
     if (List->topLevelItemCount() > 0) {
-        const QString First = List->topLevelItem(0)->text(0);
-        const std::string SetFile = FJoinChecksumFile.empty() ? First.toStdString() : FJoinChecksumFile;
-        Recovery = !parvane::FindRecoveryFiles(SetFile).empty();
-        if (!Recovery)
-            WhyNot = EngineText(parvane::NoRecoveryDataMessage(
-                parvane::RecoveryFileFor(parvane::fs::ExtractFilePath(SetFile),
-                                         DefaultOutputName(QFileInfo(First).fileName().toStdString()))));
+        try {
+            const std::string First = NativePath(List->topLevelItem(0)->text(0));
+            const std::string SetFile = FJoinChecksumFile.empty() ? First : FJoinChecksumFile;
+            Recovery = !parvane::FindRecoveryFiles(SetFile).empty();
+            if (!Recovery)
+                WhyNot = EngineText(parvane::NoRecoveryDataMessage(
+                    parvane::RecoveryFileFor(parvane::fs::ExtractFilePath(SetFile),
+                                             DefaultOutputName(parvane::fs::ExtractFileName(First)))));
+        } catch (const std::exception& Error) {
+            // A first name that is not UTF-8 names no set the engine can look for.
+            WhyNot = EngineText(Error);
+        }
     }
     FListHasRecovery = Recovery;
     FUi.btnRepairJoin->setEnabled(Idle && Recovery);
@@ -559,6 +567,8 @@ void TJoinPage::btnCheckJoinClick()
         FRunner.StartClock();
         CheckListedSet(Splitter);
     });
+    // A missing piece is listed as such, and one that came back with its size.
+    ShowSizes();
     UpdateJoinEnabled();
     UpdateCheckEnabled();
 }
@@ -637,6 +647,13 @@ void TJoinPage::CheckListedSet(TFileSplitter& Splitter)
 std::vector<TPieceCheckResult> TJoinPage::CheckAgainstChecksums(TFileSplitter& Splitter,
                                                                 const std::string& ChecksumFile)
 {
+    // The window's close guard holds while the pieces are read, as during an engine call.
+    struct TBusy
+    {
+        TFileSplitter& Splitter;
+        ~TBusy() { Splitter.Busy = false; }
+    } const Busy{Splitter};
+    Splitter.Busy = true;
     const std::string Dir = parvane::fs::ExtractFilePath(ChecksumFile);
     const std::vector<std::string> Names = ListedInOrder(ChecksumFile);
     const auto Count = static_cast<std::int32_t>(Names.size());

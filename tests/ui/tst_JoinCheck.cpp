@@ -44,6 +44,7 @@ private Q_SLOTS:
     void checkThenRepair_data();
     void checkThenRepair();
     void withoutRecoveryData();
+    void cancelledCheck_data();
     void cancelledCheck();
     void titleFollowsTheBars_data();
     void titleFollowsTheBars();
@@ -177,15 +178,31 @@ void TestJoinCheck::withoutRecoveryData()
     QVERIFY(Find<QPushButton>("btnCheckJoin")->isEnabled());
 }
 
-// Cancel stops a check at the piece it reads; the pieces it did not get to stay unmarked.
+void TestJoinCheck::cancelledCheck_data()
+{
+    QTest::addColumn<TSetData>("Data");
+    QTest::newRow("checksum file") << TSetData::ChecksumsAndRecovery;
+    QTest::newRow("recovery data") << TSetData::RecoveryOnly;
+}
+
+// While a check runs the window refuses to close; Cancel stops it, and no piece is marked.
 void TestJoinCheck::cancelledCheck()
 {
-    ListSet(TSetData::ChecksumsAndRecovery, TFault::None);
+    QFETCH(TSetData, Data);
+    ListSet(Data, TFault::None);
     if (QTest::currentTestFailed())
         return;
-    DuringOperation([&] { Click("btnCancelJoin"); });
+    bool Closed = true;
+    DuringOperation([&] {
+        Closed = Window->close();
+        Click("btnCancelJoin");
+    });
     Click("btnCheckJoin");
-    QVERIFY2(Status().startsWith(u"Check cancelled: file 1 of 6"_s), qPrintable(Status()));
+    QVERIFY(!Closed);
+    QCOMPARE(MessageTexts(), QStringList{u"Cannot exit while operation is in progress"_s});
+    // The recovery data's check tells the pieces ahead of reading them, a few at a time.
+    const QRegularExpression Stopped(u"^Check cancelled: file \\d of 6, \\d+% done"_s);
+    QVERIFY2(Stopped.match(Status()).hasMatch(), qPrintable(Status()));
     QCOMPARE(Marks(), QStringList(PieceCount, QString()));
     VerifyIdle(u"Join"_s);
 }
@@ -197,10 +214,11 @@ void TestJoinCheck::titleFollowsTheBars_data()
     QTest::newRow("check, checksum file") << TSetData::ChecksumsAndRecovery << "btnCheckJoin"_ba;
     QTest::newRow("check, recovery data") << TSetData::RecoveryOnly << "btnCheckJoin"_ba;
     QTest::newRow("rebuild") << TSetData::ChecksumsAndRecovery << "btnRepairJoin"_ba;
+    QTest::newRow("join that rebuilds") << TSetData::ChecksumsAndRecovery << "btnJoin"_ba;
 }
 
-// The title shows the share of a check and of a rebuild that the bars show, piece by piece,
-// and the window's own title once it is over.
+// The title shows the share of a check and of a rebuild that the bars show, piece by piece, as
+// it does a join's, and the window's own title once it is over.
 void TestJoinCheck::titleFollowsTheBars()
 {
     QFETCH(TSetData, Data);
@@ -215,6 +233,7 @@ void TestJoinCheck::titleFollowsTheBars()
     connect(Total, &QProgressBar::valueChanged, this, [&](int Value) {
         Seen.append({Value * 100 / Total->maximum(), Window->windowTitle()});
     });
+    Answers << QMessageBox::Yes; // the join's question before it rebuilds
     Click(Button.constData());
 
     QVERIFY(Seen.size() >= PieceCount - 1);
@@ -227,6 +246,8 @@ void TestJoinCheck::titleFollowsTheBars()
         QVERIFY2(std::abs(Match.captured(1).toInt() - Bars) <= 1, qPrintable(Title));
     }
     QCOMPARE(Window->windowTitle(), u"Parvane"_s);
+    if (Button == "btnJoin")
+        QCOMPARE(ReadAll(ScratchPath(u"data.bin"_s)), Pattern(PieceCount * PieceSize));
 }
 
 QTEST_MAIN(TestJoinCheck)
