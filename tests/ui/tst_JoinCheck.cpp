@@ -44,6 +44,7 @@ private Q_SLOTS:
     void checkThenRepair_data();
     void checkThenRepair();
     void withoutRecoveryData();
+    void tooLittleRecoveryData();
     void cancelledCheck_data();
     void cancelledCheck();
     void titleFollowsTheBars_data();
@@ -183,6 +184,40 @@ void TestJoinCheck::cancelledCheck_data()
     QTest::addColumn<TSetData>("Data");
     QTest::newRow("checksum file") << TSetData::ChecksumsAndRecovery;
     QTest::newRow("recovery data") << TSetData::RecoveryOnly;
+}
+
+// Two missing pieces where the recovery data rebuilds one: Check says so, and Repair fails with
+// the engine's reason, changing nothing, its box up only once the title is the window's own.
+void TestJoinCheck::tooLittleRecoveryData()
+{
+    ListSet(TSetData::ChecksumsAndRecovery, TFault::Missing);
+    if (QTest::currentTestFailed())
+        return;
+    const QString Other = ScratchPath(u"data.bin.005"_s);
+    QVERIFY(QFile::remove(Other));
+    Click("btnCheckJoin");
+    const QRegularExpression Refused(
+        u"Not enough recovery data to repair the set: \\d+ damaged or missing slices, \\d+ recovery "
+        u"slices\\. Nothing was changed\\."_s);
+    QVERIFY2(Status().startsWith(u"Check done: 2 of 6 pieces are damaged or missing. "_s) &&
+                 Refused.match(Status()).hasMatch(),
+             qPrintable(Status()));
+    QCOMPARE(Marks()[4], u"Missing"_s);
+
+    QStringList TitlesAtBoxes;
+    SetMessageDlgHook([&](const QString& Message, QMessageBox::Icon Kind, QMessageBox::StandardButtons) {
+        Messages.append({Message, Kind});
+        TitlesAtBoxes << Window->windowTitle();
+        return int(QMessageBox::Ok);
+    });
+    Click("btnRepairJoin");
+    QCOMPARE(MessageTexts().size(), 1);
+    QVERIFY2(Refused.match(MessageTexts().constFirst()).hasMatch(),
+             qPrintable(MessageTexts().constFirst()));
+    QCOMPARE(TitlesAtBoxes, QStringList{u"Parvane"_s});
+    QVERIFY2(Status().startsWith(u"Repair failed: "_s), qPrintable(Status()));
+    QVERIFY(!QFileInfo::exists(ScratchPath(DamagedPiece)) && !QFileInfo::exists(Other));
+    VerifyIdle(u"Join"_s);
 }
 
 // While a check runs the window refuses to close; Cancel stops it, and no piece is marked.
