@@ -237,6 +237,7 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     U.lvJoinFiles->installEventFilter(this);
     // The list's own dragging stays off: its order changes only by the Move buttons.
     new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
+    UpdateCheckEnabled();
 }
 
 void TJoinPage::SizeColumns()
