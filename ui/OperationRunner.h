@@ -53,7 +53,7 @@ class TOperationRunner : public QObject
 
 public:
     // At most this often are the progress bars, the labels and the title drawn while an
-    // operation runs.
+    // operation runs; 0 draws every event (the tests that follow each one).
     static inline qint64 ProgressFrameMs = 50;
 
     TOperationRunner(QWidget& Window, TStatusLine& Status);

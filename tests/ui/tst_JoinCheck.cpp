@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
