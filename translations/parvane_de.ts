@@ -1032,6 +1032,46 @@ Rückgabewert:
         <source>The rebuilt pieces are written into the set&apos;s folder.</source>
         <translation>Die wiederhergestellten Teile werden in den Ordner der Teile geschrieben.</translation>
     </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Reparieren</translation>
+    </message>
+    <message>
+        <source>Rebuild the set&apos;s damaged and missing pieces from its recovery data</source>
+        <translation>Die beschädigten und fehlenden Teile des Satzes aus seinen Wiederherstellungsdaten wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Check done: %1</source>
+        <translation>Prüfen abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Check done: %1 of %2 pieces are damaged or missing.</source>
+        <translation>Prüfen abgeschlossen: %1 von %2 Teilen sind beschädigt oder fehlen.</translation>
+    </message>
+    <message>
+        <source>Repair can rebuild them from the recovery data.</source>
+        <translation>Reparieren kann sie aus den Wiederherstellungsdaten wiederherstellen.</translation>
+    </message>
+    <message>
+        <source>Repair done: %1</source>
+        <translation>Reparieren abgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Damaged</source>
+        <translation>Beschädigt</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>Fehlt</translation>
+    </message>
 </context>
 <context>
     <name>TOperationRunner</name>
@@ -1363,6 +1403,18 @@ Rückgabewert:
     <message>
         <source>Also write SHA-256 file</source>
         <translation>Auch SHA-256-Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Check the listed set&apos;s pieces without joining them</source>
+        <translation>Die Teile des aufgeführten Satzes prüfen, ohne sie zusammenzufügen</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Reparieren</translation>
     </message>
 </context>
 <context>

@@ -1016,6 +1016,46 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
         <source>The rebuilt pieces are written into the set&apos;s folder.</source>
         <translation>قطعه‌های بازسازی‌شده در پوشهٔ قطعه‌ها نوشته می‌شوند.</translation>
     </message>
+    <message>
+        <source>Check</source>
+        <translation>بررسی</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>تعمیر</translation>
+    </message>
+    <message>
+        <source>Rebuild the set&apos;s damaged and missing pieces from its recovery data</source>
+        <translation>بازسازی قطعه‌های آسیب‌دیده و گم‌شدهٔ مجموعه از دادهٔ بازیابی‌اش</translation>
+    </message>
+    <message>
+        <source>Check done: %1</source>
+        <translation>بررسی انجام شد: %1</translation>
+    </message>
+    <message>
+        <source>Check done: %1 of %2 pieces are damaged or missing.</source>
+        <translation>بررسی انجام شد: %1 از %2 قطعه آسیب‌دیده یا گم‌شده‌اند.</translation>
+    </message>
+    <message>
+        <source>Repair can rebuild them from the recovery data.</source>
+        <translation>تعمیر می‌تواند آن‌ها را از دادهٔ بازیابی بازسازی کند.</translation>
+    </message>
+    <message>
+        <source>Repair done: %1</source>
+        <translation>تعمیر انجام شد: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>سالم</translation>
+    </message>
+    <message>
+        <source>Damaged</source>
+        <translation>آسیب‌دیده</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>گم‌شده</translation>
+    </message>
 </context>
 <context>
     <name>TOperationRunner</name>
@@ -1347,6 +1387,18 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>Also write SHA-256 file</source>
         <translation>نوشتن فایل SHA-256 نیز</translation>
+    </message>
+    <message>
+        <source>Check the listed set&apos;s pieces without joining them</source>
+        <translation>بررسی قطعه‌های مجموعهٔ فهرست‌شده بدون پیوند آن‌ها</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>بررسی</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>تعمیر</translation>
     </message>
 </context>
 <context>

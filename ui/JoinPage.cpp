@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 
 #include "FileDrops.h"
 #include "FileLayer.h"
@@ -25,6 +28,7 @@
 #include "Messages.h"
 #include "PageDialogs.h"
 #include "PieceSet.h"
+#include "Recovery.h"
 #include "SpaceCheck.h"
 #include "Translations.h"
 #include "Utils.h"
@@ -121,6 +125,48 @@ QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
     return Pieces;
 }
 
+// What a check against the checksum file found of a piece, as the recovery data tells it: a
+// piece that is no regular file cannot be read, and is damaged as far as its set is concerned.
+parvane::TPieceState StateOf(TPieceCheck Check)
+{
+    switch (Check) {
+    case TPieceCheck::Ok:
+        return parvane::TPieceState::Good;
+    case TPieceCheck::Missing:
+        return parvane::TPieceState::Missing;
+    case TPieceCheck::Failed:
+    case TPieceCheck::NotRegular:
+        break;
+    }
+    return parvane::TPieceState::Damaged;
+}
+
+// Whether a listed file is the file at Path, an absolute path with its name Name, whatever the
+// form of the caption. The name is compared first: the list may be long.
+bool SameFile(const QString& Caption, const QString& Name, const QString& Path)
+{
+    return Caption.endsWith(Name) && QFileInfo(Caption).absoluteFilePath() == Path;
+}
+
+// The pieces a checksum file lists, in the order its check reads them: by their numbers.
+std::vector<std::string> ListedInOrder(const std::string& ChecksumFile)
+{
+    std::vector<std::string> Names;
+    for (const TChecksumEntry& Entry : ReadChecksumFile(ChecksumFile))
+        Names.push_back(Entry.Name);
+    const auto Number = [](const std::string& Name) {
+        const std::optional<TPieceName> Piece = ParsePieceName(Name);
+        return Piece ? Piece->Number : std::numeric_limits<std::int32_t>::max();
+    };
+    std::stable_sort(Names.begin(), Names.end(), [&Number](const std::string& A, const std::string& B) {
+        return Number(A) < Number(B);
+    });
+    return Names;
+}
+
+// How often the check against a checksum file asks whether to stop: after every MiB it reads.
+constexpr std::int64_t CheckStepBytes = 1 << 20;
+
 } // namespace
 
 TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Window)
@@ -146,8 +192,24 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     FCheckView.CountText = QCoreApplication::translate("Engine", parvane::RepairCountText);
     FRebuildView = FCheckView;
     FRebuildView.CountText = tr("Rebuilding: piece %1 of %2");
+    const auto Listed = [this] { return FUi.lvJoinFiles->topLevelItemCount() > 0; };
+    FCheckSetView = FCheckView;
+    FCheckSetView.Start = U.btnCheckJoin;
+    FCheckSetView.CanStart = Listed;
+    FCheckSetView.Name = tr("Check");
+    FRepairView = FRebuildView;
+    FRepairView.Start = U.btnRepairJoin;
+    FRepairView.CanStart = [this, Listed] { return Listed() && FListHasRecovery; };
+    FRepairView.Name = tr("Repair");
+    FCheckEnabledTimer = new QTimer(this);
+    FCheckEnabledTimer->setSingleShot(true);
+    FCheckEnabledTimer->setInterval(0);
+    connect(FCheckEnabledTimer, &QTimer::timeout, this, &TJoinPage::UpdateCheckEnabled);
     U.lvJoinFiles->header()->setSectionsClickable(false);
     U.lvJoinFiles->setColumnWidth(0, FilenameColumnWidth);
+    // The marks of a check keep the rows as high as their text.
+    const int MarkSide = U.lvJoinFiles->fontMetrics().height();
+    U.lvJoinFiles->setIconSize(QSize(MarkSide, MarkSide));
 
     connect(U.btnAdd, &QPushButton::clicked, this, &TJoinPage::btnAddClick);
     // Whether the dialog was accepted or not, the output is named afterwards.
@@ -164,6 +226,8 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     connect(U.edtOutputFile, &QLineEdit::textChanged, this, &TJoinPage::UpdateJoinEnabled);
     connect(U.btnJoin, &QPushButton::clicked, this, &TJoinPage::btnJoinClick);
     connect(U.btnCancelJoin, &QPushButton::clicked, this, &TJoinPage::btnCancelJoinClick);
+    connect(U.btnCheckJoin, &QPushButton::clicked, this, &TJoinPage::btnCheckJoinClick);
+    connect(U.btnRepairJoin, &QPushButton::clicked, this, &TJoinPage::btnRepairJoinClick);
     connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsInserted, this,
             &TJoinPage::lvJoinFilesInsert);
     connect(U.lvJoinFiles->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -174,6 +238,7 @@ TJoinPage::TJoinPage(Ui::TfrmMain& Form, TOperationRunner& Runner, QWidget& Wind
     U.lvJoinFiles->installEventFilter(this);
     // The list's own dragging stays off: its order changes only by the Move buttons.
     new TFileDropArea(*U.tsJoin, [this](const QStringList& Files) { AddJoinFiles(Files); });
+    UpdateCheckEnabled();
 }
 
 void TJoinPage::SizeColumns()
@@ -296,12 +361,52 @@ void TJoinPage::lvJoinFilesInsert(const QModelIndex&, int, int)
 {
     if (!FRunner.Running() && FView.CanStart())
         FUi.btnJoin->setEnabled(true);
+    ScheduleCheckEnabled();
 }
 
 // Join waits for two files, an output name and the running join to end.
 void TJoinPage::UpdateJoinEnabled()
 {
     FUi.btnJoin->setEnabled(!FRunner.Running() && FView.CanStart());
+}
+
+void TJoinPage::ScheduleCheckEnabled()
+{
+    FCheckEnabledTimer->start();
+}
+
+void TJoinPage::UpdateCheckEnabled()
+{
+    const bool Idle = !FRunner.Running();
+    const QTreeWidget* List = FUi.lvJoinFiles;
+    FUi.btnCheckJoin->setEnabled(Idle && List->topLevelItemCount() > 0);
+    QString WhyNot;
+    bool Recovery = false;
+    if (List->topLevelItemCount() > 0) {
+        try {
+            const std::string First = NativePath(List->topLevelItem(0)->text(0));
+            const std::string SetFile = FJoinChecksumFile.empty() ? First : FJoinChecksumFile;
+            Recovery = !parvane::FindRecoveryFiles(SetFile).empty();
+            if (!Recovery)
+                WhyNot = EngineText(parvane::NoRecoveryDataMessage(
+                    parvane::RecoveryFileFor(parvane::fs::ExtractFilePath(SetFile),
+                                             DefaultOutputName(parvane::fs::ExtractFileName(First)))));
+        } catch (const std::exception& Error) {
+            // A first name that is not UTF-8 names no set the engine can look for.
+            WhyNot = EngineText(Error);
+        }
+    }
+    FListHasRecovery = Recovery;
+    FUi.btnRepairJoin->setEnabled(Idle && Recovery);
+    FUi.btnRepairJoin->setToolTip(
+        WhyNot.isEmpty() ? tr("Rebuild the set's damaged and missing pieces from its recovery data")
+                         : WhyNot);
+}
+
+void TJoinPage::DisableStarts()
+{
+    for (QPushButton* Start : {FUi.btnJoin, FUi.btnCheckJoin, FUi.btnRepairJoin})
+        Start->setEnabled(false);
 }
 
 // Rows First..Last are still counted. Removed one by one, the last of them would see the
@@ -311,6 +416,11 @@ void TJoinPage::lvJoinFilesDeletion(const QModelIndex&, int First, int Last)
     const int Left = FUi.lvJoinFiles->topLevelItemCount() - (Last - First + 1);
     if (Left < 2)
         FUi.btnJoin->setEnabled(false);
+    if (Left == 0) {
+        FUi.btnCheckJoin->setEnabled(false);
+        FUi.btnRepairJoin->setEnabled(false);
+    }
+    ScheduleCheckEnabled();
     // The set gathered last is gone with the last of its rows, and so is the output named for
     // it or typed for it: the next set names its own, as a set added first does.
     if (Left == 0) {
@@ -355,6 +465,7 @@ void TJoinPage::btnJoinClick()
             return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed, RebuildFirst);
         },
         [&](TFileSplitter& Splitter) {
+            DisableStarts();
             Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
             Splitter.OnProgress = std::bind_front(&TJoinPage::JoinProgress, this);
             FRunner.SetResultFile(QString::fromStdString(OutputPath));
@@ -385,6 +496,12 @@ void TJoinPage::btnJoinClick()
                  [&] { return OfferRebuild(Splitter, SetFile); }, [&] { return OutputPath; }});
         });
     // A piece rebuilt in place is there again, with its own size.
+    ShowSizes();
+    UpdateCheckEnabled();
+}
+
+void TJoinPage::ShowSizes()
+{
     QTreeWidget* List = FUi.lvJoinFiles;
     for (int Row = 0; Row < List->topLevelItemCount(); ++Row) {
         QTreeWidgetItem* Item = List->topLevelItem(Row);
@@ -443,11 +560,215 @@ bool TJoinPage::OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile
         Splitter.Cancelled = true;
         return true;
     }
-    for (const std::string& Piece : Rebuilt)
+    for (const std::string& Piece : Rebuilt) {
         FRunner.AddNote(EngineText(
             Splitter.RebuildInto ? parvane::RebuiltForJoinMessage(parvane::fs::ExtractFileName(Piece))
                                  : parvane::RebuiltPieceMessage(parvane::fs::ExtractFileName(Piece))));
+        if (!Splitter.RebuildInto)
+            MarkPiece(Piece, parvane::TPieceState::Good);
+    }
+    // The pieces rebuilt in place are there again while the join goes on.
+    ShowSizes();
     return true;
+}
+
+void TJoinPage::btnCheckJoinClick()
+{
+    if (FUi.lvJoinFiles->topLevelItemCount() == 0)
+        return;
+    const QString Folder = QFileInfo(FUi.lvJoinFiles->topLevelItem(0)->text(0)).absolutePath();
+    FRunner.Run(FCheckSetView, Folder, {}, [this](TFileSplitter& Splitter) {
+        DisableStarts();
+        ClearMarks();
+        Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
+        Splitter.OnProgress = std::bind_front(&TJoinPage::JoinProgress, this);
+        FRunner.StartClock();
+        CheckListedSet(Splitter);
+    });
+    // A missing piece is listed as such, and one that came back with its size.
+    ShowSizes();
+    UpdateJoinEnabled();
+    UpdateCheckEnabled();
+}
+
+void TJoinPage::CheckListedSet(TFileSplitter& Splitter)
+{
+    std::vector<std::string> Files;
+    for (const QString& Caption : ListItemCaptions(FUi.lvJoinFiles))
+        Files.push_back(NativePath(Caption));
+    const std::string ChecksumFile = FJoinChecksumFile.empty() ? ChecksumFileForJoin(Files)
+                                                               : FJoinChecksumFile;
+    const std::string SetFile = ChecksumFile.empty() ? Files.front() : ChecksumFile;
+    const bool HasRecovery = !parvane::FindRecoveryFiles(SetFile).empty();
+    if (ChecksumFile.empty() && !HasRecovery)
+        throw EFileError(parvane::MissingChecksumFileMessage(
+            ChecksumFileFor(parvane::fs::ExtractFilePath(Files.front()),
+                            DefaultOutputName(Files.front())),
+            Files.front()));
+
+    std::size_t Bad = 0;
+    std::size_t Checked = 0;
+    if (!ChecksumFile.empty()) {
+        const std::vector<TPieceCheckResult> Results = CheckAgainstChecksums(Splitter, ChecksumFile);
+        if (Splitter.Cancelled)
+            return;
+        Checked = Results.size();
+        Bad = static_cast<std::size_t>(
+            std::count_if(Results.begin(), Results.end(),
+                          [](const auto& Result) { return Result.Result != TPieceCheck::Ok; }));
+    }
+    std::optional<parvane::TRecoveryStatus> Status;
+    if (HasRecovery && (ChecksumFile.empty() || Bad > 0)) {
+        // The recovery data's check counts its own bytes.
+        FRunner.CountBytes(0);
+        Status = Splitter.CheckRecovery(SetFile);
+        if (Splitter.WasCancelled())
+            return;
+        if (ChecksumFile.empty()) {
+            for (const parvane::TRecoveryPiece& Piece : Status->Pieces)
+                MarkPiece(Piece.Path, Piece.State);
+            Checked = Status->Pieces.size();
+            Bad = Status->DamagedPieces().size();
+        }
+    }
+
+    const QLocale Locale;
+    if (Bad == 0) {
+        FRunner.SetDoneSentence(
+            tr("Check done: %1").arg(EngineText(parvane::TMessage(parvane::NothingToRepairText))));
+        return;
+    }
+    FRunner.SetDoneKind(QMessageBox::Warning);
+    QString Sentence = tr("Check done: %1 of %2 pieces are damaged or missing.")
+                           .arg(Locale.toString(qulonglong(Bad)), Locale.toString(qulonglong(Checked)));
+    QStringList Notes;
+    if (!Status) {
+        Notes << EngineText(parvane::NoRecoveryDataMessage(parvane::RecoveryFileFor(
+            parvane::fs::ExtractFilePath(SetFile), DefaultOutputName(Files.front()))));
+    } else {
+        for (const parvane::TMessage& Note : Status->NotUsed)
+            Notes << EngineText(Note);
+        if (Status->Repairable())
+            Notes << tr("Repair can rebuild them from the recovery data.");
+        else if (Status->Damaged())
+            Notes << EngineText(Status->Refusal ? *Status->Refusal
+                                                : parvane::NotEnoughRecoveryMessage(
+                                                      Status->MissingSlices, Status->RecoverySlices));
+    }
+    for (const QString& Note : Notes)
+        Sentence += u' ' + Note;
+    FRunner.SetDoneSentence(Sentence);
+}
+
+// The bars follow the pieces as they are read: the check tells each piece once it is done,
+// and asks whether to stop after every MiB it reads.
+std::vector<TPieceCheckResult> TJoinPage::CheckAgainstChecksums(TFileSplitter& Splitter,
+                                                                const std::string& ChecksumFile)
+{
+    // The window's close guard holds while the pieces are read, as during an engine call.
+    struct TBusy
+    {
+        TFileSplitter& Splitter;
+        ~TBusy() { Splitter.Busy = false; }
+    } const Busy{Splitter};
+    Splitter.Busy = true;
+    const std::string Dir = parvane::fs::ExtractFilePath(ChecksumFile);
+    const std::vector<std::string> Names = ListedInOrder(ChecksumFile);
+    const auto Count = static_cast<std::int32_t>(Names.size());
+    std::size_t Next = 0;
+    std::int64_t Length = 0; // of the piece being read
+    std::int64_t Before = 0; // the bytes of the pieces read before it
+    std::int64_t Read = 0;   // of it
+    const auto StartNext = [&] {
+        if (Next >= Names.size())
+            return;
+        const std::string Piece = Dir + Names[Next];
+        Length = parvane::fs::IsRegularFile(Piece) ? parvane::fs::FileLength(Piece) : 0;
+        Read = 0;
+        ++Next;
+        FRunner.ShowPiece(static_cast<std::int32_t>(Next), Count, Piece);
+    };
+    StartNext();
+    return VerifyChecksumFile(
+        ChecksumFile,
+        [&](const TPieceCheckResult& Result) {
+            MarkPiece(Dir + Result.Name, StateOf(Result.Result));
+            Before += Result.Result == TPieceCheck::Missing ? 0 : Length;
+            FRunner.CountBytes(Before);
+            StartNext();
+        },
+        [&] {
+            Read = std::min(Read + CheckStepBytes, Length);
+            FRunner.CountBytes(Before + Read);
+            FRunner.ShowProgress(static_cast<std::uint16_t>(Length > 0 ? Read * 100 / Length : 0));
+            return Splitter.Cancelled;
+        });
+}
+
+void TJoinPage::btnRepairJoinClick()
+{
+    if (FUi.lvJoinFiles->topLevelItemCount() == 0)
+        return;
+    const QString First = FUi.lvJoinFiles->topLevelItem(0)->text(0);
+    const QString Folder = QFileInfo(First).absolutePath();
+    const std::string ChecksumFile = FJoinChecksumFile;
+    FRunner.Run(FRepairView, Folder, {}, [&](TFileSplitter& Splitter) {
+        DisableStarts();
+        Splitter.OnPiece = std::bind_front(&TJoinPage::JoinPiece, this);
+        Splitter.OnProgress = std::bind_front(&TJoinPage::JoinProgress, this);
+        const std::string SetFile = ChecksumFile.empty() ? NativePath(First) : ChecksumFile;
+        FRunner.StartClock();
+        const std::vector<std::string> Rebuilt = Splitter.Repair(SetFile);
+        if (Splitter.WasCancelled())
+            return;
+        if (Rebuilt.empty())
+            FRunner.SetDoneSentence(
+                tr("Repair done: %1").arg(EngineText(parvane::TMessage(parvane::NothingToRepairText))));
+        for (const std::string& Piece : Rebuilt) {
+            FRunner.AddNote(
+                EngineText(parvane::RebuiltPieceMessage(parvane::fs::ExtractFileName(Piece))));
+            MarkPiece(Piece, parvane::TPieceState::Good);
+        }
+    });
+    ShowSizes();
+    UpdateJoinEnabled();
+    UpdateCheckEnabled();
+}
+
+void TJoinPage::MarkPiece(const std::string& Path, parvane::TPieceState State)
+{
+    QTreeWidget* List = FUi.lvJoinFiles;
+    const QStyle::StandardPixmap Icon =
+        State == parvane::TPieceState::Good      ? QStyle::SP_DialogApplyButton
+        : State == parvane::TPieceState::Damaged ? QStyle::SP_MessageBoxWarning
+                                                 : QStyle::SP_MessageBoxCritical;
+    const QString Text = State == parvane::TPieceState::Good      ? tr("OK")
+                         : State == parvane::TPieceState::Damaged ? tr("Damaged")
+                                                                  : tr("Missing");
+    const QFileInfo File(QString::fromStdString(Path));
+    const QString Name = File.fileName();
+    const QString Absolute = File.absoluteFilePath();
+    for (int Row = 0; Row < List->topLevelItemCount(); ++Row) {
+        QTreeWidgetItem* Item = List->topLevelItem(Row);
+        if (!SameFile(Item->text(0), Name, Absolute))
+            continue;
+        Item->setIcon(0, List->style()->standardIcon(Icon, nullptr, List));
+        for (const int Column : {0, 1})
+            Item->setToolTip(Column, Text);
+        Item->setData(0, Qt::AccessibleDescriptionRole, Text);
+    }
+}
+
+void TJoinPage::ClearMarks()
+{
+    QTreeWidget* List = FUi.lvJoinFiles;
+    for (int Row = 0; Row < List->topLevelItemCount(); ++Row) {
+        QTreeWidgetItem* Item = List->topLevelItem(Row);
+        Item->setIcon(0, QIcon());
+        for (const int Column : {0, 1})
+            Item->setToolTip(Column, QString());
+        Item->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+    }
 }
 
 // Nothing is created until every input is found readable; a list that is not its set is joined

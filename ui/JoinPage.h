@@ -13,9 +13,15 @@
 
 class QKeyEvent;
 class QModelIndex;
+class QTimer;
 class QWidget;
 class TFileSplitter;
 struct TJoinCheck;
+struct TPieceCheckResult;
+
+namespace parvane {
+enum class TPieceState;
+}
 
 namespace Ui {
 class TfrmMain;
@@ -57,6 +63,11 @@ public Q_SLOTS:
     void btnSelectOuputDirClick();
     void btnJoinClick();
     void btnCancelJoinClick();
+    // Checks the listed set's pieces without joining them, as `parvane verify` does, and marks
+    // each in the list; Repair rebuilds its damaged and missing pieces in place from its
+    // recovery data, as `parvane repair` does.
+    void btnCheckJoinClick();
+    void btnRepairJoinClick();
     // Rows First..Last of the list were just added, or are about to be removed.
     void lvJoinFilesInsert(const QModelIndex& Parent, int First, int Last);
     void lvJoinFilesDeletion(const QModelIndex& Parent, int First, int Last);
@@ -83,6 +94,24 @@ private:
     // the failure standing (with the reason added when there is too little recovery data), or
     // the join cancelled.
     bool OfferRebuild(TFileSplitter& Splitter, const std::string& SetFile);
+    // Check waits for a listed file and for the running operation to end; Repair also for the
+    // set's recovery data, and its hint says why when there is none. Looked at once the list
+    // has settled, not at every row that comes or goes.
+    void ScheduleCheckEnabled();
+    void UpdateCheckEnabled();
+    // Join, Check and Repair stay off while any of them runs.
+    void DisableStarts();
+    // The listed set's check: against its checksum file where it has one, then, where pieces
+    // failed, against its recovery data, to tell whether they can be rebuilt; against the
+    // recovery data alone where it has no checksum file.
+    void CheckListedSet(TFileSplitter& Splitter);
+    std::vector<TPieceCheckResult> CheckAgainstChecksums(TFileSplitter& Splitter,
+                                                         const std::string& ChecksumFile);
+    // Marks the listed file Path with what a check found of it; ClearMarks takes every mark back.
+    void MarkPiece(const std::string& Path, parvane::TPieceState State);
+    void ClearMarks();
+    // Every listed file's size as it is now, so that a rebuilt piece shows its own.
+    void ShowSizes();
 
     Ui::TfrmMain& FUi;
     TOperationRunner& FRunner;
@@ -91,6 +120,11 @@ private:
     // The same controls while a set is checked and rebuilt from its recovery data.
     TOperationView FCheckView;
     TOperationView FRebuildView;
+    // Check's and Repair's own, started by their buttons.
+    TOperationView FCheckSetView;
+    TOperationView FRepairView;
+    QTimer* FCheckEnabledTimer = nullptr;
+    bool FListHasRecovery = false; // as UpdateCheckEnabled last found
     // The output name the page gave itself from the first file, which a new first file
     // replaces once the list has been emptied.
     QString FDefaultOutputName;

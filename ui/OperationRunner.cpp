@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OperationRunner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include <QCoreApplication>
@@ -80,6 +82,9 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     FResultFile.clear();
     FNotes.clear();
     FDoneSentence.clear();
+    FOwnBytes = 0;
+    FPiecesShare.reset();
+    FDoneKind = QMessageBox::Information;
     View.Start->setEnabled(false);
     View.Cancel->setEnabled(true);
     // The keyboard stays with the operation: Cancel has the focus, Escape presses it.
@@ -164,7 +169,7 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
         Headline = tr("%1 cancelled").arg(View.Name);
         Details = View.StoppedText.arg(Locale.toString(FMeter.PieceNumber()),
                                        Locale.toString(FMeter.PieceCount()),
-                                       Locale.toString(FMeter.Model().Percent()));
+                                       Locale.toString(PercentDone()));
         break;
     case TOutcome::Failed:
         Headline = tr("%1 failed").arg(View.Name);
@@ -182,7 +187,7 @@ void TOperationRunner::ShowOutcome(const TOperationView& View, TOutcome Outcome,
     }
     FStatus.ShowMessage(Line, Outcome == TOutcome::Failed      ? QMessageBox::Critical
                               : Outcome == TOutcome::Cancelled ? QMessageBox::Warning
-                                                               : QMessageBox::Information);
+                                                               : FDoneKind);
     if (UserAway)
         NotifyDesktop(Headline, Details);
 }
@@ -191,7 +196,8 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
                                  const std::string& FileName)
 {
     const TOperationView& View = *FRunningView;
-    FMeter.Piece(PieceNumber, PieceCount, FSplitter->BytesDone(), FSplitter->BytesTotal());
+    const auto [Done, Total] = Counts(PieceNumber, PieceCount, 0);
+    FMeter.Piece(PieceNumber, PieceCount, Done, Total);
     PaceDrawing(View);
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
@@ -206,10 +212,38 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
 void TOperationRunner::ShowProgress(std::uint16_t Percent)
 {
     const TOperationView& View = *FRunningView;
-    FMeter.Progress(FSplitter->BytesDone(), FSplitter->BytesTotal());
+    const auto [Done, Total] = Counts(FMeter.PieceNumber(), FMeter.PieceCount(), Percent);
+    FMeter.Progress(Done, Total);
     PaceDrawing(View);
     View.PartBar->setValue(Percent);
     QCoreApplication::processEvents();
+}
+
+// A copy knows its bytes in all as it starts. A check or a rebuild of a set learns the pieces'
+// lengths only as it reads them, and counts no total: its share done is then the one the bars
+// show, the pieces before the current one and the current one's share done. The bytes read so
+// far stand for the speed, with the total they make at that share (its middle, so that the
+// share the meter tells is that whole percent).
+std::pair<std::int64_t, std::int64_t> TOperationRunner::Counts(std::int32_t Number, std::int32_t Count,
+                                                               std::uint16_t Percent)
+{
+    const std::int64_t Done = std::max(FSplitter->BytesDone(), FOwnBytes);
+    std::int64_t Total = FSplitter->BytesTotal();
+    FPiecesShare.reset();
+    if (Total == 0 && Number > 0 && Count > 0) {
+        const std::int64_t Hundredths =
+            (Number - 1) * std::int64_t{100} + std::min<std::uint16_t>(Percent, 100);
+        const auto Share = static_cast<std::int32_t>(Hundredths / Count);
+        FPiecesShare = Share;
+        if (Done > 0)
+            Total = std::llround(static_cast<long double>(Done) * 100 / (Share + 0.5L));
+    }
+    return {Done, Total};
+}
+
+std::int32_t TOperationRunner::PercentDone() const
+{
+    return FPiecesShare && FMeter.Model().Total() == 0 ? *FPiecesShare : FMeter.Model().Percent();
 }
 
 // The bars and labels take every value as it comes, but drawing them after every buffer costs
@@ -218,8 +252,8 @@ void TOperationRunner::ShowProgress(std::uint16_t Percent)
 void TOperationRunner::PaceDrawing(const TOperationView& View)
 {
     // The launcher entry keeps a pace of its own.
-    FLauncher.Show(FMeter.Model().Percent(), FMeter.PieceNumber());
-    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.hasExpired(ProgressFrameMs);
+    FLauncher.Show(PercentDone(), FMeter.PieceNumber());
+    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.elapsed() >= ProgressFrameMs;
     SetProgressUpdates(View, Due);
     if (Due) {
         FProgressDrawn.start();
@@ -236,8 +270,12 @@ void TOperationRunner::ClearProgress()
 // The title shows the progress where the window itself cannot be seen, as in the task bar.
 void TOperationRunner::ShowTitleProgress()
 {
-    FWindow.setWindowTitle(QString::fromStdString(ProgressText(FMeter.Model(), LocaleNumberStyle())) +
-                           u" — "_s + FTitle);
+    // Before the first byte of a check, its share alone.
+    TProgressModel ShareOnly([] { return TProgressModel::TClock::time_point(); });
+    ShareOnly.Update(PercentDone(), 100);
+    const TProgressModel& Shown = FMeter.Model().Total() > 0 ? FMeter.Model() : ShareOnly;
+    FWindow.setWindowTitle(QString::fromStdString(ProgressText(Shown, LocaleNumberStyle())) + u" — "_s +
+                           FTitle);
 }
 
 void TOperationRunner::SetProgressUpdates(const TOperationView& View, bool Enabled)

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,6 +52,10 @@ class TOperationRunner : public QObject
     Q_OBJECT
 
 public:
+    // At most this often are the progress bars, the labels and the title drawn while an
+    // operation runs; 0 draws every event (the tests that follow each one).
+    static inline qint64 ProgressFrameMs = 50;
+
     TOperationRunner(QWidget& Window, TStatusLine& Status);
     ~TOperationRunner() override;
 
@@ -83,6 +90,12 @@ public:
     void ShowAs(const TOperationView& View) { FRunningView = &View; }
     // Starts the running operation's clock, with nothing done.
     void StartClock() { FMeter.Start(); }
+    // The bytes read so far by a running operation that reads outside the splitter's count (a
+    // check against the checksum file); its speed is told from them.
+    void CountBytes(std::int64_t Done) { FOwnBytes = Done; }
+    // How the status line marks a done operation: a warning where it found a fault (a check
+    // that met damaged pieces), else information.
+    void SetDoneKind(QMessageBox::Icon Kind) { FDoneKind = Kind; }
 
     // The engine's two events, shown on the running operation's page.
     void ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCount, const std::string& FileName);
@@ -98,12 +111,16 @@ private:
                      const QString& Kept, bool UserAway);
     void PaceDrawing(const TOperationView& View);
     void SetProgressUpdates(const TOperationView& View, bool Enabled);
+    // The bytes done and in all that the meter takes at an event of the running operation, with
+    // Percent of piece Number of Count done.
+    std::pair<std::int64_t, std::int64_t> Counts(std::int32_t Number, std::int32_t Count,
+                                                 std::uint16_t Percent);
+    // The whole percent of the running operation done, as the title and the task bar show it.
+    std::int32_t PercentDone() const;
     void ShowTitleProgress();
     // The window's own title again, and no progress in the task bar: the first step of every
     // ending, before any box opens.
     void ClearProgress();
-    // At most this often are the progress bars and labels drawn while an operation runs.
-    static constexpr qint64 ProgressFrameMs = 50;
 
     QWidget& FWindow;
     TStatusLine& FStatus;            // how the last operation ended
@@ -119,4 +136,8 @@ private:
     QString FResultFile;
     QStringList FNotes;
     QString FDoneSentence;
+    std::int64_t FOwnBytes = 0;
+    // The share of the pieces done, where the engine counts no total (Counts).
+    std::optional<std::int32_t> FPiecesShare;
+    QMessageBox::Icon FDoneKind = QMessageBox::Information;
 };

@@ -276,6 +276,8 @@ void TestDropAndKeyboard::tabOrder_data()
                                           u"chkJoinHelpers"_s, Tabs};
     QTest::newRow("Join") << QStringList{u"lvJoinFiles"_s,
                                          u"btnJoin"_s,
+                                         u"btnCheckJoin"_s,
+                                         u"btnRepairJoin"_s,
                                          u"btnCancelJoin"_s,
                                          u"btnMoveUp"_s,
                                          u"btnMoveDown"_s,
@@ -358,6 +360,8 @@ void TestDropAndKeyboard::accessibleNames_data()
     Row(u"pgsJoinTotal"_s, QAccessible::ProgressBar, u"Total progress"_s);
     Row(u"btnCancelJoin"_s, QAccessible::Button, u"Cancel"_s);
     Row(u"btnJoin"_s, QAccessible::Button, u"Join"_s);
+    Row(u"btnCheckJoin"_s, QAccessible::Button, u"Check"_s);
+    Row(u"btnRepairJoin"_s, QAccessible::Button, u"Repair"_s);
     // The About page.
     Row(u"lblUrl"_s, QAccessible::Link, QStringLiteral(PARVANE_HOMEPAGE));
     Row(u"btnHelp"_s, QAccessible::Button, u"Help"_s);
