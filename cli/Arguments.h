@@ -40,6 +40,7 @@ struct TArguments
     bool Concat = false;
     // (join) a rebuilt piece goes into the joined file only, never into the set's folder.
     bool NoRepairInPlace = false;
+    bool Json = false; // verify: the result as JSON
     bool Help = false;
     bool Version = false;
 };

@@ -15,7 +15,7 @@ constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
-  or:  parvane verify CHECKSUMFILE|PIECE
+  or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
@@ -75,6 +75,8 @@ Options:
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
                        joined file only, never into the set's folder
+      --json           (verify) print the result as one JSON object, for
+                       scripts, in place of the lines
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -136,6 +138,27 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+A verify of a damaged set that cannot be repaired here ends with what would
+make it whole, in lines to paste into a message to the sender: the pieces to
+send again and, where the set has recovery data, the recovery volumes that
+would do instead: "or any 1 of: NAME.vol0+1.par2, NAME.vol1+1.par2" (any one
+of them), "or instead: ..." (all of them). The volumes known are those beside
+the set's index and those their numbers leave out between them. A name holding
+a backslash or a new line shows as 'xxhsum -c' shows it: after a backslash,
+with \\ and \n in it.
+
+verify --json prints one JSON object: "checked_by" ("checksum file" or
+"recovery data"), "file", "pieces" (each with "name" and "state": "ok",
+"damaged", "missing" or "not_regular"), "whole" (true or false), "recovery"
+(null without recovery data; else "index", "verdict": "not_needed",
+"repairable" or "not_repairable", and for a damaged set "damaged_slices",
+"recovery_slices", "reason" and "not_used", its texts in English) and
+"send_again" (null, or "pieces" and "or_volumes": null or {"any": N, "of":
+[...]}). Every string is UTF-8: in a name that is not, each byte that is no
+UTF-8 reads U+FFFD, and a member of the same key with "_hex" beside it
+("name_hex") holds the name's bytes in hexadecimal. A failure that ends the
+check prints no JSON, only its message on standard error.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -144,6 +167,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane verify --json holiday.mkv.xxh128 | jq .send_again
+                                          what to ask for, for a script
   parvane split holiday.mkv -b 700M --recovery 1
                                           with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces

@@ -148,7 +148,7 @@
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
-  or:  parvane verify CHECKSUMFILE|PIECE
+  or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
@@ -208,6 +208,8 @@ Options:
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
                        joined file only, never into the set&apos;s folder
+      --json           (verify) print the result as one JSON object, for
+                       scripts, in place of the lines
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -269,6 +271,27 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+A verify of a damaged set that cannot be repaired here ends with what would
+make it whole, in lines to paste into a message to the sender: the pieces to
+send again and, where the set has recovery data, the recovery volumes that
+would do instead: &quot;or any 1 of: NAME.vol0+1.par2, NAME.vol1+1.par2&quot; (any one
+of them), &quot;or instead: ...&quot; (all of them). The volumes known are those beside
+the set&apos;s index and those their numbers leave out between them. A name holding
+a backslash or a new line shows as &apos;xxhsum -c&apos; shows it: after a backslash,
+with \\ and \n in it.
+
+verify --json prints one JSON object: &quot;checked_by&quot; (&quot;checksum file&quot; or
+&quot;recovery data&quot;), &quot;file&quot;, &quot;pieces&quot; (each with &quot;name&quot; and &quot;state&quot;: &quot;ok&quot;,
+&quot;damaged&quot;, &quot;missing&quot; or &quot;not_regular&quot;), &quot;whole&quot; (true or false), &quot;recovery&quot;
+(null without recovery data; else &quot;index&quot;, &quot;verdict&quot;: &quot;not_needed&quot;,
+&quot;repairable&quot; or &quot;not_repairable&quot;, and for a damaged set &quot;damaged_slices&quot;,
+&quot;recovery_slices&quot;, &quot;reason&quot; and &quot;not_used&quot;, its texts in English) and
+&quot;send_again&quot; (null, or &quot;pieces&quot; and &quot;or_volumes&quot;: null or {&quot;any&quot;: N, &quot;of&quot;:
+[...]}). Every string is UTF-8: in a name that is not, each byte that is no
+UTF-8 reads U+FFFD, and a member of the same key with &quot;_hex&quot; beside it
+(&quot;name_hex&quot;) holds the name&apos;s bytes in hexadecimal. A failure that ends the
+check prints no JSON, only its message on standard error.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -277,6 +300,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane verify --json holiday.mkv.xxh128 | jq .send_again
+                                          what to ask for, for a script
   parvane split holiday.mkv -b 700M --recovery 1
                                           with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
@@ -303,7 +328,7 @@ Exit status:
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
                            [--no-repair-in-place]
-  oder: parvane verify PRÜFSUMMENDATEI|TEIL
+  oder: parvane verify [--json] PRÜFSUMMENDATEI|TEIL
   oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
 Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
 wieder zu einer Datei zusammen.
@@ -370,6 +395,8 @@ Optionen:
       --no-repair-in-place  (join) ein beschädigtes oder fehlendes Teil nur in
                        die zusammengefügte Datei wiederherstellen, nie in den
                        Ordner des Satzes
+      --json           (verify) das Ergebnis als ein JSON-Objekt ausgeben, für
+                       Skripte, statt der Zeilen
   -h, --help           diese Hilfe anzeigen und beenden
       --version        Versionsinformation ausgeben und beenden
 
@@ -435,6 +462,29 @@ diesen Ordner nicht geschrieben werden kann (eine Disc, ein schreibgeschützter
 Mount, keine Berechtigung), oder mit --no-repair-in-place, gehen seine Bytes nur
 in die zusammengefügte Datei, und der Satz bleibt, wie er ist.
 
+Eine Prüfung eines beschädigten Satzes, der sich hier nicht wiederherstellen
+lässt, endet mit dem, was ihn vollständig machen würde, in Zeilen, die sich in
+eine Nachricht an den Absender einfügen lassen: die Teile, die erneut zu senden
+sind, und, wo der Satz Wiederherstellungsdaten hat, die Volumes, die
+stattdessen genügen würden: „oder beliebige 1 von: NAME.vol0+1.par2,
+NAME.vol1+1.par2“ (eines davon), „oder stattdessen: ...“ (alle davon). Bekannt
+sind die Volumes neben dem Index des Satzes und die, die ihre Nummern dazwischen
+auslassen. Ein Name mit einem Backslash oder einem Zeilenumbruch erscheint wie
+bei &apos;xxhsum -c&apos;: nach einem Backslash, mit \\ und \n darin.
+
+verify --json gibt ein JSON-Objekt aus: &quot;checked_by&quot; (&quot;checksum file&quot; oder
+&quot;recovery data&quot;), &quot;file&quot;, &quot;pieces&quot; (jedes mit &quot;name&quot; und &quot;state&quot;: &quot;ok&quot;,
+&quot;damaged&quot;, &quot;missing&quot; oder &quot;not_regular&quot;), &quot;whole&quot; (true oder false), &quot;recovery&quot;
+(null ohne Wiederherstellungsdaten; sonst &quot;index&quot;, &quot;verdict&quot;: &quot;not_needed&quot;,
+&quot;repairable&quot; oder &quot;not_repairable&quot;, und bei einem beschädigten Satz
+&quot;damaged_slices&quot;, &quot;recovery_slices&quot;, &quot;reason&quot; und &quot;not_used&quot;, seine Texte auf
+Englisch) und &quot;send_again&quot; (null, oder &quot;pieces&quot; und &quot;or_volumes&quot;: null oder
+{&quot;any&quot;: N, &quot;of&quot;: [...]}). Jede Zeichenkette ist UTF-8: in einem Namen, der es
+nicht ist, steht für jedes Byte, das kein UTF-8 ist, U+FFFD, und ein Eintrag
+desselben Schlüssels mit &quot;_hex&quot; daneben (&quot;name_hex&quot;) enthält die Bytes des
+Namens hexadezimal. Ein Fehler, der die Prüfung beendet, gibt kein JSON aus,
+nur seine Meldung auf der Standardfehlerausgabe.
+
 Beispiele:
   parvane split holiday.mkv -b 700M       Teile von 700 MiB neben der Datei
   parvane split holiday.mkv -n 4          4 Teile gleicher Größe
@@ -443,6 +493,8 @@ Beispiele:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           geprüft und über eine Pipe entpackt
   parvane verify holiday.mkv.003          prüft den Satz, zu dem das Teil gehört
+  parvane verify --json holiday.mkv.xxh128 | jq .send_again
+                                          was anzufordern ist, für ein Skript
   parvane split holiday.mkv -b 700M --recovery 1
                                           mit Daten zum Ersetzen eines beliebigen Teils
   parvane repair holiday.mkv.par2         stellt defekte oder fehlende Teile her
@@ -468,6 +520,18 @@ Rückgabewert:
     <message>
         <source>%1 Add --force to start anyway.</source>
         <translation>%1 Mit --force wird trotzdem begonnen.</translation>
+    </message>
+    <message>
+        <source>To make the set whole, please send these pieces again: %1</source>
+        <translation>Damit der Satz vollständig wird, bitte diese Teile erneut senden: %1</translation>
+    </message>
+    <message>
+        <source>or any %1 of: %2</source>
+        <translation>oder beliebige %1 von: %2</translation>
+    </message>
+    <message>
+        <source>or instead: %1</source>
+        <translation>oder stattdessen: %1</translation>
     </message>
 </context>
 <context>

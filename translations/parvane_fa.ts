@@ -148,7 +148,7 @@
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
-  or:  parvane verify CHECKSUMFILE|PIECE
+  or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
 one file.
@@ -208,6 +208,8 @@ Options:
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
                        joined file only, never into the set&apos;s folder
+      --json           (verify) print the result as one JSON object, for
+                       scripts, in place of the lines
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -269,6 +271,27 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+A verify of a damaged set that cannot be repaired here ends with what would
+make it whole, in lines to paste into a message to the sender: the pieces to
+send again and, where the set has recovery data, the recovery volumes that
+would do instead: &quot;or any 1 of: NAME.vol0+1.par2, NAME.vol1+1.par2&quot; (any one
+of them), &quot;or instead: ...&quot; (all of them). The volumes known are those beside
+the set&apos;s index and those their numbers leave out between them. A name holding
+a backslash or a new line shows as &apos;xxhsum -c&apos; shows it: after a backslash,
+with \\ and \n in it.
+
+verify --json prints one JSON object: &quot;checked_by&quot; (&quot;checksum file&quot; or
+&quot;recovery data&quot;), &quot;file&quot;, &quot;pieces&quot; (each with &quot;name&quot; and &quot;state&quot;: &quot;ok&quot;,
+&quot;damaged&quot;, &quot;missing&quot; or &quot;not_regular&quot;), &quot;whole&quot; (true or false), &quot;recovery&quot;
+(null without recovery data; else &quot;index&quot;, &quot;verdict&quot;: &quot;not_needed&quot;,
+&quot;repairable&quot; or &quot;not_repairable&quot;, and for a damaged set &quot;damaged_slices&quot;,
+&quot;recovery_slices&quot;, &quot;reason&quot; and &quot;not_used&quot;, its texts in English) and
+&quot;send_again&quot; (null, or &quot;pieces&quot; and &quot;or_volumes&quot;: null or {&quot;any&quot;: N, &quot;of&quot;:
+[...]}). Every string is UTF-8: in a name that is not, each byte that is no
+UTF-8 reads U+FFFD, and a member of the same key with &quot;_hex&quot; beside it
+(&quot;name_hex&quot;) holds the name&apos;s bytes in hexadecimal. A failure that ends the
+check prints no JSON, only its message on standard error.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -277,6 +300,8 @@ Examples:
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           checked and unpacked through a pipe
   parvane verify holiday.mkv.003          checks the set that holds the piece
+  parvane verify --json holiday.mkv.xxh128 | jq .send_again
+                                          what to ask for, for a script
   parvane split holiday.mkv -b 700M --recovery 1
                                           with recovery data for any lost piece
   parvane repair holiday.mkv.par2         rebuilds damaged or missing pieces
@@ -303,7 +328,7 @@ Exit status:
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
                           [--no-repair-in-place]
-  یا:  parvane verify CHECKSUMFILE|PIECE
+  یا:  parvane verify [--json] CHECKSUMFILE|PIECE
   یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
 به یک فایل پیوند می‌دهد.
@@ -363,6 +388,8 @@ Exit status:
                        حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
       --no-repair-in-place  (join) بازسازی قطعهٔ آسیب‌دیده یا گم‌شده تنها در
                        فایل پیوندشده، هرگز در پوشهٔ مجموعه
+      --json           (verify) چاپ نتیجه به‌صورت یک شیء JSON، برای
+                       اسکریپت‌ها، به جای سطرها
   -h, --help           نمایش این راهنما و خروج
       --version        نمایش اطلاعات نسخه و خروج
 
@@ -421,6 +448,27 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
 نوشت (یک دیسک، یک mount فقط‌خواندنی، نبود اجازه)، یا با --no-repair-in-place،
 بایت‌های آن تنها به فایل پیوندشده می‌روند و مجموعه همان‌گونه که هست می‌ماند.
 
+بررسی مجموعه‌ای آسیب‌دیده که این‌جا تعمیرشدنی نیست با آنچه آن را کامل می‌کند
+پایان می‌یابد، در سطرهایی که می‌توان در پیامی به فرستنده گذاشت: قطعه‌هایی که
+باید دوباره فرستاده شوند و، اگر مجموعه دادهٔ بازیابی دارد، حجم‌های بازیابی‌ای
+که به جای آن‌ها بس است: «یا هر 1 تا از: NAME.vol0+1.par2، NAME.vol1+1.par2»
+(هر یک از آن‌ها)، «یا به جای آن‌ها: ...» (همهٔ آن‌ها). حجم‌های شناخته‌شده
+آن‌هایی‌اند که کنار فایل فهرست مجموعه‌اند و آن‌هایی که شماره‌هایشان در
+میانشان جا مانده است. نامی که بک‌اسلش یا سطر نو دارد چنان نشان داده می‌شود
+که &apos;xxhsum -c&apos; نشان می‌دهد: پس از یک بک‌اسلش، با \\ و \n در آن.
+
+verify --json یک شیء JSON چاپ می‌کند: &quot;checked_by&quot; (&quot;checksum file&quot; یا
+&quot;recovery data&quot;)، &quot;file&quot;، &quot;pieces&quot; (هر یک با &quot;name&quot; و &quot;state&quot;: &quot;ok&quot;،
+&quot;damaged&quot;، &quot;missing&quot; یا &quot;not_regular&quot;)، &quot;whole&quot; (true یا false)، &quot;recovery&quot;
+(بدون دادهٔ بازیابی null؛ وگرنه &quot;index&quot;، &quot;verdict&quot;: &quot;not_needed&quot;،
+&quot;repairable&quot; یا &quot;not_repairable&quot;، و برای مجموعهٔ آسیب‌دیده &quot;damaged_slices&quot;،
+&quot;recovery_slices&quot;، &quot;reason&quot; و &quot;not_used&quot;، با متن‌هایش به انگلیسی) و
+&quot;send_again&quot; (null، یا &quot;pieces&quot; و &quot;or_volumes&quot;: null یا {&quot;any&quot;: N, &quot;of&quot;:
+[...]}). هر رشته UTF-8 است: در نامی که نیست، به جای هر بایتی که UTF-8 نیست
+U+FFFD می‌آید، و عضوی با همان کلید و &quot;_hex&quot; در کنارش (&quot;name_hex&quot;) بایت‌های
+نام را به‌صورت شانزده‌شانزدهی دارد. خطایی که بررسی را پایان دهد JSON چاپ
+نمی‌کند، تنها پیامش را در خطای استاندارد.
+
 نمونه‌ها:
   parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
   parvane split holiday.mkv -n 4          ۴ قطعهٔ هم‌اندازه
@@ -429,6 +477,8 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
   parvane join /media/stick/photos.tar.001 --output - | tar x
                                           بررسی و بازکردن از راه لوله
   parvane verify holiday.mkv.003          مجموعه‌ای را که قطعه از آن است می‌سنجد
+  parvane verify --json holiday.mkv.xxh128 | jq .send_again
+                                          آنچه باید خواست، برای یک اسکریپت
   parvane split holiday.mkv -b 700M --recovery 1
                                           با دادهٔ بازیابی برای هر یک قطعهٔ گم‌شده
   parvane repair holiday.mkv.par2         قطعه‌های آسیب‌دیده یا گم‌شده را بازمی‌سازد
@@ -452,6 +502,18 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
     <message>
         <source>%1 Add --force to start anyway.</source>
         <translation>%1 برای آغاز با این حال، --force را بیفزایید.</translation>
+    </message>
+    <message>
+        <source>To make the set whole, please send these pieces again: %1</source>
+        <translation>برای کامل شدن مجموعه، لطفاً این قطعه‌ها را دوباره بفرستید: %1</translation>
+    </message>
+    <message>
+        <source>or any %1 of: %2</source>
+        <translation>یا هر %1 تا از: %2</translation>
+    </message>
+    <message>
+        <source>or instead: %1</source>
+        <translation>یا به جای آن‌ها: %1</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,14 @@ struct TRecoveryStatus
     // Why a repair would refuse (the message it raises); none where it would rebuild every
     // damaged piece. Decided as the repair decides it.
     std::optional<TMessage> Refusal;
+    // Where a repair would refuse for too few recovery slices: the volumes of the set's recovery
+    // data that are not intact here and would make the repair possible, any VolumesEnough of
+    // them (decided as the repair decides, for every choice of that many). They are the volumes
+    // whose names lie beside the index with slices that did not read intact, and those that the
+    // names' layout leaves out between them; a volume that nothing here names is not known.
+    // Empty where none of those would do.
+    std::vector<std::string> VolumesWanted;
+    std::size_t VolumesEnough = 0;
     bool Damaged() const;                           // some piece is damaged or missing
     bool Repairable() const;                        // and repair would rebuild them all
     std::vector<std::string> DamagedPieces() const; // their paths, in order

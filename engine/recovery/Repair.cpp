@@ -461,7 +461,28 @@ struct TRepairPlan
     std::optional<TSolution> Solution;
     std::optional<TMessage> Refusal;
     bool Stopped = false;
+    // The refusal, if any, is the recovery slices' verdict: more of them could change it.
+    bool BySlices = false;
 };
+
+// Whether the recovery slices Available determine the unknown slices of a set of Pieces pieces,
+// as a repair decides it: nothing where they do (Solution then says how), else why not.
+std::optional<TMessage> SlicesVerdict(const std::vector<std::int32_t>& Unknown,
+                                      const std::map<std::uint32_t, par2::TRecoverySliceAt>& Available,
+                                      std::int64_t Pieces, const std::function<bool()>& Stop,
+                                      bool& Stopped, std::optional<TSolution>& Solution)
+{
+    const auto Count = static_cast<std::int64_t>(Unknown.size());
+    const auto Held = static_cast<std::int64_t>(Available.size());
+    if (Count > Held)
+        return NotEnoughRecoveryMessage(Count, Held);
+    if (Count > SolveLimit(Pieces))
+        return TooManySlicesToSolveMessage(Count, Pieces, SolveLimit(Pieces));
+    Solution = Solve(Unknown, Available, Stop, Stopped);
+    if (!Solution && !Stopped)
+        return NotEnoughRecoveryMessage(Count, Held);
+    return std::nullopt;
+}
 
 TRepairPlan PlanRepair(const TSet& Set, const TRecoveryEvents& Events)
 {
@@ -484,19 +505,187 @@ TRepairPlan PlanRepair(const TSet& Set, const TRecoveryEvents& Events)
     std::sort(Plan.Unknown.begin(), Plan.Unknown.end());
     if (Plan.Refusal || Plan.Targets.empty())
         return Plan;
-    const auto Count = static_cast<std::int64_t>(Plan.Unknown.size());
-    const auto Available = static_cast<std::int64_t>(Set.Data.RecoverySlices.size());
-    const auto Pieces = static_cast<std::int64_t>(Set.ByName.size());
-    if (Count > Available) {
-        Plan.Refusal = NotEnoughRecoveryMessage(Count, Available);
-    } else if (Count > SolveLimit(Pieces)) {
-        Plan.Refusal = TooManySlicesToSolveMessage(Count, Pieces, SolveLimit(Pieces));
-    } else {
-        Plan.Solution = Solve(Plan.Unknown, Set.Data.RecoverySlices, Events.Stop, Plan.Stopped);
-        if (!Plan.Solution && !Plan.Stopped)
-            Plan.Refusal = NotEnoughRecoveryMessage(Count, Available);
-    }
+    Plan.Refusal = SlicesVerdict(Plan.Unknown, Set.Data.RecoverySlices,
+                                 static_cast<std::int64_t>(Set.ByName.size()), Events.Stop, Plan.Stopped,
+                                 Plan.Solution);
+    Plan.BySlices = Plan.Refusal.has_value();
     return Plan;
+}
+
+// A volume of the set's recovery data that is not whole here, and the exponents of its recovery
+// slices that are not at hand.
+struct TVolumeWanted
+{
+    std::string Path;
+    std::vector<std::uint32_t> Exponents;
+};
+
+// First and count of a volume of the set SetName by its name SetName.volA+B.par2, and the
+// digits of both as written; nothing for another name or numbers out of range.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> VolumeRange(const std::string& Path,
+                                                                   const std::string& SetName,
+                                                                   std::string& FirstDigits,
+                                                                   std::string& CountDigits)
+{
+    const std::string Prefix = SetName + ".vol";
+    if (!Path.starts_with(Prefix) || !Path.ends_with(par2::Par2Extension))
+        return std::nullopt;
+    const std::string Tag =
+        Path.substr(Prefix.size(), Path.size() - Prefix.size() - std::strlen(par2::Par2Extension));
+    const std::size_t Plus = Tag.find('+');
+    if (Plus == std::string::npos)
+        return std::nullopt;
+    FirstDigits = Tag.substr(0, Plus);
+    CountDigits = Tag.substr(Plus + 1);
+    const auto Number = [](const std::string& Digits) -> std::optional<std::uint32_t> {
+        if (Digits.empty() || Digits.size() > 9 ||
+            !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(std::stoul(Digits));
+    };
+    const auto First = Number(FirstDigits);
+    const auto Count = Number(CountDigits);
+    if (!First || !Count || *Count == 0 || *First + *Count > MaxRecoverySlices)
+        return std::nullopt;
+    return std::pair{*First, *Count};
+}
+
+// The volumes the set's .par2 files name that are not whole here: those beside the index with
+// a slice that did not read intact, and, where their names follow the layout a split writes
+// (par2::VolumeLayout), those it leaves out between them, named in the same digits.
+std::vector<TVolumeWanted> VolumesNotWhole(const TSet& Set)
+{
+    std::vector<TVolumeWanted> Wanted;
+    std::map<std::uint32_t, std::uint32_t> Seen; // first, count
+    std::uint32_t End = 0;
+    std::uint32_t Most = 0;
+    std::string FirstDigits;
+    std::string CountDigits;
+    std::size_t FirstWidth = 0;
+    std::size_t CountWidth = 0;
+    const auto Missing = [&](std::uint32_t First, std::uint32_t Count) {
+        std::vector<std::uint32_t> Exponents;
+        for (std::uint32_t E = First; E < First + Count; ++E)
+            if (Set.Data.RecoverySlices.count(E) == 0)
+                Exponents.push_back(E);
+        return Exponents;
+    };
+    for (const std::string& Path : Set.Par2Files) {
+        const auto Range = VolumeRange(Path, Set.Name, FirstDigits, CountDigits);
+        if (!Range)
+            continue;
+        if (Seen.empty()) {
+            FirstWidth = FirstDigits.size();
+            CountWidth = CountDigits.size();
+        }
+        Seen.emplace(Range->first, Range->second);
+        End = std::max(End, Range->first + Range->second);
+        Most = std::max(Most, Range->second);
+        if (std::vector<std::uint32_t> Exponents = Missing(Range->first, Range->second);
+            !Exponents.empty())
+            Wanted.push_back({Path, std::move(Exponents)});
+    }
+    if (Seen.empty())
+        return Wanted;
+    const std::vector<par2::TVolume> Layout = par2::VolumeLayout(Set.Name, End, Most);
+    const bool Follows = std::all_of(Seen.begin(), Seen.end(), [&](const auto& Volume) {
+        return std::any_of(Layout.begin(), Layout.end(), [&](const par2::TVolume& Laid) {
+            return Laid.First == Volume.first && Laid.Count == Volume.second;
+        });
+    });
+    if (!Follows)
+        return Wanted;
+    const auto Digits = [](std::uint32_t Number, std::size_t Width) {
+        std::string Text = std::to_string(Number);
+        return std::string(Text.size() < Width ? Width - Text.size() : 0, '0') + Text;
+    };
+    for (const par2::TVolume& Laid : Layout)
+        if (std::vector<std::uint32_t> Exponents = Missing(Laid.First, Laid.Count);
+            Seen.count(Laid.First) == 0 && !Exponents.empty())
+            Wanted.push_back({Set.Name + ".vol" + Digits(Laid.First, FirstWidth) + "+" +
+                                  Digits(Laid.Count, CountWidth) + par2::Par2Extension,
+                              std::move(Exponents)});
+    std::sort(Wanted.begin(), Wanted.end(),
+              [](const TVolumeWanted& A, const TVolumeWanted& B) { return A.Exponents < B.Exponents; });
+    return Wanted;
+}
+
+// Which of the volumes not whole here would make the repair that Plan refuses possible, any
+// Enough of them: the fewest for which every choice of that many passes the repair's own
+// verdict, where the choices are few enough to try each; else the fewest in order, largest
+// first, that pass together. Stopped when Stop said so.
+void FindVolumesWanted(const TSet& Set, const TRepairPlan& Plan, const std::function<bool()>& Stop,
+                       bool& Stopped, TRecoveryStatus& Status)
+{
+    if (!Plan.BySlices)
+        return;
+    std::vector<TVolumeWanted> Volumes = VolumesNotWhole(Set);
+    const auto Pieces = static_cast<std::int64_t>(Set.ByName.size());
+    const auto Passes = [&](const std::vector<std::size_t>& Chosen) {
+        std::map<std::uint32_t, par2::TRecoverySliceAt> Available = Set.Data.RecoverySlices;
+        for (const std::size_t V : Chosen)
+            for (const std::uint32_t E : Volumes[V].Exponents)
+                Available.emplace(E, par2::TRecoverySliceAt{Volumes[V].Path, 0});
+        std::optional<TSolution> Solution;
+        return !SlicesVerdict(Plan.Unknown, Available, Pieces, Stop, Stopped, Solution) && !Stopped;
+    };
+    std::vector<std::size_t> All(Volumes.size());
+    for (std::size_t V = 0; V < All.size(); ++V)
+        All[V] = V;
+    if (Volumes.empty() || !Passes(All))
+        return;
+    // A choice is tried with one inversion of as many rows as unknowns: the budget bounds that
+    // work, so that a verify of a large set does not try choices for minutes.
+    const double Unknowns = static_cast<double>(Plan.Unknown.size());
+    const double Tries = std::max(1.0, std::min(256.0, 2.0e9 / (Unknowns * Unknowns * Unknowns + 1)));
+    for (std::size_t Enough = 1; Enough <= Volumes.size(); ++Enough) {
+        double Choices = 1;
+        for (std::size_t K = 0; K < Enough; ++K)
+            Choices = Choices * static_cast<double>(Volumes.size() - K) / static_cast<double>(K + 1);
+        if (Choices > Tries)
+            break;
+        // Every choice of Enough volumes, in order.
+        std::vector<std::size_t> Chosen(All.begin(), All.begin() + static_cast<std::ptrdiff_t>(Enough));
+        bool Every = true;
+        for (;;) {
+            if (!Passes(Chosen)) {
+                Every = false;
+                break;
+            }
+            std::size_t K = Enough;
+            while (K > 0 && Chosen[K - 1] == Volumes.size() - Enough + K - 1)
+                --K;
+            if (K == 0)
+                break;
+            ++Chosen[K - 1];
+            for (std::size_t J = K; J < Enough; ++J)
+                Chosen[J] = Chosen[J - 1] + 1;
+        }
+        if (Stopped)
+            return;
+        if (Every) {
+            for (const TVolumeWanted& Volume : Volumes)
+                Status.VolumesWanted.push_back(Volume.Path);
+            Status.VolumesEnough = Enough;
+            return;
+        }
+    }
+    std::vector<std::size_t> BySize = All;
+    std::stable_sort(BySize.begin(), BySize.end(), [&](std::size_t A, std::size_t B) {
+        return Volumes[A].Exponents.size() > Volumes[B].Exponents.size();
+    });
+    std::vector<std::size_t> Chosen;
+    for (const std::size_t V : BySize) {
+        Chosen.push_back(V);
+        if (Passes(Chosen))
+            break;
+        if (Stopped)
+            return;
+    }
+    std::sort(Chosen.begin(), Chosen.end());
+    for (const std::size_t V : Chosen)
+        Status.VolumesWanted.push_back(Volumes[V].Path);
+    Status.VolumesEnough = Chosen.size();
 }
 
 TRecoveryStatus StatusOf(const TSet& Set, const TRepairPlan& Plan)
@@ -757,7 +946,10 @@ TRecoveryStatus CheckRecoverySet(const std::string& SetFile, const TRecoveryEven
         const TRepairPlan Plan = PlanRepair(Set, Events);
         if (Plan.Stopped)
             return TRecoveryStatus{};
-        return StatusOf(Set, Plan);
+        TRecoveryStatus Status = StatusOf(Set, Plan);
+        bool Stopped = false;
+        FindVolumesWanted(Set, Plan, Events.Stop, Stopped, Status);
+        return Stopped ? TRecoveryStatus{} : Status;
     });
 }
 

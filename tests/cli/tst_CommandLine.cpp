@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
@@ -177,6 +180,10 @@ private Q_SLOTS:
     void joinHelpers();
     void joinWithoutRepairInPlace_data();
     void joinWithoutRepairInPlace();
+    void verifyTellsWhatMakesTheSetWhole_data();
+    void verifyTellsWhatMakesTheSetWhole();
+    void verifyShowsNamesOfTheRecoveryDataEscaped_data();
+    void verifyShowsNamesOfTheRecoveryDataEscaped();
 
 private:
     // With Window, on Qt's offscreen platform: the window's start-up sees the arguments first.
@@ -634,16 +641,18 @@ void tst_CommandLine::verify_data()
 
     const QString ChecksumFile = u"out/f.bin.xxh128"_s;
     const QByteArray Whole("f.bin.001: OK\nf.bin.002: OK\nf.bin.003: OK\n");
-    const QByteArray Damaged("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n");
+    // A damaged set ends with what to ask for.
+    const QByteArray Ask("\nTo make the set whole, please send these pieces again: f.bin.002\n");
+    const QByteArray Damaged("f.bin.001: OK\nf.bin.002: FAILED\nf.bin.003: OK\n" + Ask);
     QTest::newRow("a whole set") << ChecksumFile << TDamage::None << Whole << 0;
     QTest::newRow("a damaged piece") << ChecksumFile << TDamage::FlipByte << Damaged << 1;
     QTest::newRow("a missing piece")
         << ChecksumFile << TDamage::Remove
-        << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n") << 1;
+        << QByteArray("f.bin.001: OK\nf.bin.002: MISSING\nf.bin.003: OK\n" + Ask) << 1;
     // Never opened: it would wait for a writer for ever.
     QTest::newRow("a pipe for a piece")
         << ChecksumFile << TDamage::Fifo
-        << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n") << 1;
+        << QByteArray("f.bin.001: OK\nf.bin.002: FAILED open or read\nf.bin.003: OK\n" + Ask) << 1;
     // Any piece finds the checksum file beside it.
     QTest::newRow("a whole set, from its first piece")
         << u"out/f.bin.001"_s << TDamage::None << Whole << 0;
@@ -751,6 +760,9 @@ void tst_CommandLine::usageErrors_data()
         << QStringList{u"split"_s, u"-"_s, u"-b"_s, u"4K"_s, u"--name=out/x"_s}
         << u"invalid name 'out/x': give a file name without a folder; the folder goes in --output"_s
         << false;
+    QTest::newRow("--json with split")
+        << QStringList{u"split"_s, u"f.bin"_s, u"-b"_s, u"4K"_s, u"--json"_s}
+        << u"option '--json' does not go with split"_s << false;
     QTest::newRow("--name with verify") << QStringList{u"verify"_s, u"x.xxh128"_s, u"--name=x"_s}
                                         << u"option '--name' does not go with verify"_s << false;
     QTest::newRow("join instructions for a join")
@@ -1462,6 +1474,8 @@ void tst_CommandLine::bashCompletion_data()
         << QStringList{u"1.5K"_s, u"1.5KiB"_s, u"1.5KB"_s};
     QTest::newRow("units after =") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"="_s, u"4t"_s}
                                    << QStringList{u"4T"_s, u"4TiB"_s};
+    QTest::newRow("options of verify")
+        << QStringList{u"verify"_s, u"--"_s} << QStringList{u"--json"_s, u"--help"_s};
     QTest::newRow("the sets first for verify") << QStringList{u"verify"_s, u""_s} << Sets;
     QTest::newRow("the sets first for join")
         << QStringList{u"join"_s, u"g"_s}
@@ -2132,6 +2146,208 @@ void tst_CommandLine::joinWithoutRepairInPlace()
     QCOMPARE(Set.entryList(QDir::Files | QDir::Hidden), Names);
     for (const QString& Name : Names)
         QCOMPARE(Read(u"out/"_s + Name), Before[Name]);
+}
+
+void tst_CommandLine::verifyTellsWhatMakesTheSetWhole_data()
+{
+    QTest::addColumn<QString>("Share");
+    QTest::addColumn<QStringList>("Removed");
+    QTest::addColumn<QStringList>("Flipped");
+    QTest::addColumn<QString>("Given");
+    QTest::addColumn<QByteArray>("Said"); // after the pieces' lines and a blank one
+
+    // 100,000 bytes in five pieces of 20,000; 2pieces writes vol0+1 to vol3+1, a slice each, two
+    // a piece; 3 writes vol0+1, vol1+2, vol3+2, vol5+2, vol7+2, three slices a piece.
+    const QString ChecksumFile = u"out/f.bin.xxh128"_s;
+    const auto Ask = [](const char* Pieces, const char* Volumes = nullptr) -> QByteArray {
+        return QByteArray("To make the set whole, please send these pieces again: ") + Pieces + "\n" +
+               (Volumes ? QByteArray(Volumes) + "\n" : QByteArray());
+    };
+    QTest::newRow("any of the volumes the names leave out would do")
+        << u"2pieces"_s
+        << QStringList{u"f.bin.002"_s, u"f.bin.vol0+1.par2"_s, u"f.bin.vol1+1.par2"_s,
+                       u"f.bin.vol2+1.par2"_s}
+        << QStringList{} << ChecksumFile
+        << Ask("f.bin.002", "or any 1 of: f.bin.vol0+1.par2, f.bin.vol1+1.par2, f.bin.vol2+1.par2");
+    QTest::newRow("every volume left out is needed")
+        << u"2pieces"_s
+        << QStringList{u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.vol1+1.par2"_s, u"f.bin.vol2+1.par2"_s}
+        << QStringList{} << ChecksumFile
+        << Ask("f.bin.002, f.bin.003", "or instead: f.bin.vol1+1.par2, f.bin.vol2+1.par2");
+    QTest::newRow("a damaged volume is asked for again")
+        << u"2pieces"_s << QStringList{u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.vol1+1.par2"_s}
+        << QStringList{u"f.bin.vol0+1.par2"_s} << ChecksumFile
+        << Ask("f.bin.002, f.bin.003", "or instead: f.bin.vol0+1.par2, f.bin.vol1+1.par2");
+    QTest::newRow("volumes of two slices, any two of three")
+        << u"3"_s
+        << QStringList{u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.vol1+2.par2"_s, u"f.bin.vol3+2.par2"_s,
+                       u"f.bin.vol5+2.par2"_s}
+        << QStringList{} << ChecksumFile
+        << Ask("f.bin.002, f.bin.003",
+               "or any 2 of: f.bin.vol1+2.par2, f.bin.vol3+2.par2, f.bin.vol5+2.par2");
+    QTest::newRow("checked by the recovery data alone")
+        << u"2pieces"_s
+        << QStringList{u"f.bin.xxh128"_s, u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.vol2+1.par2"_s}
+        << QStringList{} << u"out/f.bin.par2"_s
+        << Ask("f.bin.002, f.bin.003", "or instead: f.bin.vol2+1.par2");
+    // Nothing here names a last volume that is gone, nor more than the split wrote.
+    QTest::newRow("a last volume gone is not known")
+        << u"2pieces"_s << QStringList{u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.vol3+1.par2"_s}
+        << QStringList{} << ChecksumFile << Ask("f.bin.002, f.bin.003");
+    QTest::newRow("more damage than the recovery data was made for")
+        << u"2pieces"_s << QStringList{u"f.bin.002"_s, u"f.bin.003"_s, u"f.bin.004"_s} << QStringList{}
+        << ChecksumFile << Ask("f.bin.002, f.bin.003, f.bin.004");
+    QTest::newRow("a set that can be repaired here needs nothing")
+        << u"2pieces"_s << QStringList{u"f.bin.002"_s} << QStringList{} << ChecksumFile << QByteArray();
+}
+
+// A damaged set that cannot be repaired here ends with the pieces to ask for and the volumes
+// that would do instead; --json says the same. Each choice of volumes said to do, brought
+// back, lets the repair rebuild the set.
+void tst_CommandLine::verifyTellsWhatMakesTheSetWhole()
+{
+    QFETCH(QString, Share);
+    QFETCH(QStringList, Removed);
+    QFETCH(QStringList, Flipped);
+    QFETCH(QString, Given);
+    QFETCH(QByteArray, Said);
+
+    Write(u"f.bin"_s, Pattern(RecoveryFileSize, 0));
+    QCOMPARE(Run({u"split"_s, u"f.bin"_s, u"--size=20000"_s, u"--output=out"_s, u"--recovery"_s, Share})
+                 .Status,
+             0);
+    QMap<QString, QByteArray> Original;
+    for (const QString& Name : QDir(Path(u"out"_s)).entryList(QDir::Files))
+        Original[Name] = Read(u"out/"_s + Name);
+    for (const QString& Name : Removed)
+        QVERIFY(QFile::remove(Path(u"out/"_s + Name)));
+    for (const QString& Name : Flipped) {
+        QByteArray Bytes = Original[Name];
+        Bytes[Bytes.size() / 2] = static_cast<char>(~Bytes[Bytes.size() / 2]);
+        Write(u"out/"_s + Name, Bytes);
+    }
+    QMap<QString, QByteArray> Damaged;
+    for (const QString& Name : QDir(Path(u"out"_s)).entryList(QDir::Files))
+        Damaged[Name] = Read(u"out/"_s + Name);
+
+    const TRun Verified = Run({u"verify"_s, Given});
+    QCOMPARE(Verified.Status, 1);
+    const qsizetype Blank = Verified.Out.indexOf("\n\n");
+    QCOMPARE(Blank < 0 ? QByteArray() : Verified.Out.mid(Blank + 2), Said);
+
+    // The same in the JSON, and nothing else on standard output.
+    const TRun Json = Run({u"verify"_s, u"--json"_s, Given});
+    QCOMPARE(Json.Status, 1);
+    QCOMPARE(Json.Err, QByteArray());
+    QJsonParseError Error;
+    const QJsonObject Result = QJsonDocument::fromJson(Json.Out, &Error).object();
+    QVERIFY2(Error.error == QJsonParseError::NoError, Json.Out.constData());
+    QCOMPARE(Result[u"whole"_s].toBool(true), false);
+    QCOMPARE(Result[u"recovery"_s][u"verdict"_s].toString(),
+             Said.isEmpty() ? u"repairable"_s : u"not_repairable"_s);
+    const auto Names = [](const QJsonValue& List) {
+        QStringList Found;
+        for (const QJsonValue& Item : List.toArray())
+            Found << Item[u"name"_s].toString();
+        return Found.join(u", "_s);
+    };
+    const QStringList Lines = QString::fromUtf8(Said).split(u'\n', Qt::SkipEmptyParts);
+    const QJsonValue Again = Result[u"send_again"_s];
+    QCOMPARE(Again.isNull(), Lines.isEmpty());
+    if (!Lines.isEmpty())
+        QCOMPARE(Names(Again[u"pieces"_s]), Lines[0].section(u": "_s, 1));
+    QCOMPARE(Again[u"or_volumes"_s].isObject(), Lines.size() > 1);
+    if (Lines.size() < 2)
+        return;
+    const QStringList Volumes = Lines[1].section(u": "_s, 1).split(u", "_s);
+    QCOMPARE(Names(Again[u"or_volumes"_s][u"of"_s]), Volumes.join(u", "_s));
+    const uint Enough = Lines[1].startsWith(u"or instead"_s) ? uint(Volumes.size())
+                                                             : Lines[1].section(u' ', 2, 2).toUInt();
+    QCOMPARE(Again[u"or_volumes"_s][u"any"_s].toInt(), int(Enough));
+
+    // Every choice of Enough of them, brought back to the damaged set, is enough to repair it.
+    const qsizetype Count = Volumes.size();
+    for (quint32 Choice = 0; Choice < (1u << Count); ++Choice) {
+        if (qPopulationCount(Choice) != Enough)
+            continue;
+        for (const QString& Name : QDir(Path(u"out"_s)).entryList(QDir::Files))
+            QVERIFY(QFile::remove(Path(u"out/"_s + Name)));
+        for (auto It = Damaged.cbegin(); It != Damaged.cend(); ++It)
+            Write(u"out/"_s + It.key(), It.value());
+        for (qsizetype V = 0; V < Count; ++V)
+            if (Choice & (1u << V))
+                Write(u"out/"_s + Volumes[V], Original[Volumes[V]]);
+        const TRun Repaired = Run({u"repair"_s, u"out/f.bin.par2"_s});
+        QVERIFY2(Repaired.Status == 0, Repaired.Err.constData());
+        for (int Number = 1; Number <= 5; ++Number) {
+            const QString Piece = u"f.bin.%1"_s.arg(Number, 3, 10, QChar(u'0'));
+            QCOMPARE(Read(u"out/"_s + Piece), Original[Piece]);
+        }
+    }
+}
+
+void tst_CommandLine::verifyShowsNamesOfTheRecoveryDataEscaped_data()
+{
+    QTest::addColumn<QString>("Printf"); // the name as printf writes it
+    QTest::addColumn<QByteArray>("Name");
+    QTest::addColumn<QByteArray>("Shown"); // as verify's lines show it
+
+    // (A backslash makes no piece of a set in its recovery data, where it is a folder's
+    // separator on Windows.)
+    QTest::newRow("a new line, a quote and a control character")
+        << u"n\\nl\"q\\001.bin"_s << QByteArray("n\nl\"q\x01.bin") << QByteArray("\\n\\nl\"q\x01.bin");
+    QTest::newRow("bytes that are no UTF-8")
+        << u"caf\\351.bin"_s << QByteArray("caf\xe9.bin") << QByteArray("caf\xe9.bin");
+}
+
+// Names from a set's recovery data are outside input: verify's lines show them as the checksum
+// file's names (`xxhsum -c`), and --json gives each as a valid JSON string, with the bytes of a
+// name that is no UTF-8 beside it.
+void tst_CommandLine::verifyShowsNamesOfTheRecoveryDataEscaped()
+{
+    QFETCH(QString, Printf);
+    QFETCH(QByteArray, Name);
+    QFETCH(QByteArray, Shown);
+
+    Write(u"in.bin"_s, Pattern(RecoveryFileSize, 0));
+    const QString Script = u"name=$(printf '%1'); "_s.arg(Printf);
+    const auto Cleanup = qScopeGuard([&] { Shell(Script + uR"(rm -f -- "$name"*)"_s); });
+    const TRun Split = Shell(Script + uR"(mv in.bin "$name" &&
+        "$0" split "$name" --size=20000 --recovery=1piece >/dev/null &&
+        mv -- "$name.xxh128" kept && rm -- "$name.002" "$name.vol0+1.par2")"_s);
+    QCOMPARE(Split.Err, QByteArray());
+    QCOMPARE(Split.Status, 0);
+
+    const TRun Verified = Shell(Script + uR"("$0" verify "$name.par2")"_s);
+    QCOMPARE(Verified.Status, 1);
+    QCOMPARE(Verified.Out, Shown + ".001: OK\n" + Shown + ".002: MISSING\n" + Shown + ".003: OK\n" +
+                               Shown + ".004: OK\n" + Shown + ".005: OK\n\n" +
+                               "To make the set whole, please send these pieces again: " + Shown +
+                               ".002\nor instead: " + Shown + ".vol0+1.par2\n");
+
+    const TRun Json = Shell(Script + uR"("$0" verify --json "$name.par2")"_s);
+    QCOMPARE(Json.Status, 1);
+    QJsonParseError Error;
+    const QJsonObject Result = QJsonDocument::fromJson(Json.Out, &Error).object();
+    QVERIFY2(Error.error == QJsonParseError::NoError, Json.Out.constData());
+    const QJsonArray Pieces = Result[u"pieces"_s].toArray();
+    QCOMPARE(Pieces.size(), 5);
+    const QByteArray Second = Name + ".002";
+    const bool Utf8 = QString::fromUtf8(Second).toUtf8() == Second;
+    QCOMPARE(Pieces[1][u"name"_s].toString(), QString::fromUtf8(Second));
+    QCOMPARE(Pieces[1][u"state"_s].toString(), u"missing"_s);
+    QCOMPARE(Pieces[1][u"name_hex"_s].toString(),
+             Utf8 ? QString() : QString::fromLatin1(Second.toHex()));
+    QCOMPARE(Result[u"send_again"_s][u"pieces"_s][0][u"name"_s].toString(), QString::fromUtf8(Second));
+
+    // By the checksum file, a piece that is no regular file is named as its line names it (in a
+    // message, bytes that are no UTF-8 show as U+FFFD).
+    const TRun Fifo = Shell(Script + uR"(mv kept "$name.xxh128" && mkfifo -- "$name.002" &&
+        "$0" verify "$name.xxh128")"_s);
+    QCOMPARE(Fifo.Status, 1);
+    const QByteArray Said =
+        "parvane: Piece '" + QString::fromUtf8(Shown).toUtf8() + ".002' is not a regular file.\n";
+    QVERIFY2(Fifo.Err.startsWith(Said), Fifo.Err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
