@@ -38,6 +38,7 @@ enum class TOptionId {
     Force,
     Concat,
     NoRepairInPlace,
+    Resume,
     Memory,
     Help,
     Version
@@ -72,6 +73,7 @@ constexpr TOptionRule Options[] = {
     {"--force", TOptionId::Force, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--no-repair-in-place", TOptionId::NoRepairInPlace, false, Bit(TCommand::Join)},
+    {"--resume", TOptionId::Resume, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
     {"-h", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
@@ -115,6 +117,9 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::NoRepairInPlace:
         Into.NoRepairInPlace = true;
+        break;
+    case TOptionId::Resume:
+        Into.Resume = true;
         break;
     case TOptionId::Help:
         Into.Help = true;

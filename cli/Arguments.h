@@ -40,6 +40,8 @@ struct TArguments
     bool Concat = false;
     // (join) a rebuilt piece goes into the joined file only, never into the set's folder.
     bool NoRepairInPlace = false;
+    // (split, join) go on where an earlier split or join of the same output stopped.
+    bool Resume = false;
     bool Help = false;
     bool Version = false;
 };

@@ -143,11 +143,11 @@
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -206,6 +206,8 @@ Options:
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
                        joined file only, never into the set&apos;s folder
+      --resume         (split, join) go on where an earlier split or join of
+                       the same file stopped instead of starting over
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -260,6 +262,13 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+With --resume, a split or join that stopped (cancelled, failed or interrupted)
+goes on where it stopped. What it left is checked before it is used: a split&apos;s
+whole pieces against the input&apos;s bytes, a joined file&apos;s NAME.part piece by
+piece against the set&apos;s checksum file or, without one, against the pieces.
+Whatever does not check is written again, and the result is the same as that of
+a run that did not stop. With nothing to go on with, it runs as usual.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -289,11 +298,11 @@ Exit status:
         <translation>Aufruf: parvane [DATEI]...
   oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--sha256] [--recovery=PROZENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
-                           [--no-repair-in-place]
+                           [--no-repair-in-place] [--resume]
   oder: parvane verify PRÜFSUMMENDATEI|TEIL
   oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
 Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
@@ -359,6 +368,9 @@ Optionen:
       --no-repair-in-place  (join) ein beschädigtes oder fehlendes Teil nur in
                        die zusammengefügte Datei wiederherstellen, nie in den
                        Ordner des Satzes
+      --resume         (split, join) dort weitermachen, wo ein früheres
+                       Teilen oder Zusammenfügen derselben Datei stehen blieb,
+                       statt von vorn zu beginnen
   -h, --help           diese Hilfe anzeigen und beenden
       --version        Versionsinformation ausgeben und beenden
 
@@ -416,6 +428,15 @@ Ein wiederhergestelltes Teil wird in den Ordner des Satzes geschrieben. Wo in
 diesen Ordner nicht geschrieben werden kann (eine Disc, ein schreibgeschützter
 Mount, keine Berechtigung), oder mit --no-repair-in-place, gehen seine Bytes nur
 in die zusammengefügte Datei, und der Satz bleibt, wie er ist.
+
+Mit --resume macht ein Teilen oder Zusammenfügen, das stehen blieb (abgebrochen,
+fehlgeschlagen oder unterbrochen), dort weiter, wo es aufhörte. Was es
+hinterließ, wird geprüft, bevor es verwendet wird: die ganzen Teile eines
+Teilens gegen die Bytes der Eingabe, die NAME.part einer zusammengefügten Datei
+Teil für Teil gegen die Prüfsummendatei des Satzes oder, ohne eine, gegen die
+Teile. Was nicht stimmt, wird neu geschrieben, und das Ergebnis ist dasselbe wie
+das eines Laufs, der nicht stehen blieb. Gibt es nichts fortzusetzen, läuft es
+wie gewohnt.
 
 Beispiele:
   parvane split holiday.mkv -b 700M       Teile von 700 MiB neben der Datei
@@ -935,6 +956,10 @@ Rückgabewert:
 <context>
     <name>TJoinPage</name>
     <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>Dort weitermachen, wo es aufgehört hat (Teil %1 von %2)?</translation>
+    </message>
+    <message>
         <source>Processing file %1</source>
         <translation>Verarbeite Datei %1</translation>
     </message>
@@ -1024,6 +1049,10 @@ Rückgabewert:
 </context>
 <context>
     <name>TSplitPage</name>
+    <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>Dort weitermachen, wo es aufgehört hat (Teil %1 von %2)?</translation>
+    </message>
     <message>
         <source>Creating file %1</source>
         <translation>Erstelle Datei %1</translation>

@@ -143,11 +143,11 @@
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   or:  parvane verify CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -206,6 +206,8 @@ Options:
                        are, even when they are not one whole set of pieces
       --no-repair-in-place  (join) rebuild a damaged or missing piece into the
                        joined file only, never into the set&apos;s folder
+      --resume         (split, join) go on where an earlier split or join of
+                       the same file stopped instead of starting over
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -260,6 +262,13 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+With --resume, a split or join that stopped (cancelled, failed or interrupted)
+goes on where it stopped. What it left is checked before it is used: a split&apos;s
+whole pieces against the input&apos;s bytes, a joined file&apos;s NAME.part piece by
+piece against the set&apos;s checksum file or, without one, against the pieces.
+Whatever does not check is written again, and the result is the same as that of
+a run that did not stop. With nothing to go on with, it runs as usual.
+
 Examples:
   parvane split holiday.mkv -b 700M       pieces of 700 MiB beside the file
   parvane split holiday.mkv -n 4          4 pieces of one size
@@ -289,11 +298,11 @@ Exit status:
         <translation>کاربرد: parvane [FILE]...
   یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   یا:  parvane verify CHECKSUMFILE|PIECE
   یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
@@ -352,6 +361,8 @@ Exit status:
                        حتی اگر یک مجموعهٔ کامل از قطعه‌ها نباشند
       --no-repair-in-place  (join) بازسازی قطعهٔ آسیب‌دیده یا گم‌شده تنها در
                        فایل پیوندشده، هرگز در پوشهٔ مجموعه
+      --resume         (split, join) ادامه از جایی که تقسیم یا پیوند پیشینِ
+                       همان فایل متوقف شد، به جای آغاز دوباره
   -h, --help           نمایش این راهنما و خروج
       --version        نمایش اطلاعات نسخه و خروج
 
@@ -403,6 +414,13 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
 قطعهٔ بازسازی‌شده در پوشهٔ مجموعه نوشته می‌شود. جایی که در آن پوشه نمی‌توان
 نوشت (یک دیسک، یک mount فقط‌خواندنی، نبود اجازه)، یا با --no-repair-in-place،
 بایت‌های آن تنها به فایل پیوندشده می‌روند و مجموعه همان‌گونه که هست می‌ماند.
+
+با --resume، تقسیم یا پیوندی که متوقف شده (لغوشده، ناموفق یا قطع‌شده) از جایی
+که ایستاد ادامه می‌یابد. آنچه به جا گذاشته پیش از به‌کارگیری بررسی می‌شود:
+قطعه‌های کامل یک تقسیم در برابر بایت‌های ورودی، و NAME.part یک پیوند قطعه به
+قطعه در برابر فایل چک‌سام مجموعه یا، اگر نباشد، در برابر خود قطعه‌ها. هر آنچه
+درست درنیاید دوباره نوشته می‌شود و نتیجه همان نتیجهٔ اجرایی است که متوقف نشده.
+اگر چیزی برای ادامه نباشد، مانند همیشه اجرا می‌شود.
 
 نمونه‌ها:
   parvane split holiday.mkv -b 700M       قطعه‌های ۷۰۰ MiB کنار فایل
@@ -920,6 +938,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
 <context>
     <name>TJoinPage</name>
     <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>از جایی که متوقف شد ادامه داده شود (قطعهٔ %1 از %2)؟</translation>
+    </message>
+    <message>
         <source>Processing file %1</source>
         <translation>پردازش فایل %1</translation>
     </message>
@@ -1009,6 +1031,10 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
 </context>
 <context>
     <name>TSplitPage</name>
+    <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>از جایی که متوقف شد ادامه داده شود (قطعهٔ %1 از %2)؟</translation>
+    </message>
     <message>
         <source>Creating file %1</source>
         <translation>ساختن فایل %1</translation>

@@ -25,6 +25,7 @@
 #include "Messages.h"
 #include "PageDialogs.h"
 #include "PieceSet.h"
+#include "Resume.h"
 #include "Translations.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -118,6 +119,18 @@ QStringList PiecesNotListed(QStringList Pieces, const QTreeWidget* List)
     const QStringList Listed = ListItemCaptions(List);
     Pieces.removeIf([&Listed](const QString& Piece) { return Listed.contains(Piece); });
     return Pieces;
+}
+
+// A join into the same file that stopped and kept its bytes goes on where it stopped when the
+// user agrees (Yes, the default); the join checks the kept bytes before it takes any of them.
+bool AskToResumeJoin(const std::string& OutputPath, const std::vector<std::string>& Files)
+{
+    const std::optional<parvane::TResumePoint> Point = parvane::JoinResumePoint(OutputPath, Files);
+    return Point && ConfirmDlg(QCoreApplication::translate("TJoinPage",
+                                                           "Continue where it stopped (piece %1 of %2)?")
+                                   .arg(Point->Piece)
+                                   .arg(Point->Count),
+                               QMessageBox::Yes);
 }
 
 } // namespace
@@ -347,6 +360,7 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
+            Splitter.Resume = AskToResumeJoin(OutputPath, Files);
             parvane::JoinWithRepair(
                 Splitter, SetFile,
                 {[&] {
