@@ -33,8 +33,9 @@ constexpr std::int32_t BufferSize = 1024;
 enum class TOperation { Split, Join };
 // Where the first run stops: inside the third piece; at the end of the second, before the
 // third begins; inside the third, then once more while the resumed run checks what is kept;
-// killed outright inside the third.
-enum class TStop { InPiece, BetweenPieces, DuringCheck, Killed };
+// killed outright inside the third; failed at a third piece damaged then, mended since (a join
+// against its checksum file).
+enum class TStop { InPiece, BetweenPieces, DuringCheck, Killed, Failed };
 
 struct TCase
 {
@@ -146,6 +147,14 @@ protected:
             ASSERT_NE(Report.find("status 9]"), std::string::npos) << Report;
             break;
         }
+        case TStop::Failed: {
+            const std::string Third = ReadFile(Pieces[2]);
+            WriteAt(Pieces[2], 100, static_cast<char>(Third[100] ^ 1));
+            EXPECT_THROW(Run(false, {}), EPieceError);
+            EXPECT_EQ(FileSize(parvane::KeptJoinPart(Output)), 2 * PieceSize);
+            WriteFile(Pieces[2], Third);
+            break;
+        }
         }
         if (GetParam().Stop == TStop::DuringCheck)
             Run(true,
@@ -210,6 +219,7 @@ constexpr TCase Cases[] = {
     {"JoinBetweenPieces", TOperation::Join, TStop::BetweenPieces, true, -1},
     {"JoinDuringCheck", TOperation::Join, TStop::DuringCheck, false, -1},
     {"JoinKilled", TOperation::Join, TStop::Killed, true, -1},
+    {"JoinFailed", TOperation::Join, TStop::Failed, true, -1},
     {"JoinFirstPieceDamaged", TOperation::Join, TStop::InPiece, true, 10},
     {"JoinFirstPieceDamagedPlain", TOperation::Join, TStop::InPiece, false, 10},
     {"JoinSecondPieceDamagedPlain", TOperation::Join, TStop::BetweenPieces, false, PieceSize + 500},
