@@ -325,9 +325,9 @@ void TFileSplitter::Split()
         if (Recovery)
             Recovery->BeginPiece(Number - 1);
         std::int64_t Written = 0;
-        if (KeptWhole)
+        if (KeptWhole) {
             Written = HearKeptPiece(PieceStart, Expected);
-        else {
+        } else {
             Copier.Clone(Expected, Number == Count);
             Written = Copier
                           .Copy(Expected,
