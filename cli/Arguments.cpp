@@ -39,6 +39,7 @@ enum class TOptionId {
     Concat,
     NoRepairInPlace,
     Json,
+    Resume,
     Memory,
     Help,
     Version
@@ -74,6 +75,7 @@ constexpr TOptionRule Options[] = {
     {"--concat", TOptionId::Concat, false, Bit(TCommand::Join)},
     {"--no-repair-in-place", TOptionId::NoRepairInPlace, false, Bit(TCommand::Join)},
     {"--json", TOptionId::Json, false, Bit(TCommand::Verify)},
+    {"--resume", TOptionId::Resume, false, Bit(TCommand::Split) | Bit(TCommand::Join)},
     {"--help", TOptionId::Help, false, 0},
     {"-h", TOptionId::Help, false, 0},
     {"--version", TOptionId::Version, false, 0},
@@ -120,6 +122,8 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::Json:
         Into.Json = true;
+    case TOptionId::Resume:
+        Into.Resume = true;
         break;
     case TOptionId::Help:
         Into.Help = true;

@@ -41,6 +41,8 @@ struct TArguments
     // (join) a rebuilt piece goes into the joined file only, never into the set's folder.
     bool NoRepairInPlace = false;
     bool Json = false; // verify: the result as JSON
+    // (split, join) go on where an earlier split or join of the same output stopped.
+    bool Resume = false;
     bool Help = false;
     bool Version = false;
 };

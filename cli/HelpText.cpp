@@ -10,11 +10,11 @@ namespace {
 constexpr const char* Help = PARVANE_TEXT("CommandLine", R"(Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -77,6 +77,8 @@ Options:
                        joined file only, never into the set's folder
       --json           (verify) print the result as one JSON object, for
                        scripts, in place of the lines
+      --resume         (split, join) go on where an earlier split or join of
+                       the same file stopped instead of starting over
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -137,6 +139,13 @@ A rebuilt piece is written into the set's folder. Where that folder cannot be
 written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
+
+With --resume, a split or join that stopped (cancelled, failed or interrupted)
+goes on where it stopped. What it left is checked before it is used: a split's
+whole pieces against the input's bytes, a joined file's NAME.part piece by
+piece against the set's checksum file or, without one, against the pieces.
+Whatever does not check is written again, and the result is the same as that of
+a run that did not stop. With nothing to go on with, it runs as usual.
 
 A verify of a damaged set that cannot be repaired here ends with what would
 make it whole, in lines to paste into a message to the sender: the pieces to

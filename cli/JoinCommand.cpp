@@ -132,6 +132,7 @@ int JoinCommand(const TArguments& Arguments)
     TFileSplitter Splitter;
     Splitter.JoinAsListed = Arguments.Concat;
     Splitter.RecoveryMemory = MemoryBudget(Arguments);
+    Splitter.Resume = Arguments.Resume;
     // What the join kept, as the rule leaves it, whichever step ran last.
     struct TKeptGuard
     {

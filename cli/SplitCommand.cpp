@@ -284,6 +284,7 @@ int SplitCommand(const TArguments& Arguments)
     Splitter.WriteJoinScripts = Arguments.JoinHelpers;
     Splitter.RecoveryMemory = Memory;
     Splitter.WriteSha256 = Arguments.Sha256;
+    Splitter.Resume = Arguments.Resume;
     Splitter.SetOutputDir(Dir);
     // What the recovery data will cost and buy, said before any piece is written; a plan that
     // cannot be is refused as the split would refuse it.

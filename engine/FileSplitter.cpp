@@ -24,6 +24,7 @@
 #include "Messages.h"
 #include "PieceSet.h"
 #include "RecoveryWriter.h"
+#include "Resume.h"
 #include "SizeTables.h"
 
 namespace fs = parvane::fs;
@@ -236,6 +237,9 @@ void TFileSplitter::Split()
     std::vector<TChecksumEntry> Checksums;
     const std::string Sha256Path = ChecksumFileFor(OutputDir, FileName, Sha256);
     std::vector<TChecksumEntry> Sha256Sums;
+    // Only a set that an earlier split left unfinished is gone on with: asked before this split
+    // puts its own mark there.
+    const bool Resuming = Resume && parvane::SplitLeftUnfinished(ChecksumPath);
     TUnfinishedSetMark Unfinished(ChecksumPath);
     const auto InputChanged = [&] {
         return Input.Length() != Size || Input.Stamp() != InputStamp || !Input.IsStillAt(FileName);
@@ -263,40 +267,84 @@ void TFileSplitter::Split()
     if (ShaWhole)
         ShaWhole->Start(Input);
     std::vector<std::string> PieceNames;
+    // A piece that a resumed split keeps is not copied, but all that hears the copy hears its
+    // bytes, read back from the input, in the steps a copy would take.
+    const auto HearKeptPiece = [&](std::int64_t PieceStart, std::int64_t Expected) {
+        parvane::TCopySink* const Sinks[] = {Hasher ? &*Hasher : nullptr,
+                                             RecoverySink ? &*RecoverySink : nullptr,
+                                             ShaPieces ? &*ShaPieces : nullptr,
+                                             ShaWhole ? &*ShaWhole : nullptr};
+        std::int64_t Done = 0;
+        while (Done < Expected && !Cancelled) {
+            const std::int64_t Step = std::min<std::int64_t>(Expected - Done, BufferSize);
+            for (parvane::TCopySink* Sink : Sinks)
+                if (Sink)
+                    Sink->Range(Input, PieceStart + Done, Step);
+            Done += Step;
+            FBytesDone = PieceStart + Done;
+            if (OnProgress)
+                OnProgress(*this, Percent(Done, Expected));
+        }
+        return Done;
+    };
 
     for (std::int32_t Number = 1; Number <= Count; ++Number) {
         if (OnPiece)
             OnPiece(*this, Number, Count, PieceName);
         if (fs::SameFile(PieceName, FileName))
             throw EFileError(SameFileMessage(PieceName, FileName));
-        Piece.Open(PieceName);
 
         const std::int64_t PieceStart = (Number - 1) * PieceSize;
         const std::int64_t Expected = Number == Count && Last != 0 ? Last : PieceSize;
-        Copier.From(Input, PieceStart);
-        Copier.To(Piece.File(), 0);
+        // A whole piece that the stopped split left stays only when its bytes are the input's.
+        bool KeptWhole = false;
+        if (Resuming) {
+            const parvane::TChecked Checked =
+                parvane::ComparePiece(Input, PieceStart, Expected, PieceName,
+                                      static_cast<std::size_t>(BufferSize), [&](std::int64_t Done) {
+                                          FBytesDone = PieceStart + Done;
+                                          if (OnProgress)
+                                              OnProgress(*this, Percent(Done, Expected));
+                                          return !Cancelled;
+                                      });
+            if (Checked == parvane::TChecked::Stopped)
+                return;
+            KeptWhole = Checked == parvane::TChecked::Same;
+            // The copy reads the input from where it stands.
+            Input.Seek(PieceStart);
+        }
+        if (!KeptWhole) {
+            Piece.Open(PieceName);
+            Copier.From(Input, PieceStart);
+            Copier.To(Piece.File(), 0);
+        }
         if (Hasher)
             Hasher->Start(Input);
         if (ShaPieces)
             ShaPieces->Start(Input);
         if (Recovery)
             Recovery->BeginPiece(Number - 1);
-        Copier.Clone(Expected, Number == Count);
-
-        const std::int64_t Written = Copier
-                                         .Copy(Expected,
-                                               [&](std::int64_t, std::int64_t Done) {
-                                                   FBytesDone = PieceStart + Done;
-                                                   if (OnProgress)
-                                                       OnProgress(*this, Percent(Done, Expected));
-                                                   return !Cancelled;
-                                               })
-                                         .Done;
+        std::int64_t Written = 0;
+        if (KeptWhole) {
+            Written = HearKeptPiece(PieceStart, Expected);
+        } else {
+            Copier.Clone(Expected, Number == Count);
+            Written = Copier
+                          .Copy(Expected,
+                                [&](std::int64_t, std::int64_t Done) {
+                                    FBytesDone = PieceStart + Done;
+                                    if (OnProgress)
+                                        OnProgress(*this, Percent(Done, Expected));
+                                    return !Cancelled;
+                                })
+                          .Done;
+        }
         // The piece being written when the stop was heard keeps its bytes under its name and
         // ".part", even when they are all there: a split that stops leaves no set that looks
         // complete.
         if (Cancelled) {
-            Piece.Stop();
+            if (!KeptWhole)
+                Piece.Stop();
             return;
         }
         const std::string Digest = Hasher ? Hasher->Finish() : std::string();
@@ -307,7 +355,8 @@ void TFileSplitter::Split()
             throw EFileError(ChangedInputMessage(FileName, "split"));
         if (Recovery)
             Recovery->EndPiece();
-        Piece.Commit();
+        if (!KeptWhole)
+            Piece.Commit();
         // From here on only a split that completes takes the mark away.
         Unfinished.Hold();
         Checksums.push_back({Digest, fs::ExtractFileName(PieceName)});
@@ -469,6 +518,33 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         Hasher.emplace(Checks.Hash());
 
     fs::RemoveAbandonedTemporaries(fs::ExtractFilePath(OutputFile));
+    const auto Count = static_cast<std::int32_t>(Files.size());
+    // A resumed join takes from the .part it kept the inputs whose bytes check there; nothing
+    // is created while they are checked, and a stop leaves that part as it was.
+    parvane::TKeptJoin Kept;
+    if (Resume) {
+        std::vector<std::int64_t> Lengths;
+        Lengths.reserve(Facts.size());
+        for (const fs::TFileFacts& Fact : Facts)
+            Lengths.push_back(Fact.Regular ? Fact.Length : -1);
+        std::int64_t Checking = 1;
+        Kept = parvane::CheckKeptJoin(
+            OutputFile, Files, Lengths, Checks, static_cast<std::size_t>(BufferSize),
+            [&](std::int32_t Index) {
+                Checking = std::max<std::int64_t>(Lengths[static_cast<std::size_t>(Index)], 1);
+                if (OnPiece)
+                    OnPiece(*this, Index + 1, Count, Files[static_cast<std::size_t>(Index)]);
+            },
+            [&](std::int64_t Done) {
+                if (OnProgress)
+                    OnProgress(*this, Percent(Done, Checking));
+                return !Cancelled;
+            });
+        if (Kept.Stopped) {
+            KeptPart = Kept.Path;
+            return;
+        }
+    }
     const std::string OutputName = fs::ExtractFileName(OutputFile);
     TOutput Output(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Join, OutputName));
     Output.Open(OutputFile);
@@ -487,26 +563,32 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     TCopier Copier(BufferSize);
     Copier.To(Output.File(), 0);
 
-    const auto Count = static_cast<std::int32_t>(Files.size());
     for (std::int32_t Index = 0; Index < Count; ++Index) {
         const std::string& Name = Files[static_cast<std::size_t>(Index)];
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
-        const fs::File* Rebuilt = RebuiltPiece(Name);
-        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
+        // An input that the kept part holds, checked, is copied from there, at the same offset.
+        const bool FromKept = Index < Kept.Pieces;
+        const std::int64_t KeptAt = Copier.OutputAt();
+        const fs::File* Rebuilt = FromKept ? nullptr : RebuiltPiece(Name);
+        fs::File Input = FromKept ? fs::File() : Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
+        fs::File& Source = FromKept ? Kept.File : Input;
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
-        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
-                                            : std::string();
+        if (FromKept)
+            Kept.File.Seek(KeptAt);
+        const std::string Expected =
+            Hasher && !FromKept ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
         const bool Check = !Expected.empty();
-        const fs::TFileFacts Opened = Input.Facts();
-        const std::int64_t Length = Opened.Length;
-        Copier.From(Input, 0);
+        const fs::TFileFacts Opened = FromKept ? fs::TFileFacts{} : Input.Facts();
+        const std::int64_t Length = FromKept ? Facts[static_cast<std::size_t>(Index)].Length
+                                             : Opened.Length;
+        Copier.From(Source, FromKept ? KeptAt : 0);
         Copier.Beside(Check ? &*Hasher : nullptr);
         if (Check)
             Hasher->Start(Input, Length);
-        Copier.Clone(Length, true);
+        Copier.Clone(Length, !FromKept || KeptAt + Length == Kept.File.Length());
 
         const std::int64_t Copied = Copier
                                         .Copy(Length,
@@ -524,7 +606,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             return;
         }
         // Grown, shrunk, replaced or removed while it was copied.
-        if (Copied < Length || (Rebuilt ? Input.Length() != Length : !Input.IsStillAt(Name, Opened)))
+        if (Copied < Length ||
+            (!FromKept && (Rebuilt ? Input.Length() != Length : !Input.IsStillAt(Name, Opened))))
             throw EFileError(ChangedInputMessage(Name, "joined"));
         if (Check)
             Hasher->EndPiece();
@@ -537,6 +620,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         SettleOldest();
     Output.Commit();
     JoinChecks = Checks;
+    Kept.File.Close();
     // What an earlier join to this name kept when it stopped is no use now.
     parvane::RemoveOwnKeptParts(fs::ExtractFilePath(OutputFile), parvane::TKeptBy::Join, OutputName);
 }

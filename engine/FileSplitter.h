@@ -57,6 +57,11 @@ public:
     // own name only when it is whole, and for a checked join only when every piece in it has
     // checked; a file it was to replace stays as it was until then.
     std::string KeptPart;
+    // A split or join goes on where an earlier one stopped instead of starting over (Resume.h):
+    // a split leaves the whole pieces of its unfinished set whose bytes are the input's as they
+    // are, a join takes from the .part it kept the inputs whose bytes check. It ends as one that
+    // did not stop would have; with nothing to go on with it runs as usual.
+    bool Resume = false;
     // Split also writes PAR2 recovery data for this share of the set, 0 to 100 (%), beside the
     // pieces, after the checksum file: NAME.par2 and its volumes NAME.volA+B.par2, each whole
     // or as ".part". 0 writes none. The share is a bound (PlanRecovery in Recovery.h);

@@ -143,11 +143,11 @@
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -210,6 +210,8 @@ Options:
                        joined file only, never into the set&apos;s folder
       --json           (verify) print the result as one JSON object, for
                        scripts, in place of the lines
+      --resume         (split, join) go on where an earlier split or join of
+                       the same file stopped instead of starting over
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -271,6 +273,13 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+With --resume, a split or join that stopped (cancelled, failed or interrupted)
+goes on where it stopped. What it left is checked before it is used: a split&apos;s
+whole pieces against the input&apos;s bytes, a joined file&apos;s NAME.part piece by
+piece against the set&apos;s checksum file or, without one, against the pieces.
+Whatever does not check is written again, and the result is the same as that of
+a run that did not stop. With nothing to go on with, it runs as usual.
+
 A verify of a damaged set that cannot be repaired here ends with what would
 make it whole, in lines to paste into a message to the sender: the pieces to
 send again and, where the set has recovery data, the recovery volumes that
@@ -323,11 +332,11 @@ Exit status:
         <translation>Aufruf: parvane [DATEI]...
   oder: parvane split DATEI (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--sha256] [--recovery=PROZENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   oder: parvane split - --name=NAME (--size=GRÖSSE | --pieces=N) [--output=ORDNER]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   oder: parvane join DATEI... [--output=PFAD | --output=-] [--force] [--concat]
-                           [--no-repair-in-place]
+                           [--no-repair-in-place] [--resume]
   oder: parvane verify [--json] PRÜFSUMMENDATEI|TEIL
   oder: parvane repair TEIL|PRÜFSUMMENDATEI|PAR2DATEI
 Teilt eine Datei in nummerierte Teile einer gewählten Größe und fügt die Teile
@@ -397,6 +406,9 @@ Optionen:
                        Ordner des Satzes
       --json           (verify) das Ergebnis als ein JSON-Objekt ausgeben, für
                        Skripte, statt der Zeilen
+      --resume         (split, join) dort weitermachen, wo ein früheres
+                       Teilen oder Zusammenfügen derselben Datei stehen blieb,
+                       statt von vorn zu beginnen
   -h, --help           diese Hilfe anzeigen und beenden
       --version        Versionsinformation ausgeben und beenden
 
@@ -461,6 +473,15 @@ Ein wiederhergestelltes Teil wird in den Ordner des Satzes geschrieben. Wo in
 diesen Ordner nicht geschrieben werden kann (eine Disc, ein schreibgeschützter
 Mount, keine Berechtigung), oder mit --no-repair-in-place, gehen seine Bytes nur
 in die zusammengefügte Datei, und der Satz bleibt, wie er ist.
+
+Mit --resume macht ein Teilen oder Zusammenfügen, das stehen blieb (abgebrochen,
+fehlgeschlagen oder unterbrochen), dort weiter, wo es aufhörte. Was es
+hinterließ, wird geprüft, bevor es verwendet wird: die ganzen Teile eines
+Teilens gegen die Bytes der Eingabe, die NAME.part einer zusammengefügten Datei
+Teil für Teil gegen die Prüfsummendatei des Satzes oder, ohne eine, gegen die
+Teile. Was nicht stimmt, wird neu geschrieben, und das Ergebnis ist dasselbe wie
+das eines Laufs, der nicht stehen blieb. Gibt es nichts fortzusetzen, läuft es
+wie gewohnt.
 
 Eine Prüfung eines beschädigten Satzes, der sich hier nicht wiederherstellen
 lässt, endet mit dem, was ihn vollständig machen würde, in Zeilen, die sich in
@@ -1029,6 +1050,10 @@ Rückgabewert:
 <context>
     <name>TJoinPage</name>
     <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>Dort weitermachen, wo es aufgehört hat (Teil %1 von %2)?</translation>
+    </message>
+    <message>
         <source>Processing file %1</source>
         <translation>Verarbeite Datei %1</translation>
     </message>
@@ -1158,6 +1183,10 @@ Rückgabewert:
 </context>
 <context>
     <name>TSplitPage</name>
+    <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>Dort weitermachen, wo es aufgehört hat (Teil %1 von %2)?</translation>
+    </message>
     <message>
         <source>Creating file %1</source>
         <translation>Erstelle Datei %1</translation>

@@ -143,11 +143,11 @@
         <source>Usage: parvane [FILE]...
   or:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   or:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   or:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   or:  parvane verify [--json] CHECKSUMFILE|PIECE
   or:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 Cut a file into numbered pieces of a chosen size, and join the pieces back into
@@ -210,6 +210,8 @@ Options:
                        joined file only, never into the set&apos;s folder
       --json           (verify) print the result as one JSON object, for
                        scripts, in place of the lines
+      --resume         (split, join) go on where an earlier split or join of
+                       the same file stopped instead of starting over
   -h, --help           display this help and exit
       --version        output version information and exit
 
@@ -271,6 +273,13 @@ written (a disc, a read-only mount, no permission), or with
 --no-repair-in-place, its bytes go into the joined file only and the set stays
 as it is.
 
+With --resume, a split or join that stopped (cancelled, failed or interrupted)
+goes on where it stopped. What it left is checked before it is used: a split&apos;s
+whole pieces against the input&apos;s bytes, a joined file&apos;s NAME.part piece by
+piece against the set&apos;s checksum file or, without one, against the pieces.
+Whatever does not check is written again, and the result is the same as that of
+a run that did not stop. With nothing to go on with, it runs as usual.
+
 A verify of a damaged set that cannot be repaired here ends with what would
 make it whole, in lines to paste into a message to the sender: the pieces to
 send again and, where the set has recovery data, the recovery volumes that
@@ -323,11 +332,11 @@ Exit status:
         <translation>کاربرد: parvane [FILE]...
   یا:  parvane split FILE (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--recovery=PERCENT|N]
-                          [--join-helpers] [--force]
+                          [--join-helpers] [--force] [--resume]
   یا:  parvane split - --name=NAME (--size=SIZE | --pieces=N) [--output=DIR]
                           [--no-checksum] [--sha256] [--join-helpers] [--force]
   یا:  parvane join FILE... [--output=PATH | --output=-] [--force] [--concat]
-                          [--no-repair-in-place]
+                          [--no-repair-in-place] [--resume]
   یا:  parvane verify [--json] CHECKSUMFILE|PIECE
   یا:  parvane repair PIECE|CHECKSUMFILE|PAR2FILE
 یک فایل را به قطعه‌های شماره‌دار با اندازهٔ دلخواه تقسیم می‌کند و قطعه‌ها را دوباره
@@ -390,6 +399,8 @@ Exit status:
                        فایل پیوندشده، هرگز در پوشهٔ مجموعه
       --json           (verify) چاپ نتیجه به‌صورت یک شیء JSON، برای
                        اسکریپت‌ها، به جای سطرها
+      --resume         (split, join) ادامه از جایی که تقسیم یا پیوند پیشینِ
+                       همان فایل متوقف شد، به جای آغاز دوباره
   -h, --help           نمایش این راهنما و خروج
       --version        نمایش اطلاعات نسخه و خروج
 
@@ -447,6 +458,13 @@ NAME.vol0+1.par2، NAME.vol1+2.par2، ... در کنار قطعه‌ها، هیچ
 قطعهٔ بازسازی‌شده در پوشهٔ مجموعه نوشته می‌شود. جایی که در آن پوشه نمی‌توان
 نوشت (یک دیسک، یک mount فقط‌خواندنی، نبود اجازه)، یا با --no-repair-in-place،
 بایت‌های آن تنها به فایل پیوندشده می‌روند و مجموعه همان‌گونه که هست می‌ماند.
+
+با --resume، تقسیم یا پیوندی که متوقف شده (لغوشده، ناموفق یا قطع‌شده) از جایی
+که ایستاد ادامه می‌یابد. آنچه به جا گذاشته پیش از به‌کارگیری بررسی می‌شود:
+قطعه‌های کامل یک تقسیم در برابر بایت‌های ورودی، و NAME.part یک پیوند قطعه به
+قطعه در برابر فایل چک‌سام مجموعه یا، اگر نباشد، در برابر خود قطعه‌ها. هر آنچه
+درست درنیاید دوباره نوشته می‌شود و نتیجه همان نتیجهٔ اجرایی است که متوقف نشده.
+اگر چیزی برای ادامه نباشد، مانند همیشه اجرا می‌شود.
 
 بررسی مجموعه‌ای آسیب‌دیده که این‌جا تعمیرشدنی نیست با آنچه آن را کامل می‌کند
 پایان می‌یابد، در سطرهایی که می‌توان در پیامی به فرستنده گذاشت: قطعه‌هایی که
@@ -1011,6 +1029,10 @@ U+FFFD می‌آید، و عضوی با همان کلید و &quot;_hex&quot; د
 <context>
     <name>TJoinPage</name>
     <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>از جایی که متوقف شد ادامه داده شود (قطعهٔ %1 از %2)؟</translation>
+    </message>
+    <message>
         <source>Processing file %1</source>
         <translation>پردازش فایل %1</translation>
     </message>
@@ -1140,6 +1162,10 @@ U+FFFD می‌آید، و عضوی با همان کلید و &quot;_hex&quot; د
 </context>
 <context>
     <name>TSplitPage</name>
+    <message>
+        <source>Continue where it stopped (piece %1 of %2)?</source>
+        <translation>از جایی که متوقف شد ادامه داده شود (قطعهٔ %1 از %2)؟</translation>
+    </message>
     <message>
         <source>Creating file %1</source>
         <translation>ساختن فایل %1</translation>

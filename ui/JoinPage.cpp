@@ -30,6 +30,7 @@
 #include "PieceSet.h"
 #include "Recovery.h"
 #include "SpaceCheck.h"
+#include "Resume.h"
 #include "Translations.h"
 #include "Utils.h"
 #include "ui_Main.h"
@@ -166,6 +167,18 @@ std::vector<std::string> ListedInOrder(const std::string& ChecksumFile)
 
 // How often the check against a checksum file asks whether to stop: after every MiB it reads.
 constexpr std::int64_t CheckStepBytes = 1 << 20;
+
+// A join into the same file that stopped and kept its bytes goes on where it stopped when the
+// user agrees (Yes, the default); the join checks the kept bytes before it takes any of them.
+bool AskToResumeJoin(const std::string& OutputPath, const std::vector<std::string>& Files)
+{
+    const std::optional<parvane::TResumePoint> Point = parvane::JoinResumePoint(OutputPath, Files);
+    return Point && ConfirmDlg(QCoreApplication::translate("TJoinPage",
+                                                           "Continue where it stopped (piece %1 of %2)?")
+                                   .arg(Point->Piece)
+                                   .arg(Point->Count),
+                               QMessageBox::Yes);
+}
 
 } // namespace
 
@@ -474,6 +487,7 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
+            Splitter.Resume = AskToResumeJoin(OutputPath, Files);
             parvane::JoinWithRepair(
                 Splitter, SetFile,
                 {[&] {

@@ -26,6 +26,7 @@
 #include "Messages.h"
 #include "PageDialogs.h"
 #include "PieceSet.h"
+#include "Resume.h"
 #include "SizeReader.h"
 #include "SpaceCheck.h"
 #include "SplitQuestions.h"
@@ -75,6 +76,19 @@ void SetCustomSizeEnabled(Ui::TfrmMain& Form, bool Enabled)
     const QPalette::ColorRole Face = Enabled ? QPalette::Base : QPalette::Window;
     SetBackground(Form.edtCustomSize, Face);
     SetBackground(Form.cbByteSize, Face);
+}
+
+// A split of the same file that stopped in the output folder goes on where it stopped when the
+// user agrees (Yes, the default); the split checks what it left before it keeps any of it.
+bool AskToResumeSplit(const TFileSplitter& Splitter)
+{
+    const std::optional<parvane::TResumePoint> Point =
+        parvane::SplitResumePoint(Splitter.FileName, Splitter.OutputDir, Splitter.PieceSize);
+    return Point && ConfirmDlg(QCoreApplication::translate("TSplitPage",
+                                                           "Continue where it stopped (piece %1 of %2)?")
+                                   .arg(Point->Piece)
+                                   .arg(Point->Count),
+                               QMessageBox::Yes);
 }
 
 } // namespace
@@ -446,6 +460,7 @@ void TSplitPage::btnSplitClick()
         Splitter.RecoveryPercent = Ask->Percent;
         Splitter.RecoveryPieces = Ask->Pieces;
         OfferToRemoveStalePieces(Splitter);
+        Splitter.Resume = AskToResumeSplit(Splitter);
         FRunner.StartClock();
         Splitter.Split();
         if (Splitter.RecoveryPlan.RecoverySlices > 0)

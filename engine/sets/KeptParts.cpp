@@ -49,19 +49,32 @@ std::string KeptPartMark(TKeptBy Operation, const std::string& Output)
     return std::string(Operation == TKeptBy::Split ? "split" : "join") + "\n" + Output;
 }
 
-void RemoveOwnKeptParts(const std::string& Dir, TKeptBy Operation, const std::string& Output) noexcept
+std::vector<std::string> OwnKeptParts(const std::string& Dir, TKeptBy Operation,
+                                      const std::string& Output) noexcept
 {
+    std::vector<std::string> Found;
     try {
         const std::string Mark = KeptPartMark(Operation, Output);
         for (const std::string& Name : fs::ListFolder(Dir.empty() ? "." : Dir)) {
             const std::string Path = Dir + Name;
             if (IsKeptName(Name, Operation, Output) && fs::IsRegularFile(Path) &&
                 fs::KeptMark(Path) == Mark)
-                fs::RemoveFile(Path);
+                Found.push_back(Path);
         }
     } catch (const std::exception&) {
-        // What could not be removed stays, as a file of unknown origin would.
+        // What could not be looked at is not known to be ours.
     }
+    return Found;
+}
+
+void RemoveOwnKeptParts(const std::string& Dir, TKeptBy Operation, const std::string& Output) noexcept
+{
+    for (const std::string& Path : OwnKeptParts(Dir, Operation, Output))
+        try {
+            fs::RemoveFile(Path);
+        } catch (const std::exception&) {
+            // What could not be removed stays, as a file of unknown origin would.
+        }
 }
 
 } // namespace parvane

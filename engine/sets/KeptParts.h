@@ -7,6 +7,7 @@
 // system that keeps no marks, stays. Plain C++, no Qt.
 
 #include <string>
+#include <vector>
 
 namespace parvane {
 
@@ -15,6 +16,12 @@ enum class TKeptBy { Split, Join };
 // The mark for the .part files kept by Operation for Output, a name without a folder: the set's
 // name (big.bin, whose pieces are big.bin.001, ...) or the join's output (kb.bin).
 std::string KeptPartMark(TKeptBy Operation, const std::string& Output);
+
+// The paths of the .part files in Dir (ending with the separator, or empty) that Parvane kept
+// for Operation of Output, as RemoveOwnKeptParts below finds them; none where they bear no
+// mark. Never raises.
+std::vector<std::string> OwnKeptParts(const std::string& Dir, TKeptBy Operation,
+                                      const std::string& Output) noexcept;
 
 // After Operation has completed Output in Dir (ending with the separator, or empty): removes
 // the .part files there that Parvane kept for that same output, big.bin.004.part and

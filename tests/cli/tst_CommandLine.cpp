@@ -155,6 +155,8 @@ private Q_SLOTS:
     void interruptedForcedJoinLeavesTheFile_data();
     void interruptedForcedJoinLeavesTheFile();
     void interruptedSplitRefusesToJoin();
+    void resumeGoesOnAfterAnInterrupt_data();
+    void resumeGoesOnAfterAnInterrupt();
     void verifyStopsOnInterrupt();
     void fileNamesAreBytes();
     void progressOnATerminal();
@@ -1327,6 +1329,64 @@ void tst_CommandLine::interruptedSplitRefusesToJoin()
     QVERIFY(!QFileInfo::exists(Path(u"out/big"_s)));
 }
 
+void tst_CommandLine::resumeGoesOnAfterAnInterrupt_data()
+{
+    QTest::addColumn<bool>("Split");
+    QTest::newRow("split") << true;
+    QTest::newRow("join") << false;
+}
+
+// A split or a join stopped by an interrupt goes on with --resume and ends with a whole set, or
+// the whole file, and nothing it kept left behind; a split's whole pieces stay as they were.
+void tst_CommandLine::resumeGoesOnAfterAnInterrupt()
+{
+    QFETCH(bool, Split);
+    MakeHoles(Path(u"big.bin"_s), qint64(256) << 20);
+    {
+        // Bytes that are not all zeros in the pieces that the interrupted split leaves.
+        QFile Start(Path(u"big.bin"_s));
+        QVERIFY(Start.open(QIODevice::ReadWrite));
+        QCOMPARE(Start.write(Pattern(3 << 20, 9)), qint64(3) << 20);
+    }
+    const QStringList SplitArguments{u"split"_s, u"big.bin"_s, u"--size=1MB"_s, u"--output=out"_s};
+    const QStringList JoinArguments{u"join"_s, u"out/big.bin.001"_s, u"--output=joined.bin"_s};
+    const QStringList Settings{u"PARVANE_NO_UNNAMED_TEMPORARIES=1"_s, u"PARVANE_NO_KERNEL_COPY=1"_s};
+    if (!Split)
+        QCOMPARE(Run(SplitArguments).Status, 0);
+    const auto UnderWay = [&](qint64) {
+        if (Split)
+            return QFileInfo::exists(Path(u"out/big.bin.002"_s));
+        const QFileInfoList Hidden =
+            QDir(FScratch->path()).entryInfoList({u".joined.bin.*.part"_s}, QDir::Files | QDir::Hidden);
+        return !Hidden.isEmpty() && Hidden.constFirst().size() > (qint64(8) << 20);
+    };
+    QByteArray Err;
+    QCOMPARE(Interrupt(Split ? SplitArguments : JoinArguments, SIGINT, UnderWay, Settings, Err), 130);
+    QVERIFY2(Err.contains(".part'."), Err.constData());
+    struct stat First
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(Path(u"out/big.bin.001"_s)).constData(), &First), 0);
+
+    const TRun Resumed =
+        Run((Split ? SplitArguments : JoinArguments) + QStringList{u"--resume"_s}, false, {}, Settings);
+    QVERIFY2(Resumed.Status == 0, Resumed.Err.constData());
+    QCOMPARE(QDir(Path(u"out"_s)).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(FScratch->path()).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden),
+             (QStringList{u"a.part"_s, u"b.part"_s}));
+    if (Split) {
+        struct stat After
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(Path(u"out/big.bin.001"_s)).constData(), &After), 0);
+        QCOMPARE(After.st_ino, First.st_ino);
+        // The set's checksums come from the input's bytes, so a join that checks them proves
+        // every piece, kept or written again.
+        QCOMPARE(Run(JoinArguments).Status, 0);
+    }
+    QCOMPARE(Shell(u"cmp big.bin joined.bin"_s).Status, 0);
+}
+
 // verify reads a piece in steps and hears an interrupt between them, however large the piece.
 void tst_CommandLine::verifyStopsOnInterrupt()
 {
@@ -1465,8 +1525,8 @@ void tst_CommandLine::bashCompletion_data()
         << QStringList{u"split"_s, u"f.bin"_s, u"--n"_s} << QStringList{u"--name"_s, u"--no-checksum"_s};
     QTest::newRow("options of join")
         << QStringList{u"join"_s, u"--"_s}
-        << QStringList{u"--output"_s, u"--force"_s, u"--concat"_s, u"--no-repair-in-place"_s,
-                       u"--memory"_s, u"--help"_s};
+        << QStringList{u"--output"_s, u"--force"_s,  u"--concat"_s, u"--no-repair-in-place"_s,
+                       u"--resume"_s, u"--memory"_s, u"--help"_s};
     QTest::newRow("units, in any case") << QStringList{u"split"_s, u"f.bin"_s, u"--size"_s, u"100m"_s}
                                         << QStringList{u"100M"_s, u"100MiB"_s, u"100MB"_s};
     QTest::newRow("units after -b and a fraction")
