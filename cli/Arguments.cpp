@@ -122,6 +122,7 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
         break;
     case TOptionId::Json:
         Into.Json = true;
+        break;
     case TOptionId::Resume:
         Into.Resume = true;
         break;
