@@ -96,14 +96,21 @@ private:
     // an operation that stopped kept its output's bytes.
     void ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
                      const QString& Kept, bool UserAway);
-    void PaceDrawing(const TOperationView& View);
+    // Whether the next frame of the running operation's progress is due.
+    bool FrameDue() const;
+    // Draws the progress of View (whose bars and labels hold it already), in the title and the
+    // task bar too, and processes the events that wait.
+    void DrawFrame(const TOperationView& View);
     void SetProgressUpdates(const TOperationView& View, bool Enabled);
     void ShowTitleProgress();
     // The window's own title again, and no progress in the task bar: the first step of every
     // ending, before any box opens.
     void ClearProgress();
-    // At most this often are the progress bars and labels drawn while an operation runs.
-    static constexpr qint64 ProgressFrameMs = 50;
+    // At most this often are the progress bars and labels drawn, and the events processed,
+    // while an operation runs: ten frames a second. Each frame costs far more in wall time on a
+    // loaded machine than on an idle one (Qt's raster engine fills the bars on its thread pool
+    // and waits for those threads), so a frame is taken no more often than the eye needs.
+    static constexpr qint64 ProgressFrameMs = 100;
 
     QWidget& FWindow;
     TStatusLine& FStatus;            // how the last operation ended
@@ -113,8 +120,10 @@ private:
     const TOperationView* FRunningView = nullptr;
     std::unique_ptr<TFileSplitter> FSplitter;
     TProgressMeter FMeter;
-    // When the running operation's progress was last drawn.
+    // When the running operation's progress was last drawn and its events processed.
     QElapsedTimer FProgressDrawn;
+    // Whether the bars and labels took a piece with their updates off since the last frame.
+    bool FUpdatesHeld = false;
     TLauncherEntry FLauncher; // the progress in the task bar
     QString FResultFile;
     QStringList FNotes;
