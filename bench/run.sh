@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times Parvane's engine against the system's own tools, and the window against the engine, on a
 # large file warm in the page cache; prints medians of interleaved runs, their ratios and the
-# peak memory of the engine and of the window.
+# peak memory of the engine and of the window. The window is timed beside the command line too.
 #
-#   bash bench/run.sh [--no-large] [--no-cow] [RUNS]
+#   bash bench/run.sh [--no-large] [--no-cow] [--window] [RUNS]
 #
+# --window times only the split and the join of the engine, the window and the command line,
+# all with the checksum file, and prints only their comparison.
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) sets the file's size; PARVANE_BENCH_DIR (default
 # build-bench/tmp, on the same file system as the project) holds the files, which are removed
 # afterwards. Ratios above 1.00 mean the engine is faster. The peak memory is measured again on a
@@ -16,10 +18,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 large=1
 cow=1
+window_only=0
 while [ $# -gt 0 ]; do
     case $1 in
     --no-large) large=0 ;;
     --no-cow) cow=0 ;;
+    --window) window_only=1 ;;
     *) break ;;
     esac
     shift
@@ -31,9 +35,11 @@ build="$root/build-bench"
 work=${PARVANE_BENCH_DIR:-$build/tmp}
 
 "$root/scripts/deps.sh" "$root/bench/packages.txt"
-(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 2 >/dev/null)
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 2 >/dev/null &&
+    cmake --build "$build" --target parvane -j 2 >/dev/null)
 engine="$build/bench/parvane_bench_engine"
 window="$build/bench/parvane_bench_window"
+program="$build/parvane"
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)/run.$$
@@ -100,6 +106,10 @@ engine_split_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" split "$src" "$pieces" "$
 # The window's "100 MB" preset is the same piece size.
 window_split() { "$window" split "$src" "$pieces"; }
 window_join() { "$window" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
+# The command line as a user types it; it writes the checksum file and, joining, gathers the set
+# from its first piece and checks every piece against it.
+cli_split() { "$program" split "$src" --size 100M --output "$pieces"; }
+cli_join() { "$program" join "$pieces/source.bin.001" --output "$work/joined.bin"; }
 gnu_split() { split -b 100M -d -a 3 --numeric-suffixes=1 "$src" "$pieces/source.bin."; }
 engine_join() { "$engine" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
 engine_join_verify() { "$engine" join --verify "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
@@ -114,6 +124,39 @@ check() {
     cmp -s "$src" "$1" || { echo "$1 differs from the source" >&2; exit 1; }
 }
 
+# window_round RUN: the split and the join of the engine, the window and the command line, the
+# three in turn, in the opposite order every other round, so that a drift of the machine's load
+# weighs on all of them alike.
+window_round() {
+    local split=(split_sum window_split cli_split) join=(join_verify window_join cli_join) name
+    if (($1 % 2)); then
+        split=(cli_split window_split split_sum)
+        join=(cli_join window_join join_verify)
+    fi
+    for name in "${split[@]}"; do
+        case $name in
+        split_sum) time_run split_sum clear_pieces engine_split_sum ;;
+        *) time_run "$name" clear_pieces "$name" ;;
+        esac
+        check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
+        if [ "$1" = 0 ]; then check_sums; fi
+    done
+    for name in "${join[@]}"; do
+        case $name in
+        join_verify) time_run join_verify clear_outputs engine_join_verify ;;
+        *) time_run "$name" clear_outputs "$name" ;;
+        esac
+        check "$work/joined.bin"
+    done
+}
+
+if [ "$window_only" = 1 ]; then
+    for ((run = 0; run <= runs; run++)); do
+        if [ "$run" = 0 ]; then echo "Warm-up round (not counted) ..."; else echo "Run $run of $runs ..."; fi
+        counted=$((run > 0 ? 1 : 0))
+        window_round "$run"
+    done
+else
 # Round 0 warms up memory and caches and is not counted.
 for ((run = 0; run <= runs; run++)); do
     if [ "$run" = 0 ]; then echo "Warm-up round (not counted) ..."; else echo "Run $run of $runs ..."; fi
@@ -122,6 +165,8 @@ for ((run = 0; run <= runs; run++)); do
     time_run split_sum clear_pieces engine_split_sum
     if [ "$run" = 0 ]; then check_sums; fi
     time_run window_split clear_pieces window_split
+    check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
+    time_run cli_split clear_pieces cli_split
     check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
     time_run gnu_new clear_pieces gnu_split
     check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
@@ -141,10 +186,13 @@ for ((run = 0; run <= runs; run++)); do
     check "$work/joined.bin"
     time_run window_join clear_outputs window_join
     check "$work/joined.bin"
+    time_run cli_join clear_outputs cli_join
+    check "$work/joined.bin"
     time_run cat clear_outputs cat_join
     time_run join_rw clear_outputs engine_join_rw
     check "$work/joined.bin"
 done
+fi
 clear_outputs
 
 # median TABLE NAME
@@ -160,6 +208,7 @@ ratio() {
         'BEGIN { printf "%5.2f  (CPU time %.2f)", a / b, c / d }'
 }
 
+if [ "$window_only" = 0 ]; then
 echo
 echo "Medians of $runs interleaved runs, $((size >> 20)) MiB file, 100 MiB pieces:"
 printf '  %-18s %8s %8s   %s\n' "" "wall ms" "CPU ms" "(wall ms of each run)"
@@ -182,6 +231,7 @@ echo "  engine join vs cat:                             $(ratio cat join_rw)"
 echo "  engine split vs cp of the whole file:           $(ratio cp split_new_rw)"
 echo "  in-kernel copying vs read-and-write, split:     $(ratio split_new_rw split_new)"
 echo "  in-kernel copying vs read-and-write, join:      $(ratio join_rw join)"
+fi
 
 # overhead ENGINE WINDOW: the window's time over the engine's, for the operation alone.
 overhead() {
@@ -201,9 +251,46 @@ for name in split_sum window_split join_verify window_join; do
 done
 echo "  whole programs, start-up included: window split $(median times window_split) ms," \
     "window join $(median times window_join) ms"
-echo "Window's time over the engine's (target <= 1.05):"
+echo "Window's time over the engine's:"
 echo "  split, new pieces:  $(overhead split_sum window_split)"
 echo "  join:               $(overhead join_verify window_join)"
+
+# rounds TABLE_A A TABLE_B B: the median of the rounds' own ratios of B's time over A's, each
+# round's pair timed minutes apart at most.
+rounds() {
+    local -n first=$1 second=$3
+    paste -d ' ' <(tr ' ' '\n' <<<"${first[$2]}" | grep .) <(tr ' ' '\n' <<<"${second[$4]}" | grep .) |
+        awk '{ print $2 / $1 }' | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# against CLI WINDOW: the window's time over the command line's, its operation alone and its whole
+# program, as the ratio of the medians and (in brackets) the median of the rounds' ratios.
+against() {
+    awk -v a="$(median times "$1")" -v b="$(median op_times "$2")" -v c="$(median times "$2")" \
+        -v d="$(median cpu "$1")" -v e="$(median op_cpu "$2")" \
+        'BEGIN { printf "operation %4.2f (CPU time %.2f), whole program %4.2f", b / a, e / d, c / a }'
+    echo "; of the rounds: $(rounds times "$1" op_times "$2"), $(rounds times "$1" times "$2")"
+}
+
+echo
+echo "The window against the command line (parvane split FILE --size 100M --output DIR, parvane join"
+echo "FILE.001 --output OUT), both writing the checksum file on split and checking every piece on join."
+echo "The command line's figure is its whole run, from the start of the process to its end: the"
+echo "program's start, its checks of the arguments and the output, the gathering of the set, the"
+echo "operation. The window's operation runs from the press of the button to the page's idle look"
+echo "again (the page's own checks and the operation); its whole program adds the window's start and"
+echo "the choice of the files through its dialog. Medians, wall ms / CPU ms (wall ms of each run):"
+for name in cli_split cli_join; do
+    printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median times "$name")" "$(median cpu "$name")" "${times[$name]% }"
+done
+for name in window_split window_join; do
+    printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median times "$name")" "$(median cpu "$name")" "${times[$name]% }"
+done
+echo "Window's time over the command line's (target <= 1.05):"
+echo "  split: $(against cli_split window_split)"
+echo "  join:  $(against cli_join window_join)"
+echo "Load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+[ "$window_only" = 0 ] || exit 0
 
 # Peak memory of a whole run, in KiB, as the kernel counts it.
 peak_rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }

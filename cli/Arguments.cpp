@@ -5,9 +5,13 @@
 #include <iterator>
 #include <utility>
 
+#include <QByteArray>
+#include <QString>
+
 #include "CliText.h"
 #include "CommandLine.h"
 #include "FileLayer.h"
+#include "PastedPath.h"
 #include "SizeArgument.h"
 
 namespace fs = parvane::fs;
@@ -135,6 +139,24 @@ void Store(TArguments& Into, const TOptionRule& Option, std::string Value)
     }
 }
 
+// A file argument as the user meant it. A path pasted into a shell can keep what the shell did not
+// take away: quotes inside other quotes, a file:// URI, a line break after it. An argument that
+// names nothing as given but names a file or folder once read as the window reads a pasted path
+// is taken so; one that names something as given is always taken as given, since a name may
+// really end in a space or hold quotes.
+std::string MeantPath(const std::string& Argument)
+{
+    if (Argument == StandardStream || fs::NameExists(Argument))
+        return Argument;
+    const QByteArray Bytes = QByteArray::fromStdString(Argument);
+    const QString Text = QString::fromUtf8(Bytes);
+    // Bytes that are not UTF-8 are a name of the system's, never pasted text.
+    if (Text.toUtf8() != Bytes)
+        return Argument;
+    const std::string Cleaned = PastedPath(Text).toStdString();
+    return !Cleaned.empty() && Cleaned != Argument && fs::NameExists(Cleaned) ? Cleaned : Argument;
+}
+
 } // namespace
 
 TArguments Parse(const std::vector<std::string>& Arguments)
@@ -163,7 +185,7 @@ TArguments Parse(const std::vector<std::string>& Arguments)
     while (Next < Arguments.size()) {
         const std::string& Argument = Arguments[Next++];
         if (OptionsEnded || Argument == "-" || Argument.empty() || Argument.front() != '-') {
-            Result.Files.push_back(Argument);
+            Result.Files.push_back(MeantPath(Argument));
             continue;
         }
         if (Argument == "--") {

@@ -97,6 +97,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     }
 
     FProgressDrawn.invalidate();
+    FUpdatesHeld = false;
     FMeter = TProgressMeter();
     FSplitter = std::make_unique<TFileSplitter>();
     TOutcome Outcome = TOutcome::Done;
@@ -135,6 +136,7 @@ void TOperationRunner::Run(const TOperationView& View, const QString& OutputDir,
     View.TotalLabel->clear();
     View.PartLabel->clear();
     SetProgressUpdates(View, true);
+    FUpdatesHeld = false;
     View.PartBar->hide();
     View.TotalBar->hide();
     const bool CancelHadFocus = View.Cancel->hasFocus();
@@ -198,7 +200,14 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
     const TOperationView& View = *FRunningView;
     const auto [Done, Total] = Counts(PieceNumber, PieceCount, 0);
     FMeter.Piece(PieceNumber, PieceCount, Done, Total);
-    PaceDrawing(View);
+    FLauncher.Show(PercentDone(), FMeter.PieceNumber());
+    const bool Due = FrameDue();
+    // The bars and labels take every piece, drawn or not, so that they are right whenever they
+    // are drawn; between frames they wait with their updates held.
+    if (!Due && !FUpdatesHeld) {
+        SetProgressUpdates(View, false);
+        FUpdatesHeld = true;
+    }
     View.TotalBar->setMaximum(PieceCount);
     View.TotalBar->setValue(PieceNumber - 1);
     View.PartBar->setValue(0);
@@ -206,17 +215,22 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
         View.PieceText.arg(Isolated(QFileInfo(QString::fromStdString(FileName)).fileName())));
     View.TotalLabel->setText(
         View.CountText.arg(QLocale().toString(PieceNumber), QLocale().toString(PieceCount)));
-    QCoreApplication::processEvents();
+    if (Due)
+        DrawFrame(View);
 }
 
 void TOperationRunner::ShowProgress(std::uint16_t Percent)
 {
-    const TOperationView& View = *FRunningView;
     const auto [Done, Total] = Counts(FMeter.PieceNumber(), FMeter.PieceCount(), Percent);
     FMeter.Progress(Done, Total);
-    PaceDrawing(View);
+    // The launcher entry keeps a pace of its own and hears every value.
+    FLauncher.Show(PercentDone(), FMeter.PieceNumber());
+    // Between frames the piece bar waits for the share of the next one.
+    if (!FrameDue())
+        return;
+    const TOperationView& View = *FRunningView;
     View.PartBar->setValue(Percent);
-    QCoreApplication::processEvents();
+    DrawFrame(View);
 }
 
 // A copy knows its bytes in all as it starts. A check or a rebuild of a set learns the pieces'
@@ -246,19 +260,27 @@ std::int32_t TOperationRunner::PercentDone() const
     return FPiecesShare && FMeter.Model().Total() == 0 ? *FPiecesShare : FMeter.Model().Percent();
 }
 
-// The bars and labels take every value as it comes, but drawing them after every buffer costs
-// more than copying the buffer inside the kernel: while an operation runs, they are drawn at
-// most every ProgressFrameMs, showing the values they hold by then.
-void TOperationRunner::PaceDrawing(const TOperationView& View)
+// The engine reports every buffer, some thousand times a second. The bars and labels are drawn,
+// and the waiting events processed, only when a frame is due (at most every ProgressFrameMs):
+// between frames the callbacks touch no control but the labels and bars a new piece changes, so
+// that a frame draws only what changed since the last one, and the engine goes on at once.
+// Cancel and Escape, heard in the frames, still stop the operation within a tenth of a second.
+bool TOperationRunner::FrameDue() const
 {
-    // The launcher entry keeps a pace of its own.
-    FLauncher.Show(PercentDone(), FMeter.PieceNumber());
-    const bool Due = !FProgressDrawn.isValid() || FProgressDrawn.elapsed() >= ProgressFrameMs;
-    SetProgressUpdates(View, Due);
-    if (Due) {
-        FProgressDrawn.start();
-        ShowTitleProgress();
+    return !FProgressDrawn.isValid() || FProgressDrawn.elapsed() >= ProgressFrameMs;
+}
+
+void TOperationRunner::DrawFrame(const TOperationView& View)
+{
+    FProgressDrawn.start();
+    // Only the controls that took a piece while their updates were held are drawn whole again;
+    // the others draw what changes in them, the piece bar its share.
+    if (FUpdatesHeld) {
+        SetProgressUpdates(View, true);
+        FUpdatesHeld = false;
     }
+    ShowTitleProgress();
+    QCoreApplication::processEvents();
 }
 
 void TOperationRunner::ClearProgress()

@@ -52,9 +52,12 @@ class TOperationRunner : public QObject
     Q_OBJECT
 
 public:
-    // At most this often are the progress bars, the labels and the title drawn while an
-    // operation runs; 0 draws every event (the tests that follow each one).
-    static inline qint64 ProgressFrameMs = 50;
+    // At most this often are the progress bars, the labels and the title drawn, and the events
+    // processed, while an operation runs: ten frames a second; 0 draws every event (the tests
+    // that follow each one). Each frame costs far more in wall time on a loaded machine than on
+    // an idle one (Qt's raster engine fills the bars on its thread pool and waits for those
+    // threads), so a frame is taken no more often than the eye needs.
+    static inline qint64 ProgressFrameMs = 100;
 
     TOperationRunner(QWidget& Window, TStatusLine& Status);
     ~TOperationRunner() override;
@@ -109,7 +112,11 @@ private:
     // an operation that stopped kept its output's bytes.
     void ShowOutcome(const TOperationView& View, TOutcome Outcome, const QString& Failure,
                      const QString& Kept, bool UserAway);
-    void PaceDrawing(const TOperationView& View);
+    // Whether the next frame of the running operation's progress is due.
+    bool FrameDue() const;
+    // Draws the progress of View (whose bars and labels hold it already), in the title and the
+    // task bar too, and processes the events that wait.
+    void DrawFrame(const TOperationView& View);
     void SetProgressUpdates(const TOperationView& View, bool Enabled);
     // The bytes done and in all that the meter takes at an event of the running operation, with
     // Percent of piece Number of Count done.
@@ -130,8 +137,10 @@ private:
     const TOperationView* FRunningView = nullptr;
     std::unique_ptr<TFileSplitter> FSplitter;
     TProgressMeter FMeter;
-    // When the running operation's progress was last drawn.
+    // When the running operation's progress was last drawn and its events processed.
     QElapsedTimer FProgressDrawn;
+    // Whether the bars and labels took a piece with their updates off since the last frame.
+    bool FUpdatesHeld = false;
     TLauncherEntry FLauncher; // the progress in the task bar
     QString FResultFile;
     QStringList FNotes;

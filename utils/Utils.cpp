@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QUrl>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -275,27 +274,6 @@ void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes)
                                if (Button == QMessageBox::Yes)
                                    OnYes();
                            });
-}
-
-QString PastedPath(const QString& Text)
-{
-    QString Path = Text.trimmed();
-    for (const QChar Quote : {u'"', u'\''})
-        if (Path.size() >= 2 && Path.startsWith(Quote) && Path.endsWith(Quote)) {
-            Path = Path.mid(1, Path.size() - 2);
-            break;
-        }
-    if (Path.startsWith(u"file:", Qt::CaseInsensitive)) {
-        const QUrl Url(Path, QUrl::StrictMode);
-        const bool Local = Url.isValid() && Url.isLocalFile() &&
-                           (Url.host().isEmpty() || Url.host() == u"localhost");
-        if (!Local)
-            return Path;
-        QUrl Plain = Url;
-        Plain.setHost(QString());
-        return QDir::toNativeSeparators(Plain.toLocalFile());
-    }
-    return QDir::toNativeSeparators(Path);
 }
 
 QString JoinPath(const QString& FileName, const QString& Dir)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "PastedPath.h"
 #include "SizeTables.h"
 #include "SizeTexts.h"
 
@@ -48,12 +49,6 @@ QMessageBox* OpenCenteredMessageDlg(const QString& Message, QMessageBox::Icon Ki
                                     std::function<void(int Button)> OnClosed = {});
 // A Yes/No question through OpenCenteredMessageDlg; OnYes runs when Yes is pressed.
 void OpenConfirmDlg(const QString& Message, std::function<void()> OnYes);
-
-// A path as it is pasted or dropped into a path field, as the user meant it: white space and
-// line breaks around it dropped, then one pair of quotes (" or ') around it, and a file:// URI
-// of a local file (no host, or localhost) made its percent-decoded path; in native form. A URI
-// of another host or scheme stays as it is.
-QString PastedPath(const QString& Text);
 
 // Dir with the native separator appended unless it ends with one, then FileName.
 QString JoinPath(const QString& FileName, const QString& Dir);

@@ -159,6 +159,8 @@ private Q_SLOTS:
     void resumeGoesOnAfterAnInterrupt();
     void verifyStopsOnInterrupt();
     void fileNamesAreBytes();
+    void pastedPaths_data();
+    void pastedPaths();
     void progressOnATerminal();
     void bashCompletion_data();
     void bashCompletion();
@@ -1491,6 +1493,87 @@ void tst_CommandLine::fileNamesAreBytes()
 
 // Standard error a terminal, through script(1): the progress line, redrawn in place, ends with
 // the last piece whole.
+void tst_CommandLine::pastedPaths_data()
+{
+    QTest::addColumn<QStringList>("Arguments"); // %S stands for the scratch folder
+    QTest::addColumn<QStringList>("Files");     // made beside f.bin first, each with bytes of its own
+    QTest::addColumn<bool>("Set");              // f.bin split into out/ first
+    QTest::addColumn<int>("Status");
+    QTest::addColumn<QString>("Made");    // a file the command makes
+    QTest::addColumn<QString>("NotMade"); // one it does not make
+    QTest::addColumn<QString>("Told");    // what the error names
+
+    const auto Split = [](const QString& File) {
+        return QStringList{u"split"_s, File, u"--size=4KB"_s};
+    };
+    QTest::newRow("a file URI, percent-decoded")
+        << Split(u"file://%S/a%20b.bin"_s) << QStringList{u"a b.bin"_s} << false << 0 << u"a b.bin.001"_s
+        << QString() << QString();
+    QTest::newRow("a file URI of localhost") << Split(u"file://localhost%S/f.bin"_s) << QStringList()
+                                             << false << 0 << u"f.bin.001"_s << QString() << QString();
+    QTest::newRow("quotes inside the argument") << Split(u"'%S/f.bin'"_s) << QStringList() << false << 0
+                                                << u"f.bin.001"_s << QString() << QString();
+    QTest::newRow("double quotes around a relative path")
+        << Split(u"\"f.bin\""_s) << QStringList() << false << 0 << u"f.bin.001"_s << QString()
+        << QString();
+    QTest::newRow("a line break after it") << Split(u"%S/f.bin\n"_s) << QStringList() << false << 0
+                                           << u"f.bin.001"_s << QString() << QString();
+    QTest::newRow("a space after it")
+        << Split(u"f.bin "_s) << QStringList() << false << 0 << u"f.bin.001"_s << QString() << QString();
+    QTest::newRow("a name that ends in a space is taken as given")
+        << Split(u"f.bin "_s) << QStringList{u"f.bin "_s} << false << 0 << u"f.bin .001"_s
+        << u"f.bin.001"_s << QString();
+    QTest::newRow("a name in quotes is taken as given")
+        << Split(u"'f.bin'"_s) << QStringList{u"'f.bin'"_s} << false << 0 << u"'f.bin'.001"_s
+        << u"f.bin.001"_s << QString();
+    QTest::newRow("join: the first piece as a file URI")
+        << QStringList{u"join"_s, u"file://%S/out/f.bin.001"_s, u"--output=joined.bin"_s}
+        << QStringList() << true << 0 << u"joined.bin"_s << QString() << QString();
+    QTest::newRow("join: pieces in quotes, listed")
+        << QStringList{u"join"_s, u"'out/f.bin.001'"_s, u"\"out/f.bin.002\""_s, u"out/f.bin.003\n"_s,
+                       u"--output=joined.bin"_s}
+        << QStringList() << true << 0 << u"joined.bin"_s << QString() << QString();
+    QTest::newRow("verify: the checksum file in quotes")
+        << QStringList{u"verify"_s, u"'out/f.bin.xxh128'"_s} << QStringList() << true << 0 << QString()
+        << QString() << QString();
+    QTest::newRow("named nothing either way, told as given")
+        << Split(u"'none.bin'"_s) << QStringList() << false << 1 << QString() << QString()
+        << u"'none.bin'"_s;
+    QTest::newRow("a file URI of another host stays as given")
+        << Split(u"file://server/f.bin"_s) << QStringList() << false << 1 << QString() << u"f.bin.001"_s
+        << u"file://server/f.bin"_s;
+}
+
+// A path pasted into a shell keeps what the shell does not take away; the command takes it as the
+// window takes a pasted path, unless it names a file as it is.
+void tst_CommandLine::pastedPaths()
+{
+    QFETCH(QStringList, Arguments);
+    QFETCH(QStringList, Files);
+    QFETCH(bool, Set);
+    QFETCH(int, Status);
+    QFETCH(QString, Made);
+    QFETCH(QString, NotMade);
+    QFETCH(QString, Told);
+
+    for (qsizetype I = 0; I < Files.size(); ++I)
+        Write(Files[I], Pattern(FileSize, int(I) + 5));
+    if (Set)
+        SplitIntoOut();
+    for (QString& Argument : Arguments)
+        Argument.replace(u"%S"_s, FScratch->path());
+    const TRun Result = Run(Arguments);
+    QCOMPARE(Result.Status, Status);
+    if (!Made.isEmpty())
+        QVERIFY2(QFileInfo::exists(Path(Made)), qPrintable(Made));
+    if (!NotMade.isEmpty())
+        QVERIFY2(!QFileInfo::exists(Path(NotMade)), qPrintable(NotMade));
+    if (Made == u"joined.bin"_s)
+        QCOMPARE(Read(Made), Pattern(FileSize, 0));
+    if (!Told.isEmpty())
+        QVERIFY2(QString::fromUtf8(Result.Err).contains(Told), Result.Err.constData());
+}
+
 void tst_CommandLine::progressOnATerminal()
 {
     const QString Script = QStandardPaths::findExecutable(u"script"_s);

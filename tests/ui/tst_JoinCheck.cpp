@@ -62,7 +62,7 @@ private:
 
 void TestJoinCheck::cleanup()
 {
-    TOperationRunner::ProgressFrameMs = 50;
+    TOperationRunner::ProgressFrameMs = 100;
     TWindowTest::cleanup();
 }
 
