@@ -202,6 +202,9 @@ void TOperationRunner::ShowPiece(std::int32_t PieceNumber, std::int32_t PieceCou
     FMeter.Piece(PieceNumber, PieceCount, Done, Total);
     FLauncher.Show(PercentDone(), FMeter.PieceNumber());
     const bool Due = FrameDue();
+    // The title says the new piece's share before the bars do, so the two never disagree.
+    if (Due)
+        ShowTitleProgress();
     // The bars and labels take every piece, drawn or not, so that they are right whenever they
     // are drawn; between frames they wait with their updates held.
     if (!Due && !FUpdatesHeld) {
