@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include <xxhash.h>
+#include "Xxh3.h"
 
 #ifdef PARVANE_HAVE_NETTLE
 #include <nettle/sha2.h>
@@ -43,13 +43,6 @@ template <typename TBytes> std::string HexDigest(const TBytes& Digest)
         Text += Digits[Byte & 15];
     }
     return Text;
-}
-
-std::string HexDigest(XXH128_hash_t Hash)
-{
-    XXH128_canonical_t Canonical;
-    XXH128_canonicalFromHash(&Canonical, Hash);
-    return HexDigest(Canonical.digest);
 }
 
 #ifdef PARVANE_HAVE_NETTLE
@@ -92,37 +85,34 @@ constexpr bool TrailOnThread = true;
 class THashState
 {
 public:
-    explicit THashState(THash Kind) : FState(Kind == THash::Xxh128 ? XXH3_createState() : nullptr)
+    explicit THashState(THash Kind)
     {
-        if (Kind == THash::Xxh128 && FState == nullptr)
-            throw std::bad_alloc();
+        if (Kind == THash::Xxh128)
+            FXxh3.emplace();
         Reset();
     }
-    ~THashState() { XXH3_freeState(FState); }
-    THashState(const THashState&) = delete;
-    THashState& operator=(const THashState&) = delete;
 
     void Reset()
     {
-        if (FState)
-            XXH3_128bits_reset(FState);
+        if (FXxh3)
+            FXxh3->Reset();
         else
             FSha256.Reset();
     }
     void Update(const void* Data, std::size_t Count)
     {
-        if (FState)
-            XXH3_128bits_update(FState, Data, Count);
+        if (FXxh3)
+            FXxh3->Update(Data, Count);
         else
             FSha256.Update(Data, Count);
     }
     std::string Digest() const
     {
-        return FState ? HexDigest(XXH3_128bits_digest(FState)) : HexDigest(FSha256.Digest());
+        return FXxh3 ? HexDigest(FXxh3->Digest()) : HexDigest(FSha256.Digest());
     }
 
 private:
-    XXH3_state_t* FState; // null for SHA-256
+    std::optional<TXxh3> FXxh3; // empty for SHA-256
     TSha256 FSha256;
 };
 
