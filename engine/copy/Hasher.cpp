@@ -24,11 +24,18 @@ namespace parvane {
 
 namespace {
 
-// What a trailing read asks for at a time: large enough to keep the system calls few, small
-// enough to keep the memory flat.
-constexpr std::size_t TrailingChunk = 1 << 20;
-// How far the trailing reads may fall behind the copy.
-constexpr std::int64_t MaxLag = 2 * static_cast<std::int64_t>(TrailingChunk);
+// What a read of a whole file asks for at a time: large enough to keep the system calls few,
+// small enough to keep the memory flat.
+constexpr std::size_t FileChunk = 1 << 20;
+// What a trailing read asks for at a time: small enough that the bytes are still in the
+// processor's cache when they are hashed, which halves what the hash costs the memory the
+// copy beside it needs.
+constexpr std::size_t TrailingChunk = 256 * 1024;
+// How far the trailing reads may fall behind the copy. Ranges hold no memory, and a lag of a
+// few milliseconds of copying lets the copy go on while the trailing thread waits for a
+// processor on a busy machine; copies of bytes are memory, and are held to less.
+constexpr std::int64_t MaxLag = 16 << 20;
+constexpr std::int64_t MaxCopiedLag = 2 << 20;
 // The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
 // taking its digest back costs a few wake-ups of a thread, about what hashing this many bytes
 // from the page cache costs; a larger piece gains from the hash running beside its copy.
@@ -125,7 +132,7 @@ std::string FileDigest(const std::string& Path, THash Kind, const std::function<
 {
     fs::File Input = fs::File::OpenRead(Path);
     THashState State(Kind);
-    std::vector<unsigned char> Buffer(TrailingChunk);
+    std::vector<unsigned char> Buffer(FileChunk);
     for (;;) {
         const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
         if (Got == 0)
@@ -256,11 +263,15 @@ void TTrailingHasher::Queue(TStep Step)
     {
         std::unique_lock Lock(FMutex);
         // The copy waits while the trailing reads are more than MaxLag behind it.
-        FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FPool.Failed(); });
+        FIdle.wait(Lock, [this] {
+            return (FQueuedBytes <= MaxLag && FQueuedCopies <= MaxCopiedLag) || FPool.Failed();
+        });
         if (FPool.Failed())
             FPool.RaiseFailure();
         if (Step.Kind == TKind::Range || Step.Kind == TKind::Bytes)
             FQueuedBytes += Step.Count;
+        if (Step.Kind == TKind::Bytes)
+            FQueuedCopies += Step.Count;
         FQueue.push_back(std::move(Step));
     }
     FWake.notify_one();
@@ -282,6 +293,7 @@ void TTrailingHasher::Process(const TStep& Step)
         {
             const std::lock_guard Lock(FMutex);
             FQueuedBytes -= Step.Count;
+            FQueuedCopies -= Step.Count;
         }
         FIdle.notify_all();
         break;
