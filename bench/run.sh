@@ -40,6 +40,8 @@ work=${PARVANE_BENCH_DIR:-$build/tmp}
 engine="$build/bench/parvane_bench_engine"
 window="$build/bench/parvane_bench_window"
 program="$build/parvane"
+# The program itself, for the commands that the engine's driver does not have (verify, --sha256).
+app="$program"
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)/run.$$
@@ -115,6 +117,18 @@ engine_join() { "$engine" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9
 engine_join_verify() { "$engine" join --verify "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
 engine_join_rw() { PARVANE_NO_KERNEL_COPY=1 "$engine" join "$work/joined.bin" "$pieces"/source.bin.[0-9][0-9][0-9]; }
 cat_join() { cat "$pieces"/source.bin.[0-9][0-9][0-9] >"$work/joined.bin"; }
+# The program's split, with the XXH128 file it writes by default, and with the SHA-256 file
+# beside it; sha256sum of the whole file is what the SHA-256 file costs at the least.
+app_split() { "$app" split "$src" --size="$piece" --output="$pieces"; }
+app_split_sha() { "$app" split "$src" --size="$piece" --output="$pieces" --sha256; }
+sha256_whole() { sha256sum "$src"; }
+check_sha() { (cd "$pieces" && sha256sum -c --ignore-missing --quiet source.bin.sha256) || { echo "the SHA-256 file does not check" >&2; exit 1; }; }
+# A set's check by its checksum file: the program's verify and xxhsum -c, on all the processors
+# and held to two.
+app_verify() { (cd "$pieces" && "$app" verify source.bin.xxh128); }
+xxhsum_check() { (cd "$pieces" && xxhsum -c source.bin.xxh128); }
+app_verify_2() { (cd "$pieces" && taskset -c 0,1 "$app" verify source.bin.xxh128); }
+xxhsum_check_2() { (cd "$pieces" && taskset -c 0,1 xxhsum -c source.bin.xxh128); }
 copy_whole() { cp "$src" "$work/copy.bin"; }
 keep() { :; }
 clear_pieces() { rm -f "$pieces"/*; }
@@ -176,8 +190,16 @@ for ((run = 0; run <= runs; run++)); do
     time_run gnu_existing keep gnu_split
     time_run split_existing_rw keep engine_split_rw
     check <(cat "$pieces"/source.bin.[0-9][0-9][0-9])
+    time_run app_split clear_pieces app_split
+    time_run app_split_sha clear_pieces app_split_sha
+    if [ "$run" = 0 ]; then check_sha; fi
+    time_run sha256sum keep sha256_whole
     # The joins find the set's checksum file beside the pieces; only join_verify reads it.
     engine_split_sum >/dev/null
+    time_run verify keep app_verify
+    time_run xxhsum_c keep xxhsum_check
+    time_run verify_2cpu keep app_verify_2
+    time_run xxhsum_c_2cpu keep xxhsum_check_2
     time_run cp clear_outputs copy_whole
     check "$work/copy.bin"
     time_run join clear_outputs engine_join
@@ -212,7 +234,8 @@ if [ "$window_only" = 0 ]; then
 echo
 echo "Medians of $runs interleaved runs, $((size >> 20)) MiB file, 100 MiB pieces:"
 printf '  %-18s %8s %8s   %s\n' "" "wall ms" "CPU ms" "(wall ms of each run)"
-for name in split_new split_sum split_existing gnu_new gnu_existing cp join join_verify cat split_new_rw split_existing_rw join_rw; do
+for name in split_new split_sum split_existing gnu_new gnu_existing cp join join_verify cat split_new_rw split_existing_rw join_rw \
+    app_split app_split_sha sha256sum verify xxhsum_c verify_2cpu xxhsum_c_2cpu; do
     printf '  %-18s %8s %8s   (%s)\n' "$name" "$(median times "$name")" "$(median cpu "$name")" "${times[$name]% }"
 done
 echo
@@ -231,6 +254,15 @@ echo "  engine join vs cat:                             $(ratio cat join_rw)"
 echo "  engine split vs cp of the whole file:           $(ratio cp split_new_rw)"
 echo "  in-kernel copying vs read-and-write, split:     $(ratio split_new_rw split_new)"
 echo "  in-kernel copying vs read-and-write, join:      $(ratio join_rw join)"
+echo "  checking a set by its checksum file:"
+echo "  parvane verify vs xxhsum -c:                    $(ratio xxhsum_c verify)  (>= 1)"
+echo "  the same, held to two processors:               $(ratio xxhsum_c_2cpu verify_2cpu)  (>= 1)"
+echo "  checked join vs cat:                            $(ratio cat join_verify)  (>= 0.95)"
+echo "  the SHA-256 file's cost (the program's split, new pieces):"
+echo "  split with --sha256 vs without:                 $(ratio app_split app_split_sha)"
+echo "  split with --sha256 vs sha256sum of the file:   $(ratio sha256sum app_split_sha)"
+slower=$(awk -v a="$(median times app_split)" -v b="$(median times sha256sum)" 'BEGIN { print (a > b) ? "app_split" : "sha256sum" }')
+echo "  split with --sha256 vs the slower of the two:   $(ratio "$slower" app_split_sha)  (>= 0.95)"
 fi
 
 # overhead ENGINE WINDOW: the window's time over the engine's, for the operation alone.

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include <xxhash.h>
+#include "Xxh3.h"
 
 #ifdef PARVANE_HAVE_NETTLE
 #include <nettle/sha2.h>
@@ -24,11 +24,18 @@ namespace parvane {
 
 namespace {
 
-// What a trailing read asks for at a time: large enough to keep the system calls few, small
-// enough to keep the memory flat.
-constexpr std::size_t TrailingChunk = 1 << 20;
-// How far the trailing reads may fall behind the copy.
-constexpr std::int64_t MaxLag = 2 * static_cast<std::int64_t>(TrailingChunk);
+// What a read of a whole file asks for at a time: large enough to keep the system calls few,
+// small enough to keep the memory flat.
+constexpr std::size_t FileChunk = 1 << 20;
+// What a trailing read asks for at a time: small enough that the bytes are still in the
+// processor's cache when they are hashed, which halves what the hash costs the memory the
+// copy beside it needs.
+constexpr std::size_t TrailingChunk = 256 * 1024;
+// How far the trailing reads may fall behind the copy. Ranges hold no memory, and a lag of a
+// few milliseconds of copying lets the copy go on while the trailing thread waits for a
+// processor on a busy machine; copies of bytes are memory, and are held to less.
+constexpr std::int64_t MaxLag = 16 << 20;
+constexpr std::int64_t MaxCopiedLag = 2 << 20;
 // The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
 // taking its digest back costs a few wake-ups of a thread, about what hashing this many bytes
 // from the page cache costs; a larger piece gains from the hash running beside its copy.
@@ -43,13 +50,6 @@ template <typename TBytes> std::string HexDigest(const TBytes& Digest)
         Text += Digits[Byte & 15];
     }
     return Text;
-}
-
-std::string HexDigest(XXH128_hash_t Hash)
-{
-    XXH128_canonical_t Canonical;
-    XXH128_canonicalFromHash(&Canonical, Hash);
-    return HexDigest(Canonical.digest);
 }
 
 #ifdef PARVANE_HAVE_NETTLE
@@ -92,37 +92,34 @@ constexpr bool TrailOnThread = true;
 class THashState
 {
 public:
-    explicit THashState(THash Kind) : FState(Kind == THash::Xxh128 ? XXH3_createState() : nullptr)
+    explicit THashState(THash Kind)
     {
-        if (Kind == THash::Xxh128 && FState == nullptr)
-            throw std::bad_alloc();
+        if (Kind == THash::Xxh128)
+            FXxh3.emplace();
         Reset();
     }
-    ~THashState() { XXH3_freeState(FState); }
-    THashState(const THashState&) = delete;
-    THashState& operator=(const THashState&) = delete;
 
     void Reset()
     {
-        if (FState)
-            XXH3_128bits_reset(FState);
+        if (FXxh3)
+            FXxh3->Reset();
         else
             FSha256.Reset();
     }
     void Update(const void* Data, std::size_t Count)
     {
-        if (FState)
-            XXH3_128bits_update(FState, Data, Count);
+        if (FXxh3)
+            FXxh3->Update(Data, Count);
         else
             FSha256.Update(Data, Count);
     }
     std::string Digest() const
     {
-        return FState ? HexDigest(XXH3_128bits_digest(FState)) : HexDigest(FSha256.Digest());
+        return FXxh3 ? HexDigest(FXxh3->Digest()) : HexDigest(FSha256.Digest());
     }
 
 private:
-    XXH3_state_t* FState; // null for SHA-256
+    std::optional<TXxh3> FXxh3; // empty for SHA-256
     TSha256 FSha256;
 };
 
@@ -135,7 +132,7 @@ std::string FileDigest(const std::string& Path, THash Kind, const std::function<
 {
     fs::File Input = fs::File::OpenRead(Path);
     THashState State(Kind);
-    std::vector<unsigned char> Buffer(TrailingChunk);
+    std::vector<unsigned char> Buffer(FileChunk);
     for (;;) {
         const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
         if (Got == 0)
@@ -266,11 +263,15 @@ void TTrailingHasher::Queue(TStep Step)
     {
         std::unique_lock Lock(FMutex);
         // The copy waits while the trailing reads are more than MaxLag behind it.
-        FIdle.wait(Lock, [this] { return FQueuedBytes <= MaxLag || FPool.Failed(); });
+        FIdle.wait(Lock, [this] {
+            return (FQueuedBytes <= MaxLag && FQueuedCopies <= MaxCopiedLag) || FPool.Failed();
+        });
         if (FPool.Failed())
             FPool.RaiseFailure();
         if (Step.Kind == TKind::Range || Step.Kind == TKind::Bytes)
             FQueuedBytes += Step.Count;
+        if (Step.Kind == TKind::Bytes)
+            FQueuedCopies += Step.Count;
         FQueue.push_back(std::move(Step));
     }
     FWake.notify_one();
@@ -292,6 +293,7 @@ void TTrailingHasher::Process(const TStep& Step)
         {
             const std::lock_guard Lock(FMutex);
             FQueuedBytes -= Step.Count;
+            FQueuedCopies -= Step.Count;
         }
         FIdle.notify_all();
         break;

@@ -34,7 +34,7 @@ class THashState;
 // Hashes the bytes of inputs in order while they are copied, one digest per piece. Bytes that
 // pass through the program's buffer are hashed where they are; ranges that the system moved
 // inside the kernel are read back from the input's page cache by a second thread that trails
-// the copy, so the copy does not wait for the hash. The trailing thread stays at most a few
+// the copy, so the copy does not wait for the hash. The trailing thread stays at most some
 // MiB behind, so that a digest is never long in coming. A piece's digest can be taken after
 // the next piece has begun, so the copy need not wait at every piece's end either. A hash
 // slower than the copy (SHA-256) also takes the bytes that passed through the program on its
@@ -112,6 +112,7 @@ private:
     std::deque<TStep> FQueue;
     std::deque<TDigest> FDigests;
     std::int64_t FQueuedBytes = 0;            // queued and not yet hashed
+    std::int64_t FQueuedCopies = 0;           // of them, copies of bytes
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     const fs::File* FInline = nullptr;        // the input of a piece hashed where the copy runs
     bool FBusy = false;

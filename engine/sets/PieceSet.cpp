@@ -6,9 +6,14 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -20,11 +25,34 @@
 #include "Messages.h"
 #include "PieceNames.h"
 #include "SizeTables.h"
+#include "WorkerPool.h"
 
 namespace fs = parvane::fs;
 using namespace parvane;
 
 namespace {
+
+// What the check of one listed piece found, until it is heard in its turn.
+struct TPieceFound
+{
+    bool Done = false;
+    bool Stopped = false; // the reading was stopped: no result
+    TPieceCheck Result = TPieceCheck::Missing;
+    std::exception_ptr Error; // raised in the piece's turn, after the results before it
+};
+
+// The most pieces a verify reads at once: more than the processors gains nothing, and beyond
+// about this many the memory's bandwidth is spent.
+constexpr std::size_t MaxPiecesAtOnce = 8;
+// How often a verify asks its caller whether to stop while it waits for a piece.
+constexpr std::chrono::milliseconds StopPollInterval{20};
+
+// Sets a flag when it goes.
+struct TSetOnExit
+{
+    std::atomic<bool>& Flag;
+    ~TSetOnExit() { Flag = true; }
+};
 
 // A checksum file is read whole; one this large is not a list of pieces anyone would join.
 constexpr std::int64_t MaxChecksumFileBytes = std::int64_t{1} << 28;
@@ -712,19 +740,75 @@ VerifyChecksumFile(const std::string& Path,
         if (Set.Digests[I].empty())
             throw EFileError(MissingPieceMessage(Set.Names[I]));
     }
-    std::vector<TPieceCheckResult> Results;
-    for (std::size_t I = 0; I < Set.Names.size(); ++I) {
-        const std::string Piece = Set.Dir + Set.Names[I];
-        TPieceCheckResult Result{Set.Names[I], TPieceCheck::Missing};
-        // A device or a pipe is never read: it may never end, or take what another reader waits for.
-        if (fs::IsRegularFile(Piece)) {
-            const std::string Digest = FileDigest(Piece, ChecksumKindOf(Path).Hash, Stop);
-            if (Digest.empty())
-                break;
-            Result.Result = Digest == Set.Digests[I] ? TPieceCheck::Ok : TPieceCheck::Failed;
-        } else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece)) {
-            Result.Result = TPieceCheck::NotRegular;
+    const THash Kind = ChecksumKindOf(Path).Hash;
+    const auto CheckPiece = [&](std::size_t I, const std::function<bool()>& StopHashing) {
+        TPieceFound Found;
+        try {
+            const std::string Piece = Set.Dir + Set.Names[I];
+            // A device or a pipe is never read: it may never end, or take what another reader
+            // waits for.
+            if (fs::IsRegularFile(Piece)) {
+                const std::string Digest = FileDigest(Piece, Kind, StopHashing);
+                Found.Stopped = Digest.empty();
+                Found.Result = Digest == Set.Digests[I] ? TPieceCheck::Ok : TPieceCheck::Failed;
+            } else if (fs::FileExists(Piece) || fs::DirectoryExists(Piece)) {
+                Found.Result = TPieceCheck::NotRegular;
+            }
+        } catch (...) {
+            Found.Error = std::current_exception();
         }
+        Found.Done = true;
+        return Found;
+    };
+
+    // Several pieces are hashed at once, each on a thread of the pool, while this thread hears
+    // their results in the pieces' order and asks Stop.
+    std::vector<TPieceFound> Found(Set.Names.size());
+    std::mutex Mutex;
+    std::condition_variable Ready;
+    std::atomic<bool> Stopped{false};
+    const auto Threads = static_cast<unsigned>(
+        std::min<std::size_t>({MachineThreads(), MaxPiecesAtOnce, Set.Names.size()}));
+    TWorkerPool Pool(Threads > 1 ? Threads : 0);
+    // Declared after the pool, so that a check that ends early (a failed piece, a stop, a
+    // listener that raises) ends the reads still running before the pool waits for them.
+    const TSetOnExit StopReads{Stopped};
+    if (Pool.Threads() > 0) {
+        for (std::size_t I = 0; I < Found.size(); ++I)
+            Pool.Submit([&, I] {
+                TPieceFound Piece = CheckPiece(I, [&Stopped] { return Stopped.load(); });
+                {
+                    const std::lock_guard Lock(Mutex);
+                    Found[I] = std::move(Piece);
+                }
+                Ready.notify_all();
+            });
+    }
+    std::vector<TPieceCheckResult> Results;
+    for (std::size_t I = 0; I < Found.size(); ++I) {
+        TPieceFound Piece;
+        if (Pool.Threads() == 0) {
+            Piece = CheckPiece(I, Stop);
+        } else {
+            std::unique_lock Lock(Mutex);
+            while (!Found[I].Done) {
+                if (Pool.Failed())
+                    Pool.RaiseFailure();
+                Ready.wait_for(Lock, StopPollInterval);
+                if (Stop && !Stopped) {
+                    Lock.unlock();
+                    if (Stop())
+                        Stopped = true;
+                    Lock.lock();
+                }
+            }
+            Piece = std::move(Found[I]);
+        }
+        if (Piece.Error)
+            std::rethrow_exception(Piece.Error);
+        if (Piece.Stopped)
+            break;
+        const TPieceCheckResult Result{Set.Names[I], Piece.Result};
         if (OnChecked)
             OnChecked(Result);
         Results.push_back(Result);

@@ -212,8 +212,10 @@ struct TPieceCheckResult
 // when set, hears each result as it is known. Raises EFileError, before reading any piece, for a
 // set that the checksum file does not cover whole: a number it skips (naming the piece, as
 // missing or as not listed when it lies beside the others). A piece that cannot be read raises
-// the platform's read error. Stop, when set, is asked after every MiB read; when it answers true
-// the check ends there, with the results known so far.
+// the platform's read error, in that piece's turn. Several pieces are read at once where there
+// are processors for them; OnChecked and Stop are called on the caller's thread. Stop, when
+// set, is asked while the pieces are read, after every MiB or every few hundredths of a
+// second; when it answers true the check ends there, with the results known so far.
 std::vector<TPieceCheckResult>
 VerifyChecksumFile(const std::string& Path,
                    const std::function<void(const TPieceCheckResult&)>& OnChecked = {},
