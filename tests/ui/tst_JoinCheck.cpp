@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checking and repairing the listed set from the Join page, without joining it.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QFile>
@@ -219,7 +220,8 @@ void TestJoinCheck::tooLittleRecoveryData()
     VerifyIdle(u"Join"_s);
 }
 
-// While a check runs the window refuses to close; Cancel stops it, and no piece is marked.
+// While a check runs the window refuses to close; Cancel stops it, and only the pieces checked
+// before the stop are marked.
 void TestJoinCheck::cancelledCheck()
 {
     QFETCH(TSetData, Data);
@@ -237,7 +239,13 @@ void TestJoinCheck::cancelledCheck()
     // The recovery data's check tells the pieces ahead of reading them, a few at a time.
     const QRegularExpression Stopped(u"^Check cancelled: file \\d of 6, \\d+% done"_s);
     QVERIFY2(Stopped.match(Status()).hasMatch(), qPrintable(Status()));
-    QCOMPARE(Marks(), QStringList(PieceCount, QString()));
+    // Only pieces checked before the stop are marked, each OK (the set is whole); the rest,
+    // the last one at least, carry no mark.
+    const QStringList Seen = Marks();
+    const auto Checked = std::count(Seen.begin(), Seen.end(), u"OK"_s);
+    QVERIFY2(Checked < PieceCount, qPrintable(Seen.join(u',')));
+    QCOMPARE(Seen.mid(0, Checked), QStringList(Checked, u"OK"_s));
+    QCOMPARE(Seen.mid(Checked), QStringList(PieceCount - Checked, QString()));
     VerifyIdle(u"Join"_s);
 }
 
