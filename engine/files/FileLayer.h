@@ -104,6 +104,16 @@ public:
     // start (unnamed, or named and unlinked at once); on Windows it is a hidden file that the
     // system removes with its last handle. Nothing in Folder outlives it.
     static File CreateScratch(const std::string& Folder);
+    // The .part file PartPath that Keep left, opened again for reading and writing as the
+    // output for Target, so that the operation writes on in it instead of starting a new file:
+    // Commit gives it Target's name by the rules of Create's outputs (what stands at Target is
+    // held, and replaced only if it is still there; a replaced file's permission bits, owner
+    // and group pass to it as it is opened), Keep leaves it where it is, under its mark, and
+    // Close never removes it. Its bytes are as they were until the caller changes them.
+    // Raises EFCreateError where Create would for Target (and for a device there, which is
+    // written as it is and has no part), EFOpenError where PartPath is not a regular file
+    // that can be opened so.
+    static File ReopenKept(const std::string& PartPath, const std::string& Target);
     // A second handle on the same open file, for reads at offsets by another owner.
     File Duplicate() const;
     // For a new file that is to replace another (Create): a handle for reads at offsets of the
@@ -140,7 +150,7 @@ public:
     void Written(std::int64_t Offset, std::int64_t Count);
 
     // The output is whole: flushes it to the device where it is written through, closes it and
-    // gives it Path's name in one step. It replaces the file that stood at Path when it was
+    // gives it Path's name in one step (a reopened part loses its mark as it takes the name). It replaces the file that stood at Path when it was
     // created only if that file is still there, and takes a name that was free only if it still
     // is; otherwise it raises EFCreateError with NameTakenReason or NameChangedReason. A failed
     // flush or close raises EWriteError. After a failure nothing at Path has changed and the
@@ -195,6 +205,7 @@ private:
     bool FWriteThrough = false;
     bool FPending = false;   // a new file that has taken no name yet
     std::string FStagedPath; // its hidden name; empty for an unnamed temporary file
+    bool FReopened = false;  // FStagedPath is a kept part (ReopenKept), which stays
     Handle FReplaced = -1;   // the file being replaced, held until the new one takes its name
     TIdentity FFoundAtName;
     std::int64_t FPendingOffset = 0; // the range whose writeback was started last
@@ -334,6 +345,8 @@ std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsi
 bool IsHiddenTemporaryName(const std::string& Name, unsigned long& Pid);
 // Gives the open file H the mark of a kept output; false where its file system takes none.
 bool SetKeptMark(File::Handle H, const std::string& Mark) noexcept;
+// Takes that mark off the open file H again, where it has one.
+void ClearKeptMark(File::Handle H) noexcept;
 // The name an output that did not take its name is kept under: the Attempt-th choice.
 std::string KeptName(const std::string& Path, int Attempt);
 } // namespace detail
