@@ -150,14 +150,15 @@ public:
     void Written(std::int64_t Offset, std::int64_t Count);
 
     // The output is whole: flushes it to the device where it is written through, closes it and
-    // gives it Path's name in one step (a reopened part loses its mark as it takes the name). It replaces the file that stood at Path when it was
+    // gives it Path's name in one step. It replaces the file that stood at Path when it was
     // created only if that file is still there, and takes a name that was free only if it still
     // is; otherwise it raises EFCreateError with NameTakenReason or NameChangedReason. A failed
     // flush or close raises EWriteError. After a failure nothing at Path has changed and the
     // new file's bytes are still held, for Keep. A device is flushed and closed.
     // A file that replaces another is flushed to its device before it takes the name, so that
     // a power loss leaves the old file or the new one there, never an empty one; a free name
-    // needs no flush.
+    // needs no flush. A reopened part (ReopenKept) is closed only once it has the name, so that
+    // one that cannot take it is still the part; it loses its mark with the name.
     void Commit();
     // For an output that did not take its name: gives its bytes a visible name that says it is
     // incomplete, Path + ".part", or Path + ".N.part" when that name is taken (no existing
@@ -167,7 +168,7 @@ public:
     // so that Parvane can tell later that it kept the file, and for what.
     std::string Keep(const std::string& Mark = {}) noexcept;
     // Closes the file quietly. An output that took no name through Commit or Keep is discarded:
-    // nothing of it stays.
+    // nothing of it stays (a reopened part stays as it is).
     void Close() noexcept;
 
     bool IsOpen() const { return FHandle != -1; }

@@ -20,6 +20,7 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Resume.h"
+#include "SpaceCheck.h"
 
 namespace fs = parvane::fs;
 using namespace parvane::test;
@@ -298,7 +299,8 @@ TEST(Resume, JoinTakesKeptBytesAsFarAsTheyCheck)
 // A resumed join goes on in its kept part whatever it meets: stopped again while it writes, it
 // keeps there what has checked by then (an input's digest is settled as the next one is
 // copied), and goes on from there next time; a file at the
-// output's name is replaced by the part, which takes its permission bits.
+// output's name is replaced by the part, which takes its permission bits. The room it needs is
+// what is still to write.
 TEST(Resume, JoinWritesOnInItsKeptPart)
 {
     enum class TThen { StoppedAgain, Replacing };
@@ -338,6 +340,12 @@ TEST(Resume, JoinWritesOnInItsKeptPart)
         const std::uint64_t PartInode = Inode(Part);
         const std::int64_t Checked = FileSize(Part);
         EXPECT_EQ(Checked, PieceSize);
+        // What the part holds needs no room again; where nothing is cloned the rest does.
+        const std::int64_t Fresh = parvane::JoinSpaceNeed(Output, Pieces).Needed;
+        if (Fresh == InputSize) {
+            EXPECT_EQ(parvane::JoinSpaceNeed(Output, Pieces, nullptr, true).Needed,
+                      InputSize - PieceSize);
+        }
         if (Then == TThen::StoppedAgain) {
             ASSERT_EQ(Join(true, 4 * PieceSize + 100), Part);
             EXPECT_EQ(ListDir(Dir / "out"), std::vector<std::string>{"kb.bin.part"});
