@@ -112,7 +112,8 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
                                          "Output file '%1' already exists; add --force to replace it."),
                             {Output}));
 
-    RequireFreeSpace(parvane::JoinSpaceNeed(Output, Files, Splitter.RebuildInto.get()), Arguments.Force);
+    RequireFreeSpace(parvane::JoinSpaceNeed(Output, Files, Splitter.RebuildInto.get(), Splitter.Resume),
+                     Arguments.Force);
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;

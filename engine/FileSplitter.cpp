@@ -115,6 +115,12 @@ public:
         FFile = fs::File::Create(Path);
         FKeepUpTo = -1;
     }
+    // Takes an output opened elsewhere (File::ReopenKept) instead.
+    void Adopt(fs::File&& Output)
+    {
+        FFile = std::move(Output);
+        FKeepUpTo = -1;
+    }
     fs::File& File() { return FFile; }
     // Only the first Length bytes are worth keeping should it stop: what has been checked.
     void KeepUpTo(std::int64_t Length) { FKeepUpTo = Length; }
@@ -519,8 +525,8 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
 
     fs::RemoveAbandonedTemporaries(fs::ExtractFilePath(OutputFile));
     const auto Count = static_cast<std::int32_t>(Files.size());
-    // A resumed join takes from the .part it kept the inputs whose bytes check there; nothing
-    // is created while they are checked, and a stop leaves that part as it was.
+    // A resumed join writes on in the .part it kept, after the inputs whose bytes check there;
+    // nothing is changed while they are checked, and a stop leaves that part as it was.
     parvane::TKeptJoin Kept;
     if (Resume) {
         std::vector<std::int64_t> Lengths;
@@ -547,10 +553,22 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     }
     const std::string OutputName = fs::ExtractFileName(OutputFile);
     TOutput Output(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Join, OutputName));
-    Output.Open(OutputFile);
-    // A checked join keeps, should it stop, only the inputs that checked.
-    if (Hasher)
-        Output.KeepUpTo(0);
+    // A checked join keeps, should it stop, only the inputs that checked: in a resumed one,
+    // those the part held already at least.
+    const std::int32_t First = Kept.File.IsOpen() ? Kept.Pieces : 0;
+    if (Kept.File.IsOpen()) {
+        Output.Adopt(std::move(Kept.File));
+        if (Hasher)
+            Output.KeepUpTo(Kept.Bytes);
+        // What the part holds past them is written again.
+        Output.File().Truncate(Kept.Bytes);
+        Output.File().Seek(Kept.Bytes);
+        FBytesDone = Kept.Bytes;
+    } else {
+        Output.Open(OutputFile);
+        if (Hasher)
+            Output.KeepUpTo(0);
+    }
     const auto SettleOldest = [&] {
         const THeld Oldest = std::move(Held.front());
         Held.pop_front();
@@ -561,34 +579,27 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Output.KeepUpTo(Oldest.End);
     };
     TCopier Copier(BufferSize);
-    Copier.To(Output.File(), 0);
+    Copier.To(Output.File(), Kept.Bytes);
 
-    for (std::int32_t Index = 0; Index < Count; ++Index) {
+    for (std::int32_t Index = First; Index < Count; ++Index) {
         const std::string& Name = Files[static_cast<std::size_t>(Index)];
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
-        // An input that the kept part holds, checked, is copied from there, at the same offset.
-        const bool FromKept = Index < Kept.Pieces;
-        const std::int64_t KeptAt = Copier.OutputAt();
-        const fs::File* Rebuilt = FromKept ? nullptr : RebuiltPiece(Name);
-        fs::File Input = FromKept ? fs::File() : Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
-        fs::File& Source = FromKept ? Kept.File : Input;
+        const fs::File* Rebuilt = RebuiltPiece(Name);
+        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
-        if (FromKept)
-            Kept.File.Seek(KeptAt);
-        const std::string Expected =
-            Hasher && !FromKept ? Checks.Digests[static_cast<std::size_t>(Index)] : std::string();
+        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
+                                            : std::string();
         const bool Check = !Expected.empty();
-        const fs::TFileFacts Opened = FromKept ? fs::TFileFacts{} : Input.Facts();
-        const std::int64_t Length = FromKept ? Facts[static_cast<std::size_t>(Index)].Length
-                                             : Opened.Length;
-        Copier.From(Source, FromKept ? KeptAt : 0);
+        const fs::TFileFacts Opened = Input.Facts();
+        const std::int64_t Length = Opened.Length;
+        Copier.From(Input, 0);
         Copier.Beside(Check ? &*Hasher : nullptr);
         if (Check)
             Hasher->Start(Input, Length);
-        Copier.Clone(Length, !FromKept || KeptAt + Length == Kept.File.Length());
+        Copier.Clone(Length, true);
 
         const std::int64_t Copied = Copier
                                         .Copy(Length,
@@ -606,8 +617,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             return;
         }
         // Grown, shrunk, replaced or removed while it was copied.
-        if (Copied < Length ||
-            (!FromKept && (Rebuilt ? Input.Length() != Length : !Input.IsStillAt(Name, Opened))))
+        if (Copied < Length || (Rebuilt ? Input.Length() != Length : !Input.IsStillAt(Name, Opened)))
             throw EFileError(ChangedInputMessage(Name, "joined"));
         if (Check)
             Hasher->EndPiece();
@@ -620,7 +630,6 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         SettleOldest();
     Output.Commit();
     JoinChecks = Checks;
-    Kept.File.Close();
     // What an earlier join to this name kept when it stopped is no use now.
     parvane::RemoveOwnKeptParts(fs::ExtractFilePath(OutputFile), parvane::TKeptBy::Join, OutputName);
 }

@@ -61,8 +61,8 @@ void JoinWithRepair(TFileSplitter& Splitter, const std::string& SetFile, const T
             std::rethrow_exception(JoinError);
         if (Splitter.Cancelled)
             return;
-        // Of no use once the set is whole again.
-        if (!Splitter.KeptPart.empty() && fs::FileExists(Splitter.KeptPart))
+        // Of no use once the set is whole again, unless the join is to go on in it.
+        if (!Splitter.Resume && !Splitter.KeptPart.empty() && fs::FileExists(Splitter.KeptPart))
             fs::RemoveFile(Splitter.KeptPart);
         Splitter.KeptPart.clear();
     }

@@ -166,9 +166,10 @@ TKeptJoin CheckKeptJoin(const std::string& OutputFile, const std::vector<std::st
     if (Kept.Path.empty())
         return Kept;
     try {
-        Kept.File = fs::File::OpenRead(Kept.Path);
+        Kept.File = fs::File::ReopenKept(Kept.Path, OutputFile);
     } catch (const fs::EStreamError&) {
-        // Not to be read, so not to be trusted: the join starts over.
+        // Not to be written on (or the output not to be made at all, which the join then says):
+        // the join starts over.
         Kept.Path.clear();
         return Kept;
     }

@@ -53,6 +53,8 @@ TChecked ComparePiece(const fs::File& Input, std::int64_t Offset, std::int64_t L
 struct TKeptJoin
 {
     std::string Path;
+    // Open as the join's output (File::ReopenKept): the join cuts it back to Bytes and writes
+    // on; closed, it stays as it is.
     fs::File File;
     // The inputs from the first on whose bytes it holds, each checked; Bytes their lengths.
     std::int32_t Pieces = 0;
@@ -70,10 +72,11 @@ std::optional<TResumePoint> JoinResumePoint(const std::string& OutputFile,
                                             const std::vector<std::string>& Files);
 
 // Opens the kept .part of a join of Files (Lengths theirs, -1 for one missing) into OutputFile
-// and checks its bytes input by input from the first: against Checks.Digests where it has one
-// for that input, else against the input's own bytes. It stops at the first input that does not
-// check, is missing or is not whole in the part. Step hears every step; OnPiece each input as
-// its check starts (0-based). Nothing is changed.
+// as that join's output, to write on in (nothing is opened where it cannot be so, and the join
+// starts over), and checks its bytes input by input from the first: against Checks.Digests
+// where it has one for that input, else against the input's own bytes. It stops at the first
+// input that does not check, is missing or is not whole in the part. Step hears every step;
+// OnPiece each input as its check starts (0-based). Its bytes are not changed.
 TKeptJoin CheckKeptJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
                         const std::vector<std::int64_t>& Lengths, const TJoinChecks& Checks,
                         std::size_t BufferSize, const std::function<void(std::int32_t)>& OnPiece,

@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "FileLayer.h"
@@ -16,6 +17,7 @@
 #include "PieceNames.h"
 #include "PieceSet.h"
 #include "RecoveryWriter.h"
+#include "Resume.h"
 #include "SizeTables.h"
 
 namespace fs = parvane::fs;
@@ -228,7 +230,7 @@ TSpaceNeed SplitSpaceNeed(const TFileSplitter& Split)
 }
 
 TSpaceNeed JoinSpaceNeed(const std::string& OutputFile, const std::vector<std::string>& Files,
-                         const TRebuiltPieces* Rebuilt)
+                         const TRebuiltPieces* Rebuilt, bool Resuming)
 {
     TSpaceNeed Need;
     Need.Folder = fs::ExtractFilePath(OutputFile);
@@ -252,10 +254,24 @@ TSpaceNeed JoinSpaceNeed(const std::string& OutputFile, const std::vector<std::s
             Needed = Plus(Needed, Plus(InBlocks(Run, Block), RunStart % Block != 0 ? Block : 0));
         Run = 0;
     };
-    for (const std::string& Name : Files) {
+    const auto LengthOf = [&](const std::string& Name) {
         const fs::File* Scratch = Rebuilt ? Rebuilt->Find(Name) : nullptr;
-        const std::int64_t Length =
-            std::max<std::int64_t>(Scratch ? Scratch->Length() : fs::FileLength(Name), 0);
+        return Scratch ? Scratch->Length() : fs::FileLength(Name);
+    };
+    // The inputs a kept part holds whole are not written again, unless they do not check; then
+    // the part is cut back and its room written again, which needs no more.
+    std::size_t First = 0;
+    if (Resuming)
+        if (const std::string Part = KeptJoinPart(OutputFile); !Part.empty())
+            for (const std::int64_t Held = fs::FileLength(Part); First < Files.size(); ++First) {
+                const std::int64_t Length = LengthOf(Files[First]);
+                if (Length < 0 || Length > Held - At)
+                    break;
+                At += Length;
+            }
+    for (const std::string& Name : std::span(Files).subspan(First)) {
+        const fs::File* Scratch = Rebuilt ? Rebuilt->Find(Name) : nullptr;
+        const std::int64_t Length = std::max<std::int64_t>(LengthOf(Name), 0);
         bool Cloned = false;
         if (Cloning && Length > 0 && Probe.Alignment() > 0 && At % Probe.Alignment() == 0) {
             if (Scratch) {

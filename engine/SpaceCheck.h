@@ -34,8 +34,10 @@ TSpaceNeed SplitSpaceNeed(const TFileSplitter& Split);
 
 // For a join of Files into OutputFile: every input's bytes, except those the output's file
 // system takes as clones. Rebuilt, when given, holds pieces read from their scratch files. A
-// file at OutputFile is replaced only as the join ends, so it frees nothing before.
+// file at OutputFile is replaced only as the join ends, so it frees nothing before. A join that
+// is Resuming writes on in the .part it kept (KeptJoinPart): the inputs that part holds whole
+// by their lengths need no more room.
 TSpaceNeed JoinSpaceNeed(const std::string& OutputFile, const std::vector<std::string>& Files,
-                         const TRebuiltPieces* Rebuilt = nullptr);
+                         const TRebuiltPieces* Rebuilt = nullptr, bool Resuming = false);
 
 } // namespace parvane

@@ -80,6 +80,7 @@ File::File(File&& Other) noexcept
       FWriteThrough(Other.FWriteThrough),
       FPending(std::exchange(Other.FPending, false)),
       FStagedPath(std::exchange(Other.FStagedPath, {})),
+      FReopened(std::exchange(Other.FReopened, false)),
       FReplaced(std::exchange(Other.FReplaced, -1)),
       FFoundAtName(Other.FFoundAtName),
       FPendingOffset(Other.FPendingOffset),
@@ -98,6 +99,7 @@ File& File::operator=(File&& Other) noexcept
         FWriteThrough = Other.FWriteThrough;
         FPending = std::exchange(Other.FPending, false);
         FStagedPath = std::exchange(Other.FStagedPath, {});
+        FReopened = std::exchange(Other.FReopened, false);
         FReplaced = std::exchange(Other.FReplaced, -1);
         FFoundAtName = Other.FFoundAtName;
         FPendingOffset = Other.FPendingOffset;
@@ -118,6 +120,13 @@ int File::FlushToDevice()
 
 std::string File::Keep(const std::string& Mark) noexcept
 {
+    // A reopened part is kept where it is, and still bears its mark.
+    if (FPending && FReopened) {
+        std::string Kept = std::exchange(FStagedPath, {});
+        FPending = false;
+        Close();
+        return Kept;
+    }
     // Marked before it takes a name, so that no kept file is ever seen without its mark.
     if (FPending && IsOpen() && !Mark.empty())
         detail::SetKeptMark(FHandle, Mark);

@@ -104,6 +104,16 @@ public:
     // start (unnamed, or named and unlinked at once); on Windows it is a hidden file that the
     // system removes with its last handle. Nothing in Folder outlives it.
     static File CreateScratch(const std::string& Folder);
+    // The .part file PartPath that Keep left, opened again for reading and writing as the
+    // output for Target, so that the operation writes on in it instead of starting a new file:
+    // Commit gives it Target's name by the rules of Create's outputs (what stands at Target is
+    // held, and replaced only if it is still there; a replaced file's permission bits, owner
+    // and group pass to it as it is opened), Keep leaves it where it is, under its mark, and
+    // Close never removes it. Its bytes are as they were until the caller changes them.
+    // Raises EFCreateError where Create would for Target (and for a device there, which is
+    // written as it is and has no part), EFOpenError where PartPath is not a regular file
+    // that can be opened so.
+    static File ReopenKept(const std::string& PartPath, const std::string& Target);
     // A second handle on the same open file, for reads at offsets by another owner.
     File Duplicate() const;
     // For a new file that is to replace another (Create): a handle for reads at offsets of the
@@ -147,7 +157,8 @@ public:
     // new file's bytes are still held, for Keep. A device is flushed and closed.
     // A file that replaces another is flushed to its device before it takes the name, so that
     // a power loss leaves the old file or the new one there, never an empty one; a free name
-    // needs no flush.
+    // needs no flush. A reopened part (ReopenKept) is closed only once it has the name, so that
+    // one that cannot take it is still the part; it loses its mark with the name.
     void Commit();
     // For an output that did not take its name: gives its bytes a visible name that says it is
     // incomplete, Path + ".part", or Path + ".N.part" when that name is taken (no existing
@@ -157,7 +168,7 @@ public:
     // so that Parvane can tell later that it kept the file, and for what.
     std::string Keep(const std::string& Mark = {}) noexcept;
     // Closes the file quietly. An output that took no name through Commit or Keep is discarded:
-    // nothing of it stays.
+    // nothing of it stays (a reopened part stays as it is).
     void Close() noexcept;
 
     bool IsOpen() const { return FHandle != -1; }
@@ -195,6 +206,7 @@ private:
     bool FWriteThrough = false;
     bool FPending = false;   // a new file that has taken no name yet
     std::string FStagedPath; // its hidden name; empty for an unnamed temporary file
+    bool FReopened = false;  // FStagedPath is a kept part (ReopenKept), which stays
     Handle FReplaced = -1;   // the file being replaced, held until the new one takes its name
     TIdentity FFoundAtName;
     std::int64_t FPendingOffset = 0; // the range whose writeback was started last
@@ -334,6 +346,8 @@ std::string HiddenTemporaryName(const std::string& Path, unsigned long Pid, unsi
 bool IsHiddenTemporaryName(const std::string& Name, unsigned long& Pid);
 // Gives the open file H the mark of a kept output; false where its file system takes none.
 bool SetKeptMark(File::Handle H, const std::string& Mark) noexcept;
+// Takes that mark off the open file H again, where it has one.
+void ClearKeptMark(File::Handle H) noexcept;
 // The name an output that did not take its name is kept under: the Attempt-th choice.
 std::string KeptName(const std::string& Path, int Attempt);
 } // namespace detail

@@ -205,9 +205,10 @@ void File::Close() noexcept
 {
     if (IsOpen())
         ::close(Descriptor(std::exchange(FHandle, -1)));
-    if (FPending && !FStagedPath.empty())
+    if (FPending && !FStagedPath.empty() && !FReopened)
         ::unlink(FStagedPath.c_str());
     FPending = false;
+    FReopened = false;
     FStagedPath.clear();
     ReleaseReplaced();
 }
@@ -305,6 +306,54 @@ File File::Create(const std::string& Path)
     Result.FStagedPath = Staged;
     Result.FReplaced = std::exchange(Old.FHandle, -1);
     Result.FFoundAtName = Found;
+    Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
+    return Result;
+}
+
+File File::ReopenKept(const std::string& PartPath, const std::string& Target)
+{
+    // What stands at Target is held as Create holds it.
+    File Old;
+    TIdentity Found;
+    struct stat St = {};
+    if (::lstat(Target.c_str(), &St) == 0) {
+        if (S_ISDIR(St.st_mode))
+            RaiseCreateError(Target, Reason(EISDIR));
+        if (S_ISREG(St.st_mode)) {
+            const int OldFd = OpenRetrying(Target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            if (OldFd < 0)
+                RaiseCreateError(Target, Reason(errno));
+            Old = File(OldFd, Target, false);
+            if (!TryLock(OldFd))
+                RaiseCreateError(Target, parvane::TMessage(InUseReason));
+            if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
+                RaiseCreateError(Target, Reason(errno));
+        } else if (!S_ISLNK(St.st_mode)) {
+            RaiseCreateError(Target, Reason(ENOTSUP));
+        }
+        Found = {true, static_cast<std::uint64_t>(St.st_dev), static_cast<std::uint64_t>(St.st_ino)};
+    }
+    if (ExtractFileName(Target).empty())
+        RaiseCreateError(Target, Reason(ENOENT));
+    const int Fd = OpenRetrying(PartPath, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    if (Fd < 0)
+        RaiseOpenError(PartPath, Reason(errno));
+    File Part(Fd, PartPath, true);
+    if (::fstat(Fd, &St) != 0)
+        RaiseOpenError(PartPath, Reason(errno));
+    if (!S_ISREG(St.st_mode))
+        RaiseOpenError(PartPath, Reason(S_ISDIR(St.st_mode) ? EISDIR : EINVAL));
+    if (!TryLock(Fd))
+        RaiseOpenError(PartPath, parvane::TMessage(InUseReason));
+    if (Old.IsOpen())
+        TakeOverOwnerAndMode(Fd, Descriptor(Old.FHandle));
+    File Result(std::exchange(Part.FHandle, -1), Target, true);
+    Result.FPending = true;
+    Result.FReopened = true;
+    Result.FStagedPath = PartPath;
+    Result.FReplaced = std::exchange(Old.FHandle, -1);
+    Result.FFoundAtName = Found;
+    const std::string Folder = ExtractFilePath(Target);
     Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
     return Result;
 }
@@ -519,12 +568,22 @@ void File::Commit()
     if (FFoundAtName.Exists && !FWriteThrough && IsOpen())
         if (const int Error = FlushBeforeReplacing(Descriptor(FHandle)))
             RaiseWriteError(FPath, Reason(Error));
-    if (!FStagedPath.empty() && IsOpen()) {
+    if (!FStagedPath.empty() && !FReopened && IsOpen()) {
         // A named file is closed before it takes its name, so that a failure the system
         // reports only at close keeps it from the name.
         const int Fd = Descriptor(std::exchange(FHandle, -1));
         if (::close(Fd) != 0 && errno != EINTR)
             RaiseWriteError(FPath, Reason(errno));
+    }
+    if (FReopened && IsOpen()) {
+        // A reopened part stays open until it has the name, so that one that cannot take it
+        // is still there under its own name and mark; the mark goes once it has the name.
+        TakeName();
+        FReopened = false;
+        detail::ClearKeptMark(FHandle);
+        if (::close(Descriptor(std::exchange(FHandle, -1))) != 0 && errno != EINTR)
+            RaiseWriteError(FPath, Reason(errno));
+        return;
     }
     TakeName();
     // An unnamed file is named while it is open. The file systems that have unnamed files
@@ -814,6 +873,15 @@ bool detail::SetKeptMark(File::Handle H, const std::string& Mark) noexcept
     return ::fsetxattr(Descriptor(H), KeptMarkAttribute, Mark.data(), Mark.size(), 0, 0) == 0;
 #else
     return ::fsetxattr(Descriptor(H), KeptMarkAttribute, Mark.data(), Mark.size(), 0) == 0;
+#endif
+}
+
+void detail::ClearKeptMark(File::Handle H) noexcept
+{
+#ifdef __APPLE__
+    ::fremovexattr(Descriptor(H), KeptMarkAttribute, 0);
+#else
+    ::fremovexattr(Descriptor(H), KeptMarkAttribute);
 #endif
 }
 

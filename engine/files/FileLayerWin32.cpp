@@ -202,10 +202,11 @@ void File::Close() noexcept
 {
     if (IsOpen())
         CloseHandle(ToHandle(std::exchange(FHandle, -1)));
-    if (FPending && !FStagedPath.empty())
+    if (FPending && !FStagedPath.empty() && !FReopened)
         if (const std::optional<std::wstring> Staged = ToWide(FStagedPath))
             DeleteFileW(Staged->c_str());
     FPending = false;
+    FReopened = false;
     FStagedPath.clear();
     ReleaseReplaced();
 }
@@ -283,6 +284,61 @@ File File::Create(const std::string& Path)
             RaiseCreateError(Path, Code);
         }
     }
+}
+
+File File::ReopenKept(const std::string& PartPath, const std::string& Target)
+{
+    const std::optional<std::wstring> Wide = ToWide(Target);
+    if (!Wide)
+        RaiseCreateError(Target, GetLastError());
+    if (ExtractFileName(Target).empty())
+        RaiseCreateError(Target, ERROR_PATH_NOT_FOUND);
+    // What stands at Target is held as Create holds it; a device has no part to go on in.
+    File Old;
+    const DWORD Found = GetFileAttributesW(Wide->c_str());
+    if (Found != INVALID_FILE_ATTRIBUTES) {
+        const HANDLE Device = CreateFileW(Wide->c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (Device != INVALID_HANDLE_VALUE) {
+            const bool Disk = GetFileType(Device) == FILE_TYPE_DISK;
+            CloseHandle(Device);
+            if (!Disk)
+                RaiseCreateError(Target, ERROR_NOT_SUPPORTED);
+        }
+        if ((Found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+            RaiseCreateError(Target, ERROR_ACCESS_DENIED);
+        const HANDLE Replaced = CreateFileW(Wide->c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (Replaced == INVALID_HANDLE_VALUE)
+            RaiseCreateError(Target, GetLastError());
+        Old = File(reinterpret_cast<Handle>(Replaced), Target, false);
+    }
+    TIdentity Before;
+    if (Old.IsOpen()) {
+        BY_HANDLE_FILE_INFORMATION Info{};
+        if (GetFileInformationByHandle(ToHandle(Old.FHandle), &Info))
+            Before = {true, Info.dwVolumeSerialNumber,
+                      (std::uint64_t{Info.nFileIndexHigh} << 32) | Info.nFileIndexLow};
+    }
+    const std::optional<std::wstring> WidePart = ToWide(PartPath);
+    if (!WidePart)
+        RaiseOpenError(PartPath, GetLastError());
+    const HANDLE H = CreateFileW(WidePart->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                 nullptr);
+    if (H == INVALID_HANDLE_VALUE)
+        RaiseOpenError(PartPath, GetLastError());
+    File Result(reinterpret_cast<Handle>(H), Target, true);
+    if (GetFileType(H) != FILE_TYPE_DISK)
+        RaiseOpenError(PartPath, ERROR_NOT_SUPPORTED);
+    Result.FPending = true;
+    Result.FReopened = true;
+    Result.FStagedPath = PartPath;
+    Result.FReplaced = std::exchange(Old.FHandle, -1);
+    Result.FFoundAtName = Before;
+    const std::string Folder = ExtractFilePath(Target);
+    Result.FWriteThrough = IsRemovableLocation(Folder.empty() ? "." : Folder);
+    return Result;
 }
 
 File File::CreateScratch(const std::string& Folder)
@@ -670,6 +726,10 @@ std::vector<std::string> ListFolder(const std::string& Dir)
 bool detail::SetKeptMark(File::Handle, const std::string&) noexcept
 {
     return false;
+}
+
+void detail::ClearKeptMark(File::Handle) noexcept
+{
 }
 
 std::string KeptMark(const std::string&)

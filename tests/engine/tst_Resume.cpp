@@ -20,6 +20,7 @@
 #include "FileLayer.h"
 #include "FileSplitter.h"
 #include "Resume.h"
+#include "SpaceCheck.h"
 
 namespace fs = parvane::fs;
 using namespace parvane::test;
@@ -187,11 +188,18 @@ TEST_P(ResumeTest, EndsAsAnUninterruptedRunAndTrustsNothingThatDoesNotCheck)
         WriteAt(Damaged, At, static_cast<char>(ReadAt(Damaged, At) ^ 0x5A));
     }
     const std::uint64_t FirstPiece = Inode(Dir / "out/big.bin.001");
+    const std::string Part = Case.Operation == TOperation::Join ? parvane::KeptJoinPart(Output) : "";
+    const std::uint64_t PartInode = Part.empty() ? 0 : Inode(Part);
     Run(true, {});
 
     if (Case.Operation == TOperation::Join) {
         EXPECT_EQ(ListDir(Dir / "out"), std::vector<std::string>{"kb.bin"});
         EXPECT_EQ(ReadFile(Output), ReadFile(Input));
+        // Written on in the part it kept, which took the output's name without its mark.
+        if (!Part.empty()) {
+            EXPECT_EQ(Inode(Output), PartInode);
+        }
+        EXPECT_EQ(fs::KeptMark(Output), "");
         return;
     }
     const std::vector<std::string> Names = ListDir(Dir / "out");
@@ -285,6 +293,112 @@ TEST(Resume, JoinTakesKeptBytesAsFarAsTheyCheck)
         Changed[5] = static_cast<char>(Changed[5] ^ 1);
         EXPECT_EQ(ReadFile(Output), Row.TakesKeptBytes ? Bytes : Changed);
         EXPECT_EQ(ListDir(Dir / "out"), std::vector<std::string>{"kb.bin"});
+    }
+}
+
+// A resumed join goes on in its kept part whatever it meets: stopped again while it writes, it
+// keeps there what has checked by then (an input's digest is settled as the next one is
+// copied), and goes on from there next time; a file at the
+// output's name is replaced by the part, which takes its permission bits. The room it needs is
+// what is still to write.
+TEST(Resume, JoinWritesOnInItsKeptPart)
+{
+    enum class TThen { StoppedAgain, Replacing };
+    for (const TThen Then : {TThen::StoppedAgain, TThen::Replacing}) {
+        SCOPED_TRACE(Then == TThen::StoppedAgain ? "stopped again" : "replacing a file");
+        TTempDir Dir;
+        const std::string Probe = Dir / "probe";
+        WriteFile(Probe, "x");
+        if (::setxattr(Probe.c_str(), "user.parvane.probe", "1", 1, 0) != 0)
+            GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+        const std::string Bytes = PatternBytes(InputSize, 5);
+        WriteFile(Dir / "big.bin", Bytes);
+        TFileSplitter Split;
+        Split.FileName = Dir / "big.bin";
+        Split.PieceSize = PieceSize;
+        Split.WriteChecksums = true;
+        Split.Split();
+        std::vector<std::string> Pieces;
+        for (std::int32_t Number = 1; Number <= 5; ++Number)
+            Pieces.push_back(Dir / ("big.bin.00" + std::to_string(Number)));
+        MakeDirectory(Dir / "out");
+        const std::string Output = Dir / "out/kb.bin";
+        const std::string Part = Output + ".part";
+        const auto Join = [&](bool Resume, std::int64_t StopAfter) {
+            TFileSplitter Joiner;
+            Joiner.BufferSize = BufferSize;
+            Joiner.VerifyChecksums = true;
+            Joiner.Resume = Resume;
+            Joiner.OnProgress = [StopAfter](TFileSplitter& Sender, std::uint16_t) {
+                if (StopAfter > 0 && Sender.BytesDone() > StopAfter)
+                    Sender.Cancelled = true;
+            };
+            Joiner.Join(Output, Pieces);
+            return Joiner.KeptPart;
+        };
+        ASSERT_EQ(Join(false, 2 * PieceSize + 100), Part);
+        const std::uint64_t PartInode = Inode(Part);
+        const std::int64_t Checked = FileSize(Part);
+        EXPECT_EQ(Checked, PieceSize);
+        // What the part holds needs no room again; where nothing is cloned the rest does.
+        const std::int64_t Fresh = parvane::JoinSpaceNeed(Output, Pieces).Needed;
+        if (Fresh == InputSize) {
+            EXPECT_EQ(parvane::JoinSpaceNeed(Output, Pieces, nullptr, true).Needed,
+                      InputSize - PieceSize);
+        }
+        if (Then == TThen::StoppedAgain) {
+            ASSERT_EQ(Join(true, 4 * PieceSize + 100), Part);
+            EXPECT_EQ(ListDir(Dir / "out"), std::vector<std::string>{"kb.bin.part"});
+            EXPECT_EQ(Inode(Part), PartInode);
+            EXPECT_EQ(FileSize(Part), 3 * PieceSize);
+            EXPECT_TRUE(ReadFile(Part) == Bytes.substr(0, 3 * PieceSize));
+            EXPECT_NE(fs::KeptMark(Part), "");
+        } else {
+            WriteFile(Output, "an older file");
+            ASSERT_EQ(::chmod(Output.c_str(), 0604), 0);
+        }
+        EXPECT_EQ(Join(true, 0), "");
+        EXPECT_EQ(ListDir(Dir / "out"), std::vector<std::string>{"kb.bin"});
+        EXPECT_TRUE(ReadFile(Output) == Bytes);
+        EXPECT_EQ(Inode(Output), PartInode);
+        EXPECT_EQ(fs::KeptMark(Output), "");
+        if (Then == TThen::Replacing) {
+            struct stat Status
+            {
+            };
+            ASSERT_EQ(::stat(Output.c_str(), &Status), 0);
+            EXPECT_EQ(Status.st_mode & 07777, 0604u);
+        }
+    }
+}
+
+// A reopened part that cannot take the output's name (another file took it meanwhile) stays
+// where it is, bytes and mark, for the next try; so does one that is only closed.
+TEST(Resume, KeptPartOutlivesAnOutputThatTakesNoName)
+{
+    for (const bool Commits : {true, false}) {
+        SCOPED_TRACE(Commits ? "name taken" : "closed");
+        TTempDir Dir;
+        const std::string Target = Dir / "kb.bin";
+        const std::string Part = Target + ".part";
+        WriteFile(Part, "kept bytes");
+        if (::setxattr(Part.c_str(), "user.parvane.part", "join", 4, 0) != 0)
+            GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+        fs::File Output = fs::File::ReopenKept(Part, Target);
+        Output.Seek(4);
+        Output.Write(" more", 5);
+        if (Commits) {
+            WriteFile(Target, "somebody else's");
+            EXPECT_THROW(Output.Commit(), fs::EFCreateError);
+            EXPECT_EQ(Output.Keep("join"), Part);
+        } else {
+            Output.Close();
+        }
+        EXPECT_EQ(ReadFile(Part), "kept mores");
+        EXPECT_EQ(fs::KeptMark(Part), "join");
+        if (Commits) {
+            EXPECT_EQ(ReadFile(Target), "somebody else's");
+        }
     }
 }
 
