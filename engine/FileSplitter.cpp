@@ -118,6 +118,8 @@ public:
     // Only the first Length bytes are worth keeping should it stop: what has been checked.
     void KeepUpTo(std::int64_t Length) { FKeepUpTo = Length; }
     void Commit() { FFile.Commit(); }
+    // Keeps nothing: the output goes as if it had never been made.
+    void Discard() noexcept { FFile.Close(); }
     // Keeps what the output holds, if it has not taken its name.
     void Stop() noexcept
     {
@@ -409,14 +411,21 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     const auto RebuiltPiece = [&](const std::string& Name) -> const fs::File* {
         return RebuildInto ? RebuildInto->Find(Name) : nullptr;
     };
-    // One look at each input by its name serves the count, the refusal of the output as an
-    // input and the set's check.
+    // One look at each input by its name, its caller's where it gave them, serves the count,
+    // the refusal of the output as an input and the set's check.
+    const std::optional<TJoinCheck> Checked = std::exchange(JoinCheck, std::nullopt);
+    const std::vector<fs::TFileFacts> Given = Checked && Checked->Facts.size() == Files.size()
+                                                  ? Checked->Facts
+                                                  : std::vector<fs::TFileFacts>();
     std::vector<fs::TFileFacts> Facts;
     Facts.reserve(Files.size());
     std::int64_t Total = 0;
-    for (const std::string& Name : Files) {
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        const std::string& Name = Files[Index];
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        Facts.push_back(Rebuilt ? Rebuilt->Facts() : fs::FileFacts(Name));
+        Facts.push_back(Rebuilt                        ? Rebuilt->Facts()
+                        : Given.size() == Files.size() ? Given[Index]
+                                                       : fs::FileFacts(Name));
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
                          std::max<std::int64_t>(Facts.back().Length, 0)) +
                 Total;
@@ -442,19 +451,23 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
     if (VerifyChecksums && !JoinAsListed)
-        if (const auto Problem =
-                FindSetProblem(Files, ChecksumFile, Facts, [&](const std::string& Name) -> std::int64_t {
-                    const fs::File* Rebuilt = RebuiltPiece(Name);
-                    return Rebuilt ? Rebuilt->Length() : -1;
-                }))
+        if (const auto Problem = Checked
+                                     ? Checked->SetProblem
+                                     : FindSetProblem(Files, ChecksumFile, Facts,
+                                                      [&](const std::string& Name) -> std::int64_t {
+                                                          const fs::File* Rebuilt = RebuiltPiece(Name);
+                                                          return Rebuilt ? Rebuilt->Length() : -1;
+                                                      }))
             throw EFileError(Problem->Message);
     JoinChecks = {};
     // An input is still held while the next one is opened (for its digest), so the same file
     // twice in a row cannot be read; a join as listed says why before anything is created.
     for (std::size_t Index = 1; Index < Files.size(); ++Index)
-        if (fs::SameFile(Files[Index], Files[Index - 1]))
+        if (fs::SameFile(Files[Index], Facts[Index], Files[Index - 1], Facts[Index - 1]))
             throw EFileError(parvane::PieceListedTwiceMessage(Files[Index]));
-    const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files, ChecksumFile) : TJoinChecks{};
+    const TJoinChecks Checks = !VerifyChecksums             ? TJoinChecks{}
+                               : Checked && Checked->Checks ? *Checked->Checks
+                                                            : PlanJoinChecks(Files, ChecksumFile);
     // The inputs copied whose checks are not settled yet. A checked input's digest is taken
     // after the next input has been copied, so that the copy does not wait for it.
     struct THeld
@@ -493,7 +506,16 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
+        std::optional<fs::File> Open;
+        try {
+            Open.emplace(Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name));
+        } catch (const fs::EFOpenError&) {
+            // The check before left the open to the join: refused as it would have refused it.
+            if (Checked)
+                Output.Discard();
+            throw;
+        }
+        fs::File& Input = *Open;
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
