@@ -3,7 +3,10 @@
 # Times the command line's checked join of a set against `cat` of its pieces: 2,000,000 bytes
 # in 20,000 pieces of 100 bytes, 500,000 bytes in 5,000, and 2 GiB in 100 MiB pieces, each split
 # with its checksum file and warm in the page cache. Interleaved rounds; prints the medians of
-# the wall time and the join's ratio to cat, and compares every output with the source.
+# the wall time and the join's ratio to cat, and compares every output with the source. Both
+# write to a free name (a join over an existing file flushes the new one before it takes the
+# name, which cat's truncation does not); PARVANE_BENCH_REPLACE=1 keeps the outputs between
+# rounds, so that the join replaces its output and cat truncates its own.
 #   bash bench/manypieces.sh [RUNS] [PREFIX...]     e.g. bash bench/manypieces.sh 5 taskset -c 0,1
 # PARVANE names the program (else build-tests/parvane), PARVANE_BENCH_DIR the folder for the
 # sets (build-bench/tmp), PARVANE_BENCH_LARGE=0 leaves out the 2 GiB set.
@@ -30,6 +33,7 @@ bench() {
     local pieces=(f.bin.0*)
     cat f.bin.0* > /dev/null
     for ((round = 1; round <= runs; round++)); do
+        [ "${PARVANE_BENCH_REPLACE:-0}" != 0 ] || rm -f c.out j.out
         cats+="$(seconds "$@" sh -c 'cat f.bin.0* > c.out') "
         joins+="$(seconds "$@" "$parvane" join "${pieces[0]}" --output j.out --force) "
     done

@@ -62,10 +62,10 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
 // Opens an input of a join. One that is not there (or is a folder) is a missing piece, which
 // a set's recovery data may mend; asked only when the open fails, since the open itself finds
 // every input that is there.
-fs::File OpenInput(const std::string& Name)
+fs::File OpenInput(const std::string& Name, fs::TFileFacts& Opened)
 {
     try {
-        return fs::File::OpenRead(Name);
+        return fs::File::OpenRead(Name, Opened);
     } catch (const fs::EFOpenError&) {
         if (!fs::FileExists(Name))
             throw EPieceError(MissingInputMessage(Name));
@@ -472,10 +472,11 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     // after the next input has been copied, so that the copy does not wait for it.
     struct THeld
     {
-        std::string Name;
-        std::string Expected; // its digest in the checksum file; empty when it is not checked
-        std::int64_t End;     // where it ends in the output
+        const std::string& Name;
+        const std::string& Expected; // its digest in the checksum file; empty when it is not checked
+        std::int64_t End;            // where it ends in the output
     };
+    const std::string NotChecked;
     std::deque<THeld> Held;
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
@@ -489,7 +490,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     if (Hasher)
         Output.KeepUpTo(0);
     const auto SettleOldest = [&] {
-        const THeld Oldest = std::move(Held.front());
+        const THeld Oldest = Held.front();
         Held.pop_front();
         if (!Oldest.Expected.empty() && Hasher->TakeDigest() != Oldest.Expected)
             throw EPieceError(parvane::DamagedPieceMessage(fs::ExtractFileName(Oldest.Name),
@@ -507,8 +508,12 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             OnPiece(*this, Index + 1, Count, Name);
         const fs::File* Rebuilt = RebuiltPiece(Name);
         std::optional<fs::File> Open;
+        fs::TFileFacts Opened;
         try {
-            Open.emplace(Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name));
+            if (Rebuilt)
+                Open.emplace(Rebuilt->Duplicate());
+            else
+                Open.emplace(OpenInput(Name, Opened));
         } catch (const fs::EFOpenError&) {
             // The check before left the open to the join: refused as it would have refused it.
             if (Checked)
@@ -519,10 +524,11 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
-        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
-                                            : std::string();
+        const std::string& Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
+                                             : NotChecked;
         const bool Check = !Expected.empty();
-        const fs::TFileFacts Opened = Input.Facts();
+        if (Rebuilt)
+            Opened = Input.Facts();
         const std::int64_t Length = Opened.Length;
         Copier.From(Input, 0);
         Copier.Beside(Check ? &*Hasher : nullptr);
