@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 #include <optional>
@@ -106,7 +105,9 @@ bool IsEntry(const std::string& Path, const std::string& Dir, const std::string&
 
 bool IsHex(const std::string& Text)
 {
-    return std::all_of(Text.begin(), Text.end(), [](unsigned char C) { return std::isxdigit(C); });
+    return std::all_of(Text.begin(), Text.end(), [](char C) {
+        return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+    });
 }
 
 // The characters that the GNU checksum tools write escaped in a name: the line then starts
@@ -171,8 +172,9 @@ std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line, const T
     std::string Digest = Line.substr(Start, Digits);
     if (!IsHex(Digest))
         return std::nullopt;
+    // Hex digits only, so the letters' case is one bit.
     std::transform(Digest.begin(), Digest.end(), Digest.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+                   [](char C) { return C >= 'A' && C <= 'F' ? static_cast<char>(C | 0x20) : C; });
     const std::string Rest = Line.substr(Start + Digits + 2);
     const std::optional<std::string> Name = Escaped ? Unescape(Rest) : Rest;
     // A NUL ends a name wherever the system reads it, so a name holding one is no name.
@@ -334,8 +336,13 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
     TExpectedSet Set;
     std::int32_t Gap = -1;
     // Whether a stopped write left part of the piece Name: only a name among the folder's can be.
-    std::unordered_set<std::string> Listing;
-    const auto PartBeside = [&](const std::string& Name) { return Listing.count(PartName(Name)) != 0; };
+    std::unordered_set<std::string> Parts;
+    const auto ListParts = [&](const std::vector<std::string>& Folder) {
+        for (const std::string& Name : Folder)
+            if (Name.ends_with(PartName({})))
+                Parts.insert(Name);
+    };
+    const auto PartBeside = [&](const std::string& Name) { return Parts.count(PartName(Name)) != 0; };
     if (!ChecksumFile.empty()) {
         Set.Dir = fs::ExtractFilePath(ChecksumFile);
         Set.Source = fs::ExtractFileName(ChecksumFile);
@@ -343,11 +350,12 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
         // Only two numbers of the folder's pieces matter here, so only their names are looked
         // at, not every piece: whether each is among the folder's names, and a regular file.
         const std::vector<std::string> Folder = fs::ListFolder(Set.Dir);
-        Listing.insert(Folder.begin(), Folder.end());
+        ListParts(Folder);
         const TListedSet Listed = ReadListedSet(ChecksumFile, &Folder);
         const auto Beside = [&](std::int32_t Number) {
             const std::string Name = Listed.Base + PieceExtension(Number, Listed.Width);
-            return Listing.count(Name) != 0 && fs::IsRegularFile(Set.Dir + Name);
+            return std::find(Folder.begin(), Folder.end(), Name) != Folder.end() &&
+                   fs::IsRegularFile(Set.Dir + Name);
         };
         std::set<std::int32_t> Numbers;
         for (const auto& [Number, Entry] : Listed.Entries)
@@ -376,7 +384,7 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
     Set.Dir = fs::ExtractFilePath(*Numbered);
     Set.Source = Piece.Base;
     const std::vector<std::string> Folder = fs::ListFolder(Set.Dir);
-    Listing.insert(Folder.begin(), Folder.end());
+    ListParts(Folder);
     const std::map<std::int32_t, TFolderPiece> Found =
         PiecesInFolder(Set.Dir, Folder, Piece.Base, Piece.Width, Known);
     std::set<std::int32_t> Numbers{Piece.Number};
