@@ -413,19 +413,19 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     };
     // One look at each input by its name, its caller's where it gave them, serves the count,
     // the refusal of the output as an input and the set's check.
-    const std::optional<TJoinCheck> Checked = std::exchange(JoinCheck, std::nullopt);
-    const std::vector<fs::TFileFacts> Given = Checked && Checked->Facts.size() == Files.size()
-                                                  ? Checked->Facts
-                                                  : std::vector<fs::TFileFacts>();
+    std::optional<TJoinCheck> Checked = std::exchange(JoinCheck, std::nullopt);
+    // A check of another list is no check of this one.
+    if (Checked && Checked->Facts.size() != Files.size())
+        Checked.reset();
     std::vector<fs::TFileFacts> Facts;
     Facts.reserve(Files.size());
     std::int64_t Total = 0;
     for (std::size_t Index = 0; Index < Files.size(); ++Index) {
         const std::string& Name = Files[Index];
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        Facts.push_back(Rebuilt                        ? Rebuilt->Facts()
-                        : Given.size() == Files.size() ? Given[Index]
-                                                       : fs::FileFacts(Name));
+        Facts.push_back(Rebuilt   ? Rebuilt->Facts()
+                        : Checked ? Checked->Facts[Index]
+                                  : fs::FileFacts(Name));
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
                          std::max<std::int64_t>(Facts.back().Length, 0)) +
                 Total;

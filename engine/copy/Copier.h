@@ -36,9 +36,9 @@ struct TCopied
 // (copy_file_range between files, splice from a pipe, sendfile to one), otherwise, and for a
 // copy of a few KiB between files, through the copy's one buffer. A step is exactly what one
 // read of the buffer would bring, so events, cancel points and checks do not change with the
-// way the bytes travel. The positions in both
-// files are kept here rather than asked of the system at every step. A stream cannot be read
-// back: from one, bytes that something hears beside the copy always pass through the buffer.
+// way the bytes travel. The positions in both files are kept here rather than asked of the
+// system at every step. A stream cannot be read back: from one, bytes that something hears
+// beside the copy always pass through the buffer.
 class TCopier
 {
 public:
