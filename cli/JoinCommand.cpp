@@ -3,6 +3,7 @@
 // output; a set with a damaged or missing piece mended from its recovery data first.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -43,17 +44,19 @@ std::string OutputName(const std::string& First)
 
 // `join SET --output -`: the joined bytes to standard output, each checked piece checked
 // before it goes out.
-int JoinToStandardOutput(const std::vector<std::string>& Files, const std::string& ChecksumFile,
-                         const TArguments& Arguments)
+int JoinToStandardOutput(const TPieceSet& Set, const TArguments& Arguments)
 {
-    const TJoinCheck Check = CheckJoin({}, Files, ChecksumFile);
+    const std::vector<std::string>& Files = Set.Pieces;
+    const std::string& ChecksumFile = Set.ChecksumFile;
+    // Bytes that went out cannot be taken back: every input is opened before the first.
+    const TJoinCheck Check = CheckJoin({}, Set, {}, TInputOpens::Now);
     if (Check.SetProblem && !Arguments.Concat)
         throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
                             {EngineTr(Check.SetProblem->Message)}));
     fs::Stream Output = fs::Stream::StandardOutput();
     TStreamJoin Join;
     Join.Cancelled = Interrupted;
-    const TJoinChecks Checks = PlanJoinChecks(Files, ChecksumFile);
+    const TJoinChecks Checks = Check.Checks ? *Check.Checks : PlanJoinChecks(Files, ChecksumFile);
     if (!JoinToStream(Files, Checks, Output, Join))
         throw TInterrupted();
     Report(JoinEndMessage(Checks));
@@ -77,7 +80,7 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
     const bool ToStandardOutput = Arguments.Output && *Arguments.Output == StandardStream;
     // One file stands for its whole set, unless the files are to be joined as listed. Pieces
     // rebuilt beside the output count as there.
-    TPieceSet Set{Arguments.Files, {}};
+    TPieceSet Set{Arguments.Files, {}, {}, {}};
     if (Arguments.Files.size() == 1 && !Arguments.Concat) {
         try {
             Set = GatherPieceSet(Arguments.Files.front(), parvane::RebuiltStandIns(Splitter));
@@ -95,15 +98,15 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
     }
     const std::vector<std::string>& Files = Set.Pieces;
     if (ToStandardOutput)
-        return JoinToStandardOutput(Files, Set.ChecksumFile, Arguments);
+        return JoinToStandardOutput(Set, Arguments);
 
     const std::string Output = OutputPathFor(Arguments, Files.front());
     OutputPath = Output;
     const std::string Dir = fs::ExtractFilePath(Output);
     if (!Dir.empty() && !fs::DirectoryExists(Dir))
         throw EFileError(parvane::MissingDirectoryMessage(Dir));
-    const TJoinCheck Check =
-        CheckJoin(Output, Files, Set.ChecksumFile, parvane::RebuiltStandIns(Splitter));
+    // The gathering's one look at each piece serves the checks and the join.
+    TJoinCheck Check = CheckJoin(Output, Set, parvane::RebuiltStandIns(Splitter), TInputOpens::ByJoin);
     if (Check.SetProblem && !Arguments.Concat)
         throw EFileError(Tr(PARVANE_TEXT("CommandLine", "%1 Add --concat to join the files as listed."),
                             {EngineTr(Check.SetProblem->Message)}));
@@ -117,6 +120,7 @@ int JoinOnce(TFileSplitter& Splitter, const TArguments& Arguments, std::string& 
     TProgressLine Line(QCoreApplication::translate("Engine", parvane::JoinCountText).toStdString());
     Splitter.VerifyChecksums = true;
     Splitter.ChecksumFile = Set.ChecksumFile;
+    Splitter.JoinCheck = std::move(Check);
     Run(Splitter, Line, [&] { Splitter.Join(Output, Files); });
     Report(JoinEndMessage(Splitter.JoinChecks));
     return ExitSuccess;

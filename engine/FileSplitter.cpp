@@ -63,10 +63,10 @@ std::string NextPieceName(const std::string& Name, std::int32_t Number, std::uin
 // Opens an input of a join. One that is not there (or is a folder) is a missing piece, which
 // a set's recovery data may mend; asked only when the open fails, since the open itself finds
 // every input that is there.
-fs::File OpenInput(const std::string& Name)
+fs::File OpenInput(const std::string& Name, fs::TFileFacts& Opened)
 {
     try {
-        return fs::File::OpenRead(Name);
+        return fs::File::OpenRead(Name, Opened);
     } catch (const fs::EFOpenError&) {
         if (!fs::FileExists(Name))
             throw EPieceError(MissingInputMessage(Name));
@@ -125,6 +125,8 @@ public:
     // Only the first Length bytes are worth keeping should it stop: what has been checked.
     void KeepUpTo(std::int64_t Length) { FKeepUpTo = Length; }
     void Commit() { FFile.Commit(); }
+    // Keeps nothing: the output goes as if it had never been made.
+    void Discard() noexcept { FFile.Close(); }
     // Keeps what the output holds, if it has not taken its name.
     void Stop() noexcept
     {
@@ -464,14 +466,21 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     const auto RebuiltPiece = [&](const std::string& Name) -> const fs::File* {
         return RebuildInto ? RebuildInto->Find(Name) : nullptr;
     };
-    // One look at each input by its name serves the count, the refusal of the output as an
-    // input and the set's check.
+    // One look at each input by its name, its caller's where it gave them, serves the count,
+    // the refusal of the output as an input and the set's check.
+    std::optional<TJoinCheck> Checked = std::exchange(JoinCheck, std::nullopt);
+    // A check of another list is no check of this one.
+    if (Checked && Checked->Facts.size() != Files.size())
+        Checked.reset();
     std::vector<fs::TFileFacts> Facts;
     Facts.reserve(Files.size());
     std::int64_t Total = 0;
-    for (const std::string& Name : Files) {
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        const std::string& Name = Files[Index];
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        Facts.push_back(Rebuilt ? Rebuilt->Facts() : fs::FileFacts(Name));
+        Facts.push_back(Rebuilt   ? Rebuilt->Facts()
+                        : Checked ? Checked->Facts[Index]
+                                  : fs::FileFacts(Name));
         Total = std::min(std::numeric_limits<std::int64_t>::max() - Total,
                          std::max<std::int64_t>(Facts.back().Length, 0)) +
                 Total;
@@ -497,27 +506,32 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
     // The set's checksum file, when there is one, is read and the list checked against the set
     // before anything is created.
     if (VerifyChecksums && !JoinAsListed)
-        if (const auto Problem =
-                FindSetProblem(Files, ChecksumFile, Facts, [&](const std::string& Name) -> std::int64_t {
-                    const fs::File* Rebuilt = RebuiltPiece(Name);
-                    return Rebuilt ? Rebuilt->Length() : -1;
-                }))
+        if (const auto Problem = Checked
+                                     ? Checked->SetProblem
+                                     : FindSetProblem(Files, ChecksumFile, Facts,
+                                                      [&](const std::string& Name) -> std::int64_t {
+                                                          const fs::File* Rebuilt = RebuiltPiece(Name);
+                                                          return Rebuilt ? Rebuilt->Length() : -1;
+                                                      }))
             throw EFileError(Problem->Message);
     JoinChecks = {};
     // An input is still held while the next one is opened (for its digest), so the same file
     // twice in a row cannot be read; a join as listed says why before anything is created.
     for (std::size_t Index = 1; Index < Files.size(); ++Index)
-        if (fs::SameFile(Files[Index], Files[Index - 1]))
+        if (fs::SameFile(Files[Index], Facts[Index], Files[Index - 1], Facts[Index - 1]))
             throw EFileError(parvane::PieceListedTwiceMessage(Files[Index]));
-    const TJoinChecks Checks = VerifyChecksums ? PlanJoinChecks(Files, ChecksumFile) : TJoinChecks{};
+    const TJoinChecks Checks = !VerifyChecksums             ? TJoinChecks{}
+                               : Checked && Checked->Checks ? *Checked->Checks
+                                                            : PlanJoinChecks(Files, ChecksumFile);
     // The inputs copied whose checks are not settled yet. A checked input's digest is taken
     // after the next input has been copied, so that the copy does not wait for it.
     struct THeld
     {
-        std::string Name;
-        std::string Expected; // its digest in the checksum file; empty when it is not checked
-        std::int64_t End;     // where it ends in the output
+        const std::string& Name;
+        const std::string& Expected; // its digest in the checksum file; empty when it is not checked
+        std::int64_t End;            // where it ends in the output
     };
+    const std::string NotChecked;
     std::deque<THeld> Held;
     std::optional<TTrailingHasher> Hasher;
     if (!Checks.ChecksumFile.empty())
@@ -570,7 +584,7 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
             Output.KeepUpTo(0);
     }
     const auto SettleOldest = [&] {
-        const THeld Oldest = std::move(Held.front());
+        const THeld Oldest = Held.front();
         Held.pop_front();
         if (!Oldest.Expected.empty() && Hasher->TakeDigest() != Oldest.Expected)
             throw EPieceError(parvane::DamagedPieceMessage(fs::ExtractFileName(Oldest.Name),
@@ -586,14 +600,28 @@ void TFileSplitter::Join(const std::string& OutputFile, const std::vector<std::s
         if (OnPiece)
             OnPiece(*this, Index + 1, Count, Name);
         const fs::File* Rebuilt = RebuiltPiece(Name);
-        fs::File Input = Rebuilt ? Rebuilt->Duplicate() : OpenInput(Name);
+        std::optional<fs::File> Open;
+        fs::TFileFacts Opened;
+        try {
+            if (Rebuilt)
+                Open.emplace(Rebuilt->Duplicate());
+            else
+                Open.emplace(OpenInput(Name, Opened));
+        } catch (const fs::EFOpenError&) {
+            // The check before left the open to the join: refused as it would have refused it.
+            if (Checked)
+                Output.Discard();
+            throw;
+        }
+        fs::File& Input = *Open;
         // A second handle shares the position, which the rebuild left at the end.
         if (Rebuilt)
             Input.Seek(0);
-        const std::string Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
-                                            : std::string();
+        const std::string& Expected = Hasher ? Checks.Digests[static_cast<std::size_t>(Index)]
+                                             : NotChecked;
         const bool Check = !Expected.empty();
-        const fs::TFileFacts Opened = Input.Facts();
+        if (Rebuilt)
+            Opened = Input.Facts();
         const std::int64_t Length = Opened.Length;
         Copier.From(Input, 0);
         Copier.Beside(Check ? &*Hasher : nullptr);

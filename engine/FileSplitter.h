@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     // PieceSet.h) unless JoinAsListed is set.
     bool VerifyChecksums = false;
     std::string ChecksumFile;
+    // The check that its caller made just before of the next Join (CheckJoin of the same
+    // output, files and ChecksumFile): Join takes each input's facts from it instead of looking
+    // again, its set problem in place of its own check of the set, and its plan of the checks.
+    // An input that cannot be opened is then refused with nothing kept of the output, as the
+    // check would have refused it (TInputOpens::ByJoin). Join takes it: it serves one Join.
+    std::optional<TJoinCheck> JoinCheck;
     // After a Join that completed: what it checked its files against (JoinEndMessage in
     // PieceSet.h says it).
     TJoinChecks JoinChecks;

@@ -17,6 +17,10 @@ namespace {
 
 // How long a wait for a pipe's bytes lasts before the stop is asked again.
 constexpr int StopCheckMs = 200;
+// Between files, a copy of at most this many bytes goes through the buffer: one read and one
+// write of a few KiB cost less than the kernel's copy, and what hears the bytes beside the copy
+// has them without reading them again.
+constexpr std::int64_t SmallCopy = 64 * 1024;
 
 } // namespace
 
@@ -168,7 +172,7 @@ std::size_t TCopier::Step(std::int64_t Count)
     FCloned -= static_cast<std::int64_t>(Done);
     HashCloned(Done);
     bool EndClaimed = false;
-    while (KernelMovePossible() && Done < Wanted) {
+    while (!FSmallCopy && KernelMovePossible() && Done < Wanted) {
         const std::int64_t Moved = KernelMove(Wanted - Done);
         if (Moved < 0) {
             // Not possible between these files, or failing: the rest of the operation
@@ -201,6 +205,7 @@ TCopied TCopier::Copy(std::int64_t Count,
                       const std::function<bool(std::int64_t Got, std::int64_t Done)>& AfterStep)
 {
     TCopied Result;
+    FSmallCopy = FInput && FOutput && Count <= SmallCopy;
     while (Result.Done < Count) {
         if (!AwaitInput()) {
             Result.Stopped = true;
@@ -216,6 +221,7 @@ TCopied TCopier::Copy(std::int64_t Count,
         if (Got == 0)
             break;
     }
+    FSmallCopy = false;
     return Result;
 }
 

@@ -33,11 +33,12 @@ struct TCopied
 
 // Moves bytes from a file or a stream to a file or a stream: a whole aligned range at once
 // where the file system can share blocks, then in steps inside the kernel where the system can
-// (copy_file_range between files, splice from a pipe, sendfile to one), otherwise through the
-// copy's one buffer. A step is exactly what one read of the buffer would bring, so events,
-// cancel points and checks do not change with the way the bytes travel. The positions in both
-// files are kept here rather than asked of the system at every step. A stream cannot be read
-// back: from one, bytes that something hears beside the copy always pass through the buffer.
+// (copy_file_range between files, splice from a pipe, sendfile to one), otherwise, and for a
+// copy of a few KiB between files, through the copy's one buffer. A step is exactly what one
+// read of the buffer would bring, so events, cancel points and checks do not change with the
+// way the bytes travel. The positions in both files are kept here rather than asked of the
+// system at every step. A stream cannot be read back: from one, bytes that something hears
+// beside the copy always pass through the buffer.
 class TCopier
 {
 public:
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<char[]> FBuffer;
     std::size_t FHeld = 0; // bytes Fill read that no step has placed
     bool FKernelCopy;
+    bool FSmallCopy = false; // the running Copy is small enough for the buffer
     bool FCloneable = true;
     std::int64_t FCloneBlock = 0; // CloneAlignment of the output file; 0 until asked
     fs::File* FInput = nullptr;

@@ -89,6 +89,9 @@ public:
 
     // Opens an existing file for reading only.
     static File OpenRead(const std::string& Path);
+    // The same, and Opened hears what the open file is (Facts of it), where the open itself
+    // looks at it without a look more.
+    static File OpenRead(const std::string& Path, TFileFacts& Opened);
     // Creates a file for writing. The new file is written where nobody sees it: an unnamed
     // temporary file in Path's folder where the system has them, else a hidden
     // ".NAME.PID-N.part" beside Path, held locked while it is written. It takes Path's name only

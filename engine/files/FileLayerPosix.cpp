@@ -213,7 +213,17 @@ void File::Close() noexcept
     ReleaseReplaced();
 }
 
+namespace {
+TFileFacts FactsOf(const struct stat& St);
+} // namespace
+
 File File::OpenRead(const std::string& Path)
+{
+    TFileFacts Opened;
+    return OpenRead(Path, Opened);
+}
+
+File File::OpenRead(const std::string& Path, TFileFacts& Opened)
 {
     const int Fd = OpenRetrying(Path, O_RDONLY | O_NONBLOCK);
     if (Fd < 0)
@@ -234,6 +244,7 @@ File File::OpenRead(const std::string& Path)
     } else {
         ClearNonBlocking(Fd);
     }
+    Opened = FactsOf(St);
     return Result;
 }
 

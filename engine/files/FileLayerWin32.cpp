@@ -223,6 +223,13 @@ File File::OpenRead(const std::string& Path)
     return File(reinterpret_cast<Handle>(H), Path, false);
 }
 
+File File::OpenRead(const std::string& Path, TFileFacts& Opened)
+{
+    File Result = OpenRead(Path);
+    Opened = Result.Facts();
+    return Result;
+}
+
 File File::Create(const std::string& Path)
 {
     const std::optional<std::wstring> Wide = ToWide(Path);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "FileLayer.h"
 #include "FileError.h"
@@ -89,15 +90,33 @@ std::string ReadWholeFile(const std::string& Path)
     return Text;
 }
 
-// The pieces Base.N of the given width in Dir, by number.
-std::map<std::int32_t, std::string> PiecesInFolder(const std::string& Dir, const std::string& Base,
-                                                   std::uint8_t Width)
+// A piece found in its folder, with what one look at its name told.
+struct TFolderPiece
 {
-    std::map<std::int32_t, std::string> Pieces;
-    for (const std::string& Name : fs::ListFolder(Dir)) {
+    std::string Name;
+    fs::TFileFacts Facts;
+};
+
+// Where its caller has just looked at the file at Path by its name: its facts, else null.
+using TKnownFacts = std::function<const fs::TFileFacts*(const std::string& Path)>;
+
+// The pieces Base.N of the given width among Folder, the names in Dir, by number: the regular
+// files. Each is looked at once, unless Known tells of it.
+std::map<std::int32_t, TFolderPiece> PiecesInFolder(const std::string& Dir,
+                                                    const std::vector<std::string>& Folder,
+                                                    const std::string& Base, std::uint8_t Width,
+                                                    const TKnownFacts& Known = {})
+{
+    std::map<std::int32_t, TFolderPiece> Pieces;
+    for (const std::string& Name : Folder) {
         const std::optional<TPieceName> Piece = ParsePieceName(Name);
-        if (Piece && Piece->Base == Base && Piece->Width == Width && fs::IsRegularFile(Dir + Name))
-            Pieces.emplace(Piece->Number, Name);
+        if (!Piece || Piece->Base != Base || Piece->Width != Width)
+            continue;
+        const std::string Path = Dir + Name;
+        const fs::TFileFacts* Looked = Known ? Known(Path) : nullptr;
+        const fs::TFileFacts Facts = Looked ? *Looked : fs::FileFacts(Path);
+        if (Facts.Regular)
+            Pieces.emplace(Piece->Number, TFolderPiece{Name, Facts});
     }
     return Pieces;
 }
@@ -115,7 +134,9 @@ bool IsEntry(const std::string& Path, const std::string& Dir, const std::string&
 
 bool IsHex(const std::string& Text)
 {
-    return std::all_of(Text.begin(), Text.end(), [](unsigned char C) { return std::isxdigit(C); });
+    return std::all_of(Text.begin(), Text.end(), [](char C) {
+        return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+    });
 }
 
 // The characters that the GNU checksum tools write escaped in a name: the line then starts
@@ -180,8 +201,9 @@ std::optional<TChecksumEntry> ParseChecksumLine(const std::string& Line, const T
     std::string Digest = Line.substr(Start, Digits);
     if (!IsHex(Digest))
         return std::nullopt;
+    // Hex digits only, so the letters' case is one bit.
     std::transform(Digest.begin(), Digest.end(), Digest.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+                   [](char C) { return C >= 'A' && C <= 'F' ? static_cast<char>(C | 0x20) : C; });
     const std::string Rest = Line.substr(Start + Digits + 2);
     const std::optional<std::string> Name = Escaped ? Unescape(Rest) : Rest;
     // A NUL ends a name wherever the system reads it, so a name holding one is no name.
@@ -196,6 +218,15 @@ std::int64_t LengthOf(const std::string& Path, const TStandIns& StandIns = {})
         if (const std::int64_t Length = StandIns(Path); Length >= 0)
             return Length;
     return fs::File::OpenRead(Path).Length();
+}
+
+// What a piece read from elsewhere, Length bytes long, counts as.
+fs::TFileFacts StandInFacts(std::int64_t Length)
+{
+    fs::TFileFacts Facts;
+    Facts.Exists = Facts.Regular = true;
+    Facts.Length = Length;
+    return Facts;
 }
 
 // Whether the piece at Path is there: its file, or a stand-in for it.
@@ -277,6 +308,9 @@ struct TExpectedSet
     bool Listed = false;
     std::string Incomplete; // a piece of which a stopped write left part (NAME.part)
     std::string Unlisted;   // a piece in the folder, within the set, that the checksum file leaves out
+    // Each piece's facts where the set was found by looking at it (a set without a checksum
+    // file); empty otherwise.
+    std::vector<std::optional<fs::TFileFacts>> Facts;
 };
 
 // Whether Dir + PartName(Piece) is what a split of the piece's set kept when it stopped.
@@ -322,12 +356,22 @@ std::vector<std::string> NamesWithFirstGap(const std::set<std::int32_t>& Numbers
 
 // The set of ChecksumFile or, without one, of the first numbered piece in Files: every piece
 // of its name and width in its folder, from its first number to its highest (a missing number
-// stays in as a name that is not there). Nothing when there is neither.
+// stays in as a name that is not there). Nothing when there is neither. The folder is listed
+// once; of its files only the pieces of a set without a checksum file are looked at, each
+// once, and not those that Known tells of.
 std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
-                                        const std::string& ChecksumFile)
+                                        const std::string& ChecksumFile, const TKnownFacts& Known = {})
 {
     TExpectedSet Set;
     std::int32_t Gap = -1;
+    // Whether a stopped write left part of the piece Name: only a name among the folder's can be.
+    std::unordered_set<std::string> Parts;
+    const auto ListParts = [&](const std::vector<std::string>& Folder) {
+        for (const std::string& Name : Folder)
+            if (Name.ends_with(PartName({})))
+                Parts.insert(Name);
+    };
+    const auto PartBeside = [&](const std::string& Name) { return Parts.count(PartName(Name)) != 0; };
     if (!ChecksumFile.empty()) {
         Set.Dir = fs::ExtractFilePath(ChecksumFile);
         Set.Source = fs::ExtractFileName(ChecksumFile);
@@ -335,6 +379,7 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
         // Only two numbers of the folder's pieces matter here, so only their names are looked
         // at, not every piece: whether each is among the folder's names, and a regular file.
         const std::vector<std::string> Folder = fs::ListFolder(Set.Dir);
+        ListParts(Folder);
         const TListedSet Listed = ReadListedSet(ChecksumFile, &Folder);
         const auto Beside = [&](std::int32_t Number) {
             const std::string Name = Listed.Base + PieceExtension(Number, Listed.Width);
@@ -356,7 +401,7 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
         // The checksum file tells a damaged piece by itself, but a split that stopped over its
         // set says better what happened.
         for (const std::string& Name : Set.Names)
-            if (Set.Incomplete.empty() && KeptBySplit(Set.Dir, Name))
+            if (Set.Incomplete.empty() && PartBeside(Name) && KeptBySplit(Set.Dir, Name))
                 Set.Incomplete = Name;
         return Set;
     }
@@ -367,9 +412,13 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
     const TPieceName Piece = *ParsePieceName(*Numbered);
     Set.Dir = fs::ExtractFilePath(*Numbered);
     Set.Source = Piece.Base;
+    const std::vector<std::string> Folder = fs::ListFolder(Set.Dir);
+    ListParts(Folder);
+    const std::map<std::int32_t, TFolderPiece> Found =
+        PiecesInFolder(Set.Dir, Folder, Piece.Base, Piece.Width, Known);
     std::set<std::int32_t> Numbers{Piece.Number};
-    for (const auto& [Number, Name] : PiecesInFolder(Set.Dir, Piece.Base, Piece.Width))
-        Numbers.insert(Number);
+    for (const auto& Entry : Found)
+        Numbers.insert(Entry.first);
     for (const std::string& File : Files) {
         const std::optional<TPieceName> Other = ParsePieceName(File);
         if (Other && Other->Base == Piece.Base && Other->Width == Piece.Width &&
@@ -379,15 +428,18 @@ std::optional<TExpectedSet> ExpectedSet(const std::vector<std::string>& Files,
     Set.Names =
         NamesWithFirstGap(Numbers, FirstPieceNumber(Set.Dir, Piece), Piece.Base, Piece.Width, Gap);
     for (const std::string& Name : Set.Names) {
+        const auto Looked = Found.find(ParsePieceName(Name)->Number);
+        Set.Facts.push_back(Looked == Found.end() ? std::nullopt
+                                                  : std::optional<fs::TFileFacts>(Looked->second.Facts));
         // A split that stopped over an older set leaves whole older pieces under this number's
         // name beside what it wrote of its own.
-        if (Set.Incomplete.empty() && fs::FileExists(Set.Dir + PartName(Name)))
+        if (Set.Incomplete.empty() && PartBeside(Name) && fs::FileExists(Set.Dir + PartName(Name)))
             Set.Incomplete = Name;
     }
     const std::int32_t Highest = *Numbers.rbegin();
     if (Set.Incomplete.empty() && Highest < std::numeric_limits<std::int32_t>::max()) {
         const std::string Next = Piece.Base + PieceExtension(Highest + 1, Piece.Width);
-        if (fs::FileExists(Set.Dir + PartName(Next)))
+        if (PartBeside(Next) && fs::FileExists(Set.Dir + PartName(Next)))
             Set.Incomplete = Next;
     }
     return Set;
@@ -525,13 +577,26 @@ TPieceSet GatherPieceSet(const std::string& Path, const TStandIns& StandIns)
     }
 
     const std::optional<TExpectedSet> Expected = ExpectedSet({Path}, Set.ChecksumFile);
-    for (const std::string& Member : Expected->Names) {
+    Set.Pieces.reserve(Expected->Names.size());
+    Set.Facts.reserve(Expected->Names.size());
+    for (std::size_t I = 0; I < Expected->Names.size(); ++I) {
+        const std::string& Member = Expected->Names[I];
         if (Member == Expected->Unlisted)
             throw EFileError(NotInSetMessage(Dir + Member, Expected->Source, true));
-        if (!PieceThere(Dir + Member, StandIns))
+        // The one look at the piece for the whole join, unless the set's search made it.
+        const std::string MemberPath = Dir + Member;
+        const std::int64_t StandIn = StandIns ? StandIns(MemberPath) : -1;
+        const fs::TFileFacts Facts = StandIn >= 0 ? StandInFacts(StandIn)
+                                     : I < Expected->Facts.size() && Expected->Facts[I]
+                                         ? *Expected->Facts[I]
+                                         : fs::FileFacts(MemberPath);
+        if (!Facts.Exists)
             throw EPieceError(MissingPieceMessage(Member));
-        Set.Pieces.push_back(Dir + Member);
+        Set.Pieces.push_back(MemberPath);
+        Set.Facts.push_back(Facts);
     }
+    Set.Checks =
+        TJoinChecks{Set.ChecksumFile, Expected->Listed ? Expected->Digests : std::vector<std::string>()};
     if (!Expected->Incomplete.empty())
         throw EFileError(IncompleteSetMessage(Dir, Expected->Incomplete));
     return Set;
@@ -581,19 +646,67 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
     return FindSetProblem(Files, ChecksumFile, std::vector<fs::TFileFacts>(), StandIns);
 }
 
-std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
-                                          const std::string& ChecksumFile,
-                                          const std::vector<fs::TFileFacts>& Facts,
-                                          const TStandIns& StandIns)
+namespace {
+
+// A piece of a set without a checksum file, among Files, that is shorter than the first
+// anywhere but at the end, or the first when a piece is longer than it: by their lengths in
+// Facts, where given, else as asked now.
+std::optional<TSetProblem> ShortPieceProblem(const std::vector<std::string>& Files,
+                                             const std::vector<fs::TFileFacts>& Facts,
+                                             const TStandIns& StandIns)
+{
+    if (Files.size() < 2)
+        return std::nullopt;
+    const auto LengthAt = [&](std::size_t I) {
+        return I < Facts.size() ? Facts[I].Length : LengthOf(Files[I], StandIns);
+    };
+    const std::int64_t Full = LengthAt(0);
+    for (std::size_t I = 1; I < Files.size(); ++I) {
+        const std::int64_t Length = LengthAt(I);
+        if (Length < Full && I + 1 < Files.size())
+            return TSetProblem{Files[I], ShortPieceMessage(fs::ExtractFileName(Files[I]),
+                                                           fs::ExtractFileName(Files.front()))};
+        // No piece of a split is longer than its first: then the first is the short one.
+        if (Length > Full)
+            return TSetProblem{Files.front(), ShortPieceMessage(fs::ExtractFileName(Files.front()),
+                                                                fs::ExtractFileName(Files[I]))};
+    }
+    return std::nullopt;
+}
+
+// FindSetProblem, and where it finds none, what a join of Files checks (PlanJoinChecks) into
+// Plan, from the checksum file as it read it for the set.
+std::optional<TSetProblem> FindSetProblemAndPlan(const std::vector<std::string>& Files,
+                                                 const std::string& ChecksumFile,
+                                                 const std::vector<fs::TFileFacts>& Facts,
+                                                 const TStandIns& StandIns,
+                                                 std::optional<TJoinChecks>* Plan)
 {
     // Whether the I-th file is there: as its caller found it just now, or asked here.
     const auto IsThere = [&](std::size_t I) {
         return I < Facts.size() ? Facts[I].Exists : PieceThere(Files[I], StandIns);
     };
-    const std::optional<TExpectedSet> Set =
-        ExpectedSet(Files, ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile);
-    if (!Set)
+    // The files that the caller looked at by their names, for the set's search.
+    std::unordered_map<std::string, std::size_t> Looked;
+    if (Facts.size() == Files.size())
+        for (std::size_t I = 0; I < Files.size(); ++I)
+            if (Facts[I].Identified && !(StandIns && StandIns(Files[I]) >= 0))
+                Looked.emplace(Files[I], I);
+    const auto Known = [&](const std::string& Path) -> const fs::TFileFacts* {
+        const auto Found = Looked.find(Path);
+        return Found == Looked.end() ? nullptr : &Facts[Found->second];
+    };
+    const std::string SetChecksumFile = ChecksumFile.empty() ? ChecksumFileForJoin(Files) : ChecksumFile;
+    const std::optional<TExpectedSet> Set = ExpectedSet(Files, SetChecksumFile, Known);
+    // The list is its set: a piece is checked by its checksum where the checksum file lists it.
+    const auto Planned = [&] {
+        if (Plan)
+            *Plan = TJoinChecks{SetChecksumFile,
+                                Set && Set->Listed ? Set->Digests : std::vector<std::string>()};
         return std::nullopt;
+    };
+    if (!Set)
+        return Planned();
     const auto Problem = [](const std::string& File, TMessage Message) {
         return TSetProblem{File, std::move(Message)};
     };
@@ -637,53 +750,81 @@ std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
                        IncompleteSetMessage(Set->Dir, Set->Incomplete));
     // A checksum file tells a short piece by its checksum; without one only its length can.
     if (Set->Listed || Files.size() < 2)
-        return std::nullopt;
-    const auto LengthAt = [&](std::size_t I) {
-        return I < Facts.size() ? Facts[I].Length : LengthOf(Files[I], StandIns);
-    };
-    const std::int64_t Full = LengthAt(0);
-    for (std::size_t I = 1; I < Files.size(); ++I) {
-        const std::int64_t Length = LengthAt(I);
-        const std::string Name = fs::ExtractFileName(Files[I]);
-        if (Length < Full && I + 1 < Files.size())
-            return Problem(Files[I], ShortPieceMessage(Name, fs::ExtractFileName(Files.front())));
-        // No piece of a split is longer than its first: then the first is the short one.
-        if (Length > Full)
-            return Problem(Files.front(), ShortPieceMessage(fs::ExtractFileName(Files.front()), Name));
-    }
-    return std::nullopt;
+        return Planned();
+    if (auto Short = ShortPieceProblem(Files, Facts, StandIns))
+        return Short;
+    return Planned();
 }
 
-TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
-                     const std::string& ChecksumFile, const TStandIns& StandIns)
+} // namespace
+
+std::optional<TSetProblem> FindSetProblem(const std::vector<std::string>& Files,
+                                          const std::string& ChecksumFile,
+                                          const std::vector<fs::TFileFacts>& Facts,
+                                          const TStandIns& StandIns)
+{
+    return FindSetProblemAndPlan(Files, ChecksumFile, Facts, StandIns, nullptr);
+}
+
+namespace {
+
+// CheckJoin's refusals of the inputs and the output, and each input's facts into Check.
+void CheckInputs(const std::string& OutputFile, const std::vector<std::string>& Files,
+                 const TStandIns& StandIns, const std::vector<fs::TFileFacts>& Looked, TInputOpens Opens,
+                 TJoinCheck& Check)
 {
     // One look at each input answers all that is asked of it by name.
     const fs::TFileFacts Output = fs::FileFacts(OutputFile);
-    std::vector<fs::TFileFacts> Facts;
+    std::vector<fs::TFileFacts>& Facts = Check.Facts;
     Facts.reserve(Files.size());
-    for (const std::string& Name : Files) {
-        if (StandIns && StandIns(Name) >= 0) {
+    const bool LookedAtAll = Looked.size() == Files.size();
+    for (std::size_t I = 0; I < Files.size(); ++I) {
+        const std::string& Name = Files[I];
+        if (const std::int64_t StandIn = StandIns ? StandIns(Name) : -1; StandIn >= 0) {
             // Read from elsewhere, checked as it was made.
-            fs::TFileFacts StandIn;
-            StandIn.Exists = StandIn.Regular = true;
-            StandIn.Length = StandIns(Name);
-            Facts.push_back(StandIn);
+            Facts.push_back(StandInFacts(StandIn));
             continue;
         }
-        const fs::TFileFacts Input = fs::FileFacts(Name);
+        const fs::TFileFacts Input = LookedAtAll ? Looked[I] : fs::FileFacts(Name);
         if (!Input.Exists)
             throw EPieceError(MissingInputMessage(Name));
         if (!Input.Regular)
             throw EFileError(NotRegularInputMessage(Name));
-        // Opening it is what the join will do; a file that cannot be read says so now.
-        fs::File::OpenRead(Name).Close();
+        // Opening it is what the join will do; a file that cannot be read says so now, unless
+        // the join that follows says so as this would.
+        if (Opens == TInputOpens::Now)
+            fs::File::OpenRead(Name).Close();
         if (fs::SameFile(OutputFile, Output, Name, Input))
             throw EFileError(SameFileMessage(OutputFile, Name));
         Facts.push_back(Input);
     }
-    TJoinCheck Check;
     Check.OutputExists = fs::NameExists(OutputFile) && !fs::DirectoryExists(OutputFile);
-    Check.SetProblem = FindSetProblem(Files, ChecksumFile, Facts, StandIns);
+}
+
+} // namespace
+
+TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
+                     const std::string& ChecksumFile, const TStandIns& StandIns,
+                     const std::vector<fs::TFileFacts>& Looked, TInputOpens Opens)
+{
+    TJoinCheck Check;
+    CheckInputs(OutputFile, Files, StandIns, Looked, Opens, Check);
+    Check.SetProblem = FindSetProblemAndPlan(Files, ChecksumFile, Check.Facts, StandIns, &Check.Checks);
+    return Check;
+}
+
+TJoinCheck CheckJoin(const std::string& OutputFile, const TPieceSet& Set, const TStandIns& StandIns,
+                     TInputOpens Opens)
+{
+    if (!Set.Checks || Set.Facts.size() != Set.Pieces.size())
+        return CheckJoin(OutputFile, Set.Pieces, Set.ChecksumFile, StandIns, Set.Facts, Opens);
+    TJoinCheck Check;
+    CheckInputs(OutputFile, Set.Pieces, StandIns, Set.Facts, Opens, Check);
+    // The gathering found the set by the rule the list is held to; only the lengths are left.
+    if (Set.ChecksumFile.empty())
+        Check.SetProblem = ShortPieceProblem(Set.Pieces, Check.Facts, StandIns);
+    if (!Check.SetProblem)
+        Check.Checks = Set.Checks;
     return Check;
 }
 
@@ -714,9 +855,9 @@ std::vector<std::string> PiecesBeyond(const std::string& Dir, const std::string&
 {
     const auto Width = static_cast<std::uint8_t>(PieceExtension(Count, 0).size() - 1);
     std::vector<std::string> Stale;
-    for (const auto& [Number, Piece] : PiecesInFolder(Dir, Name, Width))
+    for (const auto& [Number, Piece] : PiecesInFolder(Dir, fs::ListFolder(Dir), Name, Width))
         if (Number > Count)
-            Stale.push_back(Dir + Piece);
+            Stale.push_back(Dir + Piece.Name);
     return Stale;
 }
 

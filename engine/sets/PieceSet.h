@@ -91,12 +91,28 @@ private:
 // True when Path's name ends in a checksum file's extension (.xxh128 or .sha256).
 bool IsChecksumFileName(const std::string& Path);
 
+// What a join checks against a checksum file (PlanJoinChecks, below): the checksum file, and
+// for each file the digest it must have, empty for a file the checksum file does not name.
+struct TJoinChecks
+{
+    std::string ChecksumFile;
+    std::vector<std::string> Digests;
+    // The hash of ChecksumFile's digests.
+    parvane::THash Hash() const { return ChecksumKindOf(ChecksumFile).Hash; }
+};
+
 // A gathered set: the pieces in order (full paths), and the checksum file that defined it
-// (empty when there is none beside the pieces).
+// (empty when there is none beside the pieces). Facts, for a set that GatherPieceSet found,
+// tells of each piece as it looked at it (Facts[I] of Pieces[I], a stand-in's as it stands in),
+// for the checks and the join that follow, which then need not look again.
 struct TPieceSet
 {
     std::vector<std::string> Pieces;
     std::string ChecksumFile;
+    std::vector<parvane::fs::TFileFacts> Facts;
+    // For a set that GatherPieceSet found: what a join of it checks (PlanJoinChecks), from the
+    // checksum file as the gathering read it.
+    std::optional<TJoinChecks> Checks;
 };
 
 // Gathers the set that Path belongs to: Path is a piece (NAME.001, NAME.002, ..., any width) or
@@ -128,13 +144,6 @@ std::string ChecksumFileForJoin(const std::vector<std::string>& Files);
 // when it is empty): for each file the digest it must have, empty for a file the checksum file
 // does not name. Nothing to check when there is no checksum file. Takes time in proportion to
 // the files and the lines.
-struct TJoinChecks
-{
-    std::string ChecksumFile;
-    std::vector<std::string> Digests;
-    // The hash of ChecksumFile's digests.
-    parvane::THash Hash() const { return ChecksumKindOf(ChecksumFile).Hash; }
-};
 TJoinChecks PlanJoinChecks(const std::vector<std::string>& Files, const std::string& ChecksumFile);
 // What the end of a join says it checked: every file against the checksum file, some of them,
 // or none (no checksum file, or none of the files in it).
@@ -176,13 +185,31 @@ struct TJoinCheck
     // Why the list is not its set (FindSetProblem). The window asks whether to join anyway; the command line wants
     // --concat.
     std::optional<TSetProblem> SetProblem;
+    // Each input as the check found it (a stand-in's as it stands in).
+    std::vector<parvane::fs::TFileFacts> Facts;
+    // Where the list is its set: what a join of it checks (PlanJoinChecks), from the checksum
+    // file as the check read it.
+    std::optional<TJoinChecks> Checks;
 };
+// How CheckJoin makes sure that every input can be read: by opening it, or by leaving that to
+// the join that follows at once with the check (TFileSplitter::JoinCheck), which refuses an
+// input that cannot be opened as the check would, keeping nothing of its output.
+enum class TInputOpens { Now, ByJoin };
 // Raises, before anything is created, EPieceError for an input that is missing ("Input file
 // '…' does not exist."); EFileError for one that is no regular file, and for an output that is
 // one of the inputs (by name or as the same file through another name); the platform's open
 // error for an input that cannot be read.
+// Facts, where given for every file, are the files as the caller has just looked at them
+// (TPieceSet::Facts), which are then not looked at again.
 TJoinCheck CheckJoin(const std::string& OutputFile, const std::vector<std::string>& Files,
-                     const std::string& ChecksumFile = {}, const TStandIns& StandIns = {});
+                     const std::string& ChecksumFile = {}, const TStandIns& StandIns = {},
+                     const std::vector<parvane::fs::TFileFacts>& Facts = {},
+                     TInputOpens Opens = TInputOpens::Now);
+// The same for a set that GatherPieceSet has just found, whose pieces are their set by the way
+// they were found: of the rule of a set only the lengths are asked (where there is no checksum
+// file), and each piece is not looked at again. Any other set as the list of its pieces.
+TJoinCheck CheckJoin(const std::string& OutputFile, const TPieceSet& Set, const TStandIns& StandIns,
+                     TInputOpens Opens);
 
 // Pieces of an earlier split that a split of FileName into OutputDir at PieceSize would leave
 // behind: existing NAME.NNN of the same width as the new pieces, numbered beyond the new piece

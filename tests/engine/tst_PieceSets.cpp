@@ -497,6 +497,66 @@ TEST(PieceSetsCheckJoinTest, MissingOrIrregularInputsAndAnOutputThatIsAnInputAre
 #endif
 }
 
+// A set that its gathering found is checked as the list of its pieces is: the same problem, or
+// none and the same digest for each piece.
+TEST(PieceSetsCheckJoinTest, AGatheredSetIsCheckedAsItsList)
+{
+    const struct
+    {
+        const char* Name;
+        bool Checksums;
+        bool ShortSecond;
+    } Rows[] = {{"listed", true, false}, {"unlisted", false, false}, {"unlisted, short", false, true}};
+    for (const auto& Row : Rows) {
+        const TSetFixture Set(Row.Checksums);
+        if (Row.ShortSecond)
+            WriteFile(Set.Pieces[1], "short");
+        const TPieceSet Gathered = GatherPieceSet(Set.Pieces[0]);
+        ASSERT_EQ(Gathered.Pieces, Set.Pieces) << Row.Name;
+        const TJoinCheck FromSet = CheckJoin(Set.Output(), Gathered, {}, TInputOpens::Now);
+        const TJoinCheck FromList = CheckJoin(Set.Output(), Gathered.Pieces, Gathered.ChecksumFile);
+        const auto Problem = [](const TJoinCheck& Check) {
+            return Check.SetProblem ? Check.SetProblem->Message.English() : std::string();
+        };
+        EXPECT_EQ(Problem(FromSet), Problem(FromList)) << Row.Name;
+        EXPECT_EQ(Problem(FromSet).empty(), !Row.ShortSecond) << Row.Name;
+        ASSERT_EQ(FromSet.Checks.has_value(), !Row.ShortSecond) << Row.Name;
+        ASSERT_EQ(FromList.Checks.has_value(), !Row.ShortSecond) << Row.Name;
+        if (Row.ShortSecond)
+            continue;
+        const TJoinChecks Planned = PlanJoinChecks(Set.Pieces, Gathered.ChecksumFile);
+        for (const TJoinCheck* Check : {&FromSet, &FromList}) {
+            EXPECT_EQ(Check->Checks->ChecksumFile, Planned.ChecksumFile) << Row.Name;
+            EXPECT_EQ(Check->Checks->Digests, Planned.Digests) << Row.Name;
+        }
+    }
+}
+
+// A piece in use is refused before anything is made: by the check, or, where the check leaves
+// the opening to the join, by the join, which then keeps nothing and leaves the old output.
+TEST(PieceSetsCheckJoinTest, APieceInUseIsRefusedWithNothingKept)
+{
+    for (const TInputOpens Opens : {TInputOpens::Now, TInputOpens::ByJoin}) {
+        const TSetFixture Set;
+        WriteFile(Set.Output(), "old");
+        const std::vector<std::string> Before = ListDir(Set.Dir.Path());
+        const parvane::fs::File InUse = parvane::fs::File::OpenRead(Set.Pieces[3]);
+        TFileSplitter Joiner;
+        Joiner.BufferSize = Buffer;
+        Joiner.VerifyChecksums = true;
+        Joiner.ChecksumFile = Set.ChecksumFile();
+        EXPECT_EQ(MessageOf([&] {
+                      Joiner.JoinCheck =
+                          CheckJoin(Set.Output(), GatherPieceSet(Set.Pieces[0]), {}, Opens);
+                      Joiner.Join(Set.Output(), Set.Pieces);
+                  }),
+                  "Cannot open file \"" + Set.Pieces[3] + "\". " + parvane::fs::InUseReason);
+        EXPECT_EQ(Joiner.KeptPart, "");
+        EXPECT_EQ(ListDir(Set.Dir.Path()), Before);
+        EXPECT_EQ(ReadFile(Set.Output()), "old");
+    }
+}
+
 // Any name at the output is an existing output, a link that leads nowhere included; a folder
 // is not (creating the output there fails with the system's reason).
 TEST(PieceSetsCheckJoinTest, AnyNameAtTheOutputIsAnExistingOutput)
