@@ -16,6 +16,7 @@
 #include "FileError.h"
 #include "Galois16.h"
 #include "Hasher.h"
+#include "Md5.h"
 #include "Messages.h"
 #include "PieceSet.h"
 #include "SizeTables.h"
@@ -27,23 +28,28 @@ using par2::TId;
 
 namespace {
 
-// The blocks of the ring a file takes.
-std::uint64_t FileBlocks(const TRecoveryPlan& Plan, std::int64_t PieceSize)
+// The parts that hash the files and slices: one hashes a few files side by side in its lanes
+// faster than a split reads them from a disk; more where there are processors for them.
+unsigned HashingParts(unsigned Threads)
 {
-    const std::int64_t Longest = std::max<std::int64_t>(std::min(PieceSize, Plan.SliceSize), 1);
-    return static_cast<std::uint64_t>(CeilDiv(Longest, std::int64_t{BlockBytes}));
+    return std::clamp(Threads / 5, 1u, 3u);
+}
+// The parts that add the blocks to the recovery slices: more than a few only wake for every
+// block and wait on the memory.
+inline constexpr unsigned MaxFieldParts = 6;
+
+unsigned WriterParts()
+{
+    const unsigned Threads = MachineThreads();
+    const unsigned Hashing = HashingParts(Threads);
+    return std::clamp(Hashing + std::min(Threads > Hashing ? Threads - Hashing : 1u, MaxFieldParts),
+                      2u, MaxParts);
 }
 
-// As many parts as there are hashes of files that the ring lets run side by side (see Take:
-// one a file where a file is one slice, else two), within the processors this process has:
-// a part more only wakes for every block and waits.
-unsigned WriterParts(const TRecoveryPlan& Plan, std::int64_t PieceSize)
-{
-    const std::uint64_t Abreast = 1 + MaxLagBlocks / FileBlocks(Plan, PieceSize);
-    const std::uint64_t Wanted = PieceSize <= Plan.SliceSize ? Abreast + 1 : 2 * Abreast;
-    return static_cast<unsigned>(
-        std::clamp<std::uint64_t>(std::min<std::uint64_t>(MachineThreads(), Wanted), 2, MaxParts));
-}
+// A hashing part hashes this many files at once: each file's digest and the digest of the
+// slice it is in are two streams over the same bytes, and the eight lanes of AVX2 hold them.
+inline constexpr std::size_t FilesAbreast = 4;
+inline constexpr std::size_t HashChunk = 256 << 10;
 
 } // namespace
 
@@ -56,7 +62,7 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
       FPieceSize(PieceSize),
       FBand(FSlice),
       FZeros(BlockBytes),
-      FPool(WriterParts(Plan, PieceSize), [this] { WakeOnFailure(); })
+      FPool(WriterParts(), [this] { WakeOnFailure(); })
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
     for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -85,28 +91,18 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         FFiles[I].FirstSlice = Next;
         Next += SlicesOf(FFiles[I].Description.Length, Plan.SliceSize);
     }
-    bool AllOneSlice = true;
-    for (TFile& File : FFiles) {
-        File.OneSlice = File.Description.Length > 0 && File.Description.Length <= Plan.SliceSize;
-        if (File.OneSlice)
-            File.Slices.resize(1);
-        AllOneSlice = AllOneSlice && File.OneSlice;
-    }
+    for (TFile& File : FFiles)
+        File.Slices.resize(static_cast<std::size_t>(SlicesOf(File.Description.Length, Plan.SliceSize)));
     FInline = FPool.Threads() < 2;
     const unsigned Parts = FInline ? 2 : FPool.Threads();
     FParts.resize(Parts);
-    // A file's hashes are the work of one or two parts (see Take), so that files are hashed
-    // side by side only where the ring holds the files between the part hashing the first
-    // and the one hashing the last: up to a file (or slice, where files are one slice) less
-    // than hash at once, within MaxLagBlocks. That lag takes at most a quarter of the budget,
-    // the recovery slices what is left: the same band of each, as wide as fits, the bands of a
-    // slice of one width.
-    const std::uint64_t Abreast = AllOneSlice ? Parts : Parts / 2;
+    FHashers = FInline ? 1 : std::min(HashingParts(Parts), Parts - 1);
+    FFieldParts = Parts - FHashers;
+    FHashing = FHashers;
+    // The recovery slices take the budget: the same band of each, as wide as fits, the bands
+    // of a slice of one width.
     const std::int64_t Budget = MemoryBudget(Memory);
-    const std::uint64_t LagBlocks = std::min({FileBlocks(Plan, PieceSize) * (Abreast - 1), MaxLagBlocks,
-                                              static_cast<std::uint64_t>(Budget / 4) / BlockBytes});
-    const std::int64_t Widest = (Budget - static_cast<std::int64_t>(LagBlocks * BlockBytes)) /
-                                std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
+    const std::int64_t Widest = Budget / std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
     if (Widest < std::min(Plan.SliceSize, MinBand))
         throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(Budget)));
     if (Widest < Plan.SliceSize)
@@ -115,7 +111,7 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
         FRecovery.emplace_back(FBand);
-    FRing.resize(RingBlocks + LagBlocks);
+    FRing.resize(RingBlocks);
     for (TBlock& Block : FRing) {
         Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
         Block.Factors.resize(FRecovery.size());
@@ -142,6 +138,11 @@ void TSliceWriter::WakeOnFailure()
 
 void TSliceWriter::BeginPiece(std::int32_t Index)
 {
+    {
+        const std::lock_guard Lock(FMutex);
+        FBegun = Index + 1;
+    }
+    FChanged.notify_all();
     FCurrent = Index;
     FSliceOfFile = 0;
     FSliceAt = 0;
@@ -204,6 +205,7 @@ void TSliceWriter::Submit(bool EndsFile)
     Block.EndsSlice = End == FSlice || (EndsFile && End > 0);
     Block.Padding = FSlice - End;
     Block.File = FCurrent;
+    Block.Slice = FSliceOfFile;
     Block.EndsFile = EndsFile;
     // The word the slice's last odd byte begins is completed by its padding.
     if (FFilled % 2 != 0)
@@ -220,9 +222,8 @@ void TSliceWriter::Submit(bool EndsFile)
     FSliceOfFile += Block.EndsSlice ? 1 : 0;
     FFilled = 0;
     if (FInline) {
-        for (std::size_t Part = 0; Part < FParts.size(); ++Part)
-            Take(static_cast<int>(Part), Block);
         ++FSubmitted;
+        Take(0, Block);
         for (TPart& Part : FParts)
             Part.Taken = FSubmitted;
         return;
@@ -237,28 +238,31 @@ void TSliceWriter::Submit(bool EndsFile)
 
 std::uint64_t TSliceWriter::TakenByAll() const
 {
+    // The hashing parts read the input, not the ring.
     std::uint64_t Least = FSubmitted;
-    for (const TPart& Part : FParts)
-        Least = std::min(Least, Part.Taken);
+    for (std::size_t Part = FHashers; Part < FParts.size(); ++Part)
+        Least = std::min(Least, FParts[Part].Taken);
     return Least;
 }
 
 void TSliceWriter::Drain()
 {
+    // Without threads of its own the writer hashes the files now, read again.
+    if (FInline)
+        RunHasher(0);
     std::unique_lock Lock(FMutex);
-    FFreed.wait(Lock, [this] { return TakenByAll() == FSubmitted || FPool.Failed(); });
+    FFreed.wait(Lock, [this] { return (TakenByAll() == FSubmitted && FHashing == 0) || FPool.Failed(); });
     if (FPool.Failed())
         FPool.RaiseFailure();
 }
 
-// Takes the blocks in order. A file that is one slice is hashed once, by the parts in turn
-// file by file, for both its digest and its slice's (the padding added to a copy at its end),
-// while the next part adds up its CRC-32; in a file of several slices one part hashes the file
-// and the next the slices, the next file going to the two after. So the hashes of as many
-// files as the ring holds run side by side. Each part adds its own stripes of the slices to
-// the recovery slices, so that no two parts touch the same bytes.
+// The field parts take every block in order; each adds its own stripes of the slices to the
+// recovery slices, so that no two parts touch the same bytes, and the CRC-32 of every
+// FFieldParts-th slice.
 void TSliceWriter::Run(int Part)
 {
+    if (static_cast<unsigned>(Part) < FHashers)
+        return RunHasher(Part);
     for (;;) {
         std::uint64_t Number = 0;
         {
@@ -270,7 +274,7 @@ void TSliceWriter::Run(int Part)
                 return;
             Number = FParts[static_cast<std::size_t>(Part)].Taken;
         }
-        Take(Part, FRing[Number % FRing.size()]);
+        Take(Part - static_cast<int>(FHashers), FRing[Number % FRing.size()]);
         bool Frees = false;
         {
             std::lock_guard Lock(FMutex);
@@ -285,50 +289,22 @@ void TSliceWriter::Run(int Part)
 
 void TSliceWriter::Take(int Part, const TBlock& Block)
 {
-    const auto Pad = [this](par2::TMd5* Hash, std::uint32_t* Crc, std::size_t Padding) {
-        for (std::size_t Left = Padding; Left > 0;) {
-            const std::size_t Step = std::min(Left, BlockBytes);
-            if (Hash)
-                Hash->Add(FZeros.Data(), Step);
-            if (Crc)
-                *Crc = par2::Crc32(*Crc, FZeros.Data(), Step);
-            Left -= Step;
-        }
-    };
     const unsigned char* Data = Block.Buffer->Data();
     TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-    par2::TMd5& Hash = FParts[static_cast<std::size_t>(Part)].Hash;
-    std::uint32_t& Crc = FParts[static_cast<std::size_t>(Part)].Crc;
-    const auto Parts = static_cast<std::int32_t>(FParts.size());
-    // The part that hashes the file, and the one that hashes its slices or adds their CRC-32.
-    const std::int32_t Whole = File.OneSlice ? Block.File % Parts : 2 * Block.File % Parts;
-    const std::int32_t Slices = (Whole + 1) % Parts;
-    if (File.OneSlice && Part == Whole) {
-        Hash.Add(Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            par2::TMd5 Slice = Hash;
-            Pad(&Slice, nullptr, Block.Padding);
-            File.Slices[0].Md5 = Slice.Finish();
-        }
-        if (Block.EndsFile)
-            File.Description.Md5 = Hash.Finish();
-    } else if (File.OneSlice && Part == Slices) {
+    const auto Slice = static_cast<std::size_t>(Block.Slice);
+    std::uint32_t& Crc = FParts[FHashers + static_cast<std::size_t>(Part)].Crc;
+    // The slices of a part come one after the other: it adds up one CRC-32 at a time.
+    if ((static_cast<std::size_t>(Block.File) + Slice) % FFieldParts == static_cast<std::size_t>(Part)) {
         Crc = par2::Crc32(Crc, Data, Block.Bytes);
         if (Block.EndsSlice) {
-            Pad(nullptr, &Crc, Block.Padding);
-            File.Slices[0].Crc = std::exchange(Crc, 0);
-        }
-    } else if (!File.OneSlice && Part == Whole) {
-        Hash.Add(Data, Block.Bytes);
-        if (Block.EndsFile)
-            File.Description.Md5 = Hash.Finish();
-    } else if (!File.OneSlice && Part == Slices) {
-        Hash.Add(Data, Block.Bytes);
-        Crc = par2::Crc32(Crc, Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            Pad(&Hash, &Crc, Block.Padding);
-            const std::uint32_t SliceCrc = std::exchange(Crc, 0);
-            File.Slices.push_back({Hash.Finish(), SliceCrc});
+            for (std::size_t Left = Block.Padding; Left > 0;) {
+                const std::size_t Step = std::min(Left, BlockBytes);
+                Crc = par2::Crc32(Crc, FZeros.Data(), Step);
+                Left -= Step;
+            }
+            if (Slice < File.Slices.size())
+                File.Slices[Slice].Crc = Crc;
+            Crc = 0;
         }
     }
     // Only the first band is added up here; Write adds the others.
@@ -338,9 +314,105 @@ void TSliceWriter::Take(int Part, const TBlock& Block)
         const std::size_t At = Block.SliceAt + Done;
         const std::size_t Stripe = At / StripeBytes;
         const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
-        if (Stripe % FParts.size() == static_cast<std::size_t>(Part))
+        if (Stripe % FFieldParts == static_cast<std::size_t>(Part))
             MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
         Done += Step;
+    }
+}
+
+// A file's digest is one stream over its bytes, which no lanes make faster; so the hashing
+// parts take the files a few at a time, each read from the input at its own place, and move
+// them all on by a chunk in each round, every file in a lane. A slice's digest is another
+// stream over the same chunks, except the file's first slice's: that is the file's stream's
+// digest at the slice's end (padded on a copy where the slice is short). A part reads no more
+// than a few files ahead of the split, so that a disk is not sent to and fro.
+void TSliceWriter::RunHasher(int)
+{
+    struct TOpen
+    {
+        std::int32_t File = 0;
+        std::int64_t At = 0; // the bytes read
+        bool Short = false;  // the input ended before the file; the split reports that
+        hash::TMd5Stream Whole;
+        hash::TMd5Stream Slice;
+    };
+    const auto SliceSize = static_cast<std::int64_t>(FSlice);
+    const auto Ahead = static_cast<std::int32_t>(FHashers * FilesAbreast);
+    std::vector<TOpen> Open;
+    std::vector<std::vector<unsigned char>> Buffers(FilesAbreast, std::vector<unsigned char>(HashChunk));
+    std::vector<std::size_t> Got(FilesAbreast);
+    std::vector<hash::TMd5Stream*> Streams;
+    std::vector<hash::TMd5Input> Inputs;
+    const auto Padded = [this](hash::TMd5Stream Md5, std::size_t Padding) {
+        for (std::size_t Left = Padding; Left > 0;) {
+            const std::size_t Step = std::min(Left, BlockBytes);
+            hash::Md5Add(Md5, FZeros.Data(), Step);
+            Left -= Step;
+        }
+        return hash::Md5Finish(Md5);
+    };
+    for (;;) {
+        {
+            std::unique_lock Lock(FMutex);
+            for (;;) {
+                if (FQuit)
+                    return;
+                if (Open.size() == FilesAbreast || FToHash >= static_cast<std::int32_t>(FFiles.size()))
+                    break;
+                if (FToHash < FBegun + Ahead) {
+                    Open.push_back({});
+                    Open.back().File = FToHash++;
+                } else if (Open.empty()) {
+                    FChanged.wait(Lock);
+                } else {
+                    break;
+                }
+            }
+            if (Open.empty()) {
+                --FHashing;
+                FFreed.notify_all();
+                return;
+            }
+        }
+        Streams.clear();
+        Inputs.clear();
+        for (std::size_t I = 0; I < Open.size(); ++I) {
+            TOpen& It = Open[I];
+            const std::int64_t Length = FFiles[static_cast<std::size_t>(It.File)].Description.Length;
+            const std::int64_t SliceEnd = std::min(Length, (It.At / SliceSize + 1) * SliceSize);
+            const auto Want = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(HashChunk), SliceEnd - It.At));
+            Got[I] = Want > 0 ? ReadFully(FInput, Buffers[I].data(), Want,
+                                          static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
+                              : 0;
+            It.Short = Got[I] < Want;
+            Streams.push_back(&It.Whole);
+            Inputs.push_back({Buffers[I].data(), Got[I]});
+            if (It.At >= SliceSize) {
+                Streams.push_back(&It.Slice);
+                Inputs.push_back({Buffers[I].data(), Got[I]});
+            }
+        }
+        hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        std::size_t Kept = 0;
+        for (std::size_t I = 0; I < Open.size(); ++I) {
+            TOpen& It = Open[I];
+            TFile& File = FFiles[static_cast<std::size_t>(It.File)];
+            It.At += static_cast<std::int64_t>(Got[I]);
+            const bool Ends = It.At >= File.Description.Length || It.Short;
+            if (Got[I] > 0 && (It.At % SliceSize == 0 || Ends)) {
+                const auto Index = static_cast<std::size_t>((It.At - 1) / SliceSize);
+                const auto Padding = static_cast<std::size_t>(static_cast<std::int64_t>(Index + 1) * SliceSize - It.At);
+                if (Index < File.Slices.size())
+                    File.Slices[Index].Md5 = Padded(Index == 0 ? It.Whole : It.Slice, Padding);
+                It.Slice = hash::TMd5Stream{};
+            }
+            if (Ends)
+                File.Description.Md5 = hash::Md5Finish(It.Whole);
+            else
+                Open[Kept++] = It;
+        }
+        Open.resize(Kept);
     }
 }
 

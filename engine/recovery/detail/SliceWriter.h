@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "Md5.h"
 #include "Par2Format.h"
 #include "Recovery.h"
 #include "WorkerPool.h"
@@ -95,14 +96,18 @@ private:
         std::vector<std::uint16_t> Factors; // per recovery slice
         std::size_t Padding = 0;            // zeros after it when it ends its slice
         std::int32_t File = 0;
+        std::int32_t Slice = 0; // of the file
         bool EndsSlice = false;
         bool EndsFile = false;
     };
     void Submit(bool EndsFile);
-    // A thread's loop, a task of the pool: takes the blocks in order. What it raises, the
-    // pool keeps for the split.
+    // A thread's loop, a task of the pool: a hashing part's (below FHashers), or one
+    // that takes the blocks in order. What it raises, the pool keeps for the split.
     void Run(int Part);
-    // Part Part's share of the work on one block.
+    // A hashing part's loop: the MD5s of a few files at a time, read from the input (see
+    // RunHasher in Writer.cpp).
+    void RunHasher(int Part);
+    // Field part Part's share of the work on one block (0 <= Part < FFieldParts).
     void Take(int Part, const TBlock& Block);
     // The blocks every part has taken.
     std::uint64_t TakenByAll() const;
@@ -126,7 +131,6 @@ private:
         par2::TFileDescription Description;
         std::vector<par2::TSliceChecksum> Slices; // the threads', until drained
         std::int32_t FirstSlice = 0;              // its first slice's index in the set
-        bool OneSlice = false;                    // the whole file is one slice
     };
     TRecoveryPlan FPlan;
     std::size_t FSlice; // the slice size
@@ -143,14 +147,19 @@ private:
     std::size_t FSliceAt = 0;
     std::int32_t FCurrent = -1;
     std::int32_t FSliceOfFile = 0;
-    // Each part's own hash and CRC-32 (see Run), and the blocks it took, on lines of their own.
+    // Each part's CRC-32 of the slice it adds up (see Take), and the blocks it took, on lines
+    // of their own.
     struct alignas(64) TPart
     {
-        par2::TMd5 Hash;
         std::uint32_t Crc = 0;
         std::uint64_t Taken = 0; // under FMutex
     };
     std::vector<TPart> FParts;
+    unsigned FHashers = 1;     // the first parts
+    unsigned FFieldParts = 1;  // the parts after them
+    std::int32_t FBegun = 0;   // the files the split has begun, under FMutex
+    std::int32_t FToHash = 0;  // the next file a hashing part takes, under FMutex
+    unsigned FHashing = 0;     // the hashing parts not yet done, under FMutex
 
     std::mutex FMutex;
     std::condition_variable FChanged; // blocks handed over, or the end: the parts wake
