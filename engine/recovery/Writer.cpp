@@ -28,28 +28,19 @@ using par2::TId;
 
 namespace {
 
-// The parts that hash the files and slices: one hashes a few files side by side in its lanes
-// faster than a split reads them from a disk; more where there are processors for them.
-unsigned HashingParts(unsigned Threads)
-{
-    return std::clamp(Threads / 5, 1u, 3u);
-}
-// The parts that add the blocks to the recovery slices: more than a few only wake for every
-// block and wait on the memory.
-inline constexpr unsigned MaxFieldParts = 6;
-
+// The parts: each reads a few pieces side by side, hashes them in its lanes and adds them to
+// the recovery slices. Enough of them to keep up with a split from the page cache; a
+// processor is left to the split and the checksum file's hash.
 unsigned WriterParts()
 {
     const unsigned Threads = MachineThreads();
-    const unsigned Hashing = HashingParts(Threads);
-    return std::clamp(Hashing + std::min(Threads > Hashing ? Threads - Hashing : 1u, MaxFieldParts),
-                      2u, MaxParts);
+    return std::clamp(Threads > 1 ? Threads - 1 : 1u, 1u, 4u);
 }
 
-// A hashing part hashes this many files at once: each file's digest and the digest of the
-// slice it is in are two streams over the same bytes, and the eight lanes of AVX2 hold them.
+// A part takes this many pieces at once: each piece's digest and the digest of the slice it is
+// in are two streams over the same bytes, and the eight lanes of AVX2 hold them.
 inline constexpr std::size_t FilesAbreast = 4;
-inline constexpr std::size_t HashChunk = 256 << 10;
+inline constexpr std::size_t ReadChunk = 256 << 10;
 
 } // namespace
 
@@ -93,12 +84,6 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     }
     for (TFile& File : FFiles)
         File.Slices.resize(static_cast<std::size_t>(SlicesOf(File.Description.Length, Plan.SliceSize)));
-    FInline = FPool.Threads() < 2;
-    const unsigned Parts = FInline ? 2 : FPool.Threads();
-    FParts.resize(Parts);
-    FHashers = FInline ? 1 : std::min(HashingParts(Parts), Parts - 1);
-    FFieldParts = Parts - FHashers;
-    FHashing = FHashers;
     // The recovery slices take the budget: the same band of each, as wide as fits, the bands
     // of a slice of one width.
     const std::int64_t Budget = MemoryBudget(Memory);
@@ -111,14 +96,13 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
         FRecovery.emplace_back(FBand);
-    FRing.resize(RingBlocks);
-    for (TBlock& Block : FRing) {
-        Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
-        Block.Factors.resize(FRecovery.size());
-    }
+    FStripes = std::vector<std::mutex>(static_cast<std::size_t>(
+        CeilDiv(static_cast<std::int64_t>(FBand), static_cast<std::int64_t>(StripeBytes))));
+    FInline = FPool.Threads() < 2;
+    FRunning = FInline ? 1 : FPool.Threads();
     if (!FInline)
-        for (unsigned Part = 0; Part < Parts; ++Part)
-            FPool.Submit([this, Part] { Run(static_cast<int>(Part)); });
+        for (unsigned Part = 0; Part < FPool.Threads(); ++Part)
+            FPool.Submit([this] { Run(); });
 }
 
 TSliceWriter::~TSliceWriter()
@@ -133,220 +117,86 @@ TSliceWriter::~TSliceWriter()
 void TSliceWriter::WakeOnFailure()
 {
     const std::lock_guard Lock(FMutex);
-    FFreed.notify_all();
+    FDone.notify_all();
+}
+
+void TSliceWriter::RaiseFailure()
+{
+    if (FPool.Failed())
+        FPool.RaiseFailure();
 }
 
 void TSliceWriter::BeginPiece(std::int32_t Index)
 {
+    RaiseFailure();
     {
         const std::lock_guard Lock(FMutex);
         FBegun = Index + 1;
     }
     FChanged.notify_all();
-    FCurrent = Index;
-    FSliceOfFile = 0;
-    FSliceAt = 0;
-    FFilled = 0;
 }
 
-unsigned char* TSliceWriter::FillPoint() const
+// The parts read the bytes themselves (see Run).
+void TSliceWriter::AddBytes(const void*, std::size_t)
 {
-    return FRing[FSubmitted % FRing.size()].Buffer->Data() + FFilled;
+    RaiseFailure();
 }
 
-std::size_t TSliceWriter::Room() const
+void TSliceWriter::AddRange(const fs::File&, std::int64_t, std::int64_t)
 {
-    return std::min(BlockBytes - FFilled, FSlice - FSliceAt - FFilled);
-}
-
-void TSliceWriter::AddBytes(const void* Data, std::size_t Count)
-{
-    const auto* Bytes = static_cast<const unsigned char*>(Data);
-    while (Count > 0) {
-        const std::size_t Step = std::min(Count, Room());
-        std::memcpy(FillPoint(), Bytes, Step);
-        FFilled += Step;
-        Bytes += Step;
-        Count -= Step;
-        if (Room() == 0)
-            Submit(false);
-    }
-}
-
-void TSliceWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
-{
-    while (Count > 0) {
-        const auto Want =
-            static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(Room())));
-        const std::size_t Got = Input.ReadAt(FillPoint(), Want, Offset);
-        if (Got == 0)
-            return; // the input shrank; the split's own checks report it
-        FFilled += Got;
-        Offset += static_cast<std::int64_t>(Got);
-        Count -= static_cast<std::int64_t>(Got);
-        if (Room() == 0)
-            Submit(false);
-    }
+    RaiseFailure();
 }
 
 void TSliceWriter::EndPiece()
 {
-    Submit(true);
-}
-
-// Hands the block filled to the two threads and waits for the next one to be free. Blocks
-// are whole, so that each begins on a whole word, except the last of a slice.
-void TSliceWriter::Submit(bool EndsFile)
-{
-    TBlock& Block = FRing[FSubmitted % FRing.size()];
-    const std::size_t End = FSliceAt + FFilled;
-    Block.Bytes = FFilled;
-    Block.SliceAt = FSliceAt;
-    Block.EndsSlice = End == FSlice || (EndsFile && End > 0);
-    Block.Padding = FSlice - End;
-    Block.File = FCurrent;
-    Block.Slice = FSliceOfFile;
-    Block.EndsFile = EndsFile;
-    // The word the slice's last odd byte begins is completed by its padding.
-    if (FFilled % 2 != 0)
-        Block.Buffer->Data()[FFilled] = 0;
-    // Recovery slice R gets Constant^R times this slice.
-    const std::uint16_t Constant =
-        gf::InputConstant(FFiles[static_cast<std::size_t>(FCurrent)].FirstSlice + FSliceOfFile);
-    std::uint16_t Factor = 1;
-    for (std::uint16_t& Power : Block.Factors) {
-        Power = Factor;
-        Factor = gf::Multiply(Factor, Constant);
-    }
-    FSliceAt = Block.EndsSlice ? 0 : End;
-    FSliceOfFile += Block.EndsSlice ? 1 : 0;
-    FFilled = 0;
-    if (FInline) {
-        ++FSubmitted;
-        Take(0, Block);
-        for (TPart& Part : FParts)
-            Part.Taken = FSubmitted;
-        return;
-    }
-    std::unique_lock Lock(FMutex);
-    ++FSubmitted;
-    FChanged.notify_all();
-    FFreed.wait(Lock, [this] { return FSubmitted - TakenByAll() < FRing.size() || FPool.Failed(); });
-    if (FPool.Failed())
-        FPool.RaiseFailure();
-}
-
-std::uint64_t TSliceWriter::TakenByAll() const
-{
-    // The hashing parts read the input, not the ring.
-    std::uint64_t Least = FSubmitted;
-    for (std::size_t Part = FHashers; Part < FParts.size(); ++Part)
-        Least = std::min(Least, FParts[Part].Taken);
-    return Least;
+    RaiseFailure();
 }
 
 void TSliceWriter::Drain()
 {
-    // Without threads of its own the writer hashes the files now, read again.
+    // Without threads of its own the writer does the parts' work now, reading the input again.
     if (FInline)
-        RunHasher(0);
+        Run();
     std::unique_lock Lock(FMutex);
-    FFreed.wait(Lock, [this] { return (TakenByAll() == FSubmitted && FHashing == 0) || FPool.Failed(); });
-    if (FPool.Failed())
-        FPool.RaiseFailure();
+    FDone.wait(Lock, [this] { return FRunning == 0 || FPool.Failed(); });
+    RaiseFailure();
 }
 
-// The field parts take every block in order; each adds its own stripes of the slices to the
-// recovery slices, so that no two parts touch the same bytes, and the CRC-32 of every
-// FFieldParts-th slice.
-void TSliceWriter::Run(int Part)
-{
-    if (static_cast<unsigned>(Part) < FHashers)
-        return RunHasher(Part);
-    for (;;) {
-        std::uint64_t Number = 0;
-        {
-            std::unique_lock Lock(FMutex);
-            FChanged.wait(Lock, [&] {
-                return FQuit || FParts[static_cast<std::size_t>(Part)].Taken < FSubmitted;
-            });
-            if (FQuit)
-                return;
-            Number = FParts[static_cast<std::size_t>(Part)].Taken;
-        }
-        Take(Part - static_cast<int>(FHashers), FRing[Number % FRing.size()]);
-        bool Frees = false;
-        {
-            std::lock_guard Lock(FMutex);
-            // Only the last part to take a block frees it for the split.
-            Frees = FParts[static_cast<std::size_t>(Part)].Taken == TakenByAll();
-            ++FParts[static_cast<std::size_t>(Part)].Taken;
-        }
-        if (Frees)
-            FFreed.notify_all();
-    }
-}
-
-void TSliceWriter::Take(int Part, const TBlock& Block)
-{
-    const unsigned char* Data = Block.Buffer->Data();
-    TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-    const auto Slice = static_cast<std::size_t>(Block.Slice);
-    std::uint32_t& Crc = FParts[FHashers + static_cast<std::size_t>(Part)].Crc;
-    // The slices of a part come one after the other: it adds up one CRC-32 at a time.
-    if ((static_cast<std::size_t>(Block.File) + Slice) % FFieldParts == static_cast<std::size_t>(Part)) {
-        Crc = par2::Crc32(Crc, Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            for (std::size_t Left = Block.Padding; Left > 0;) {
-                const std::size_t Step = std::min(Left, BlockBytes);
-                Crc = par2::Crc32(Crc, FZeros.Data(), Step);
-                Left -= Step;
-            }
-            if (Slice < File.Slices.size())
-                File.Slices[Slice].Crc = Crc;
-            Crc = 0;
-        }
-    }
-    // Only the first band is added up here; Write adds the others.
-    const std::size_t Bytes =
-        std::min(Block.Bytes + Block.Bytes % 2, FBand > Block.SliceAt ? FBand - Block.SliceAt : 0);
-    for (std::size_t Done = 0; Done < Bytes;) {
-        const std::size_t At = Block.SliceAt + Done;
-        const std::size_t Stripe = At / StripeBytes;
-        const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
-        if (Stripe % FFieldParts == static_cast<std::size_t>(Part))
-            MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
-        Done += Step;
-    }
-}
-
-// A file's digest is one stream over its bytes, which no lanes make faster; so the hashing
-// parts take the files a few at a time, each read from the input at its own place, and move
-// them all on by a chunk in each round, every file in a lane. A slice's digest is another
-// stream over the same chunks, except the file's first slice's: that is the file's stream's
-// digest at the slice's end (padded on a copy where the slice is short). A part reads no more
-// than a few files ahead of the split, so that a disk is not sent to and fro.
-void TSliceWriter::RunHasher(int)
+// A piece's digest is one stream over its bytes, which no lanes make faster: so each part
+// takes a few pieces at once, each read from the input at its own place, and moves them all on
+// by a chunk in each round, every piece in a lane. A slice's digest is another stream over the
+// same chunks, except the piece's first slice's: that is the piece's stream's digest at the
+// slice's end (padded on a copy where the slice is short). The pieces a part takes together
+// are alike long, so their chunks lie at the same place in their slices: each stripe of the
+// recovery slices gets all of them at once, under its lock. A part reads no more than a few
+// pieces ahead of the split, so that a disk is not sent to and fro.
+void TSliceWriter::Run()
 {
     struct TOpen
     {
         std::int32_t File = 0;
         std::int64_t At = 0; // the bytes read
-        bool Short = false;  // the input ended before the file; the split reports that
+        bool Short = false;  // the input ended before the piece; the split reports that
+        std::uint32_t Crc = 0;
         hash::TMd5Stream Whole;
         hash::TMd5Stream Slice;
     };
     const auto SliceSize = static_cast<std::int64_t>(FSlice);
-    const auto Ahead = static_cast<std::int32_t>(FHashers * FilesAbreast);
+    const auto Ahead = static_cast<std::int32_t>(FPool.Threads() * FilesAbreast);
     std::vector<TOpen> Open;
-    std::vector<std::vector<unsigned char>> Buffers(FilesAbreast, std::vector<unsigned char>(HashChunk));
+    std::vector<TAlignedBuffer> Buffers;
+    for (std::size_t I = 0; I < FilesAbreast; ++I)
+        Buffers.emplace_back(ReadChunk + Alignment);
     std::vector<std::size_t> Got(FilesAbreast);
+    std::vector<std::size_t> SliceAt(FilesAbreast);
+    std::vector<std::vector<std::uint16_t>> Factors(FilesAbreast, std::vector<std::uint16_t>(FRecovery.size()));
     std::vector<hash::TMd5Stream*> Streams;
     std::vector<hash::TMd5Input> Inputs;
-    const auto Padded = [this](hash::TMd5Stream Md5, std::size_t Padding) {
+    const auto Padded = [this](hash::TMd5Stream Md5, std::uint32_t& Crc, std::size_t Padding) {
         for (std::size_t Left = Padding; Left > 0;) {
             const std::size_t Step = std::min(Left, BlockBytes);
             hash::Md5Add(Md5, FZeros.Data(), Step);
+            Crc = par2::Crc32(Crc, FZeros.Data(), Step);
             Left -= Step;
         }
         return hash::Md5Finish(Md5);
@@ -357,20 +207,21 @@ void TSliceWriter::RunHasher(int)
             for (;;) {
                 if (FQuit)
                     return;
-                if (Open.size() == FilesAbreast || FToHash >= static_cast<std::int32_t>(FFiles.size()))
+                if (!Open.empty() || FToHash >= static_cast<std::int32_t>(FFiles.size()))
                     break;
-                if (FToHash < FBegun + Ahead) {
-                    Open.push_back({});
-                    Open.back().File = FToHash++;
-                } else if (Open.empty()) {
-                    FChanged.wait(Lock);
+                if (FToHash < FBegun + Ahead || FInline) {
+                    while (Open.size() < FilesAbreast && FToHash < static_cast<std::int32_t>(FFiles.size()) &&
+                           (FToHash < FBegun + Ahead || FInline)) {
+                        Open.push_back({});
+                        Open.back().File = FToHash++;
+                    }
                 } else {
-                    break;
+                    FChanged.wait(Lock);
                 }
             }
             if (Open.empty()) {
-                --FHashing;
-                FFreed.notify_all();
+                --FRunning;
+                FDone.notify_all();
                 return;
             }
         }
@@ -378,22 +229,60 @@ void TSliceWriter::RunHasher(int)
         Inputs.clear();
         for (std::size_t I = 0; I < Open.size(); ++I) {
             TOpen& It = Open[I];
-            const std::int64_t Length = FFiles[static_cast<std::size_t>(It.File)].Description.Length;
-            const std::int64_t SliceEnd = std::min(Length, (It.At / SliceSize + 1) * SliceSize);
+            const TFile& File = FFiles[static_cast<std::size_t>(It.File)];
+            const std::int64_t Length = File.Description.Length;
+            const std::int64_t Slice = It.At / SliceSize;
+            const std::int64_t SliceEnd = std::min(Length, (Slice + 1) * SliceSize);
             const auto Want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(HashChunk), SliceEnd - It.At));
-            Got[I] = Want > 0 ? ReadFully(FInput, Buffers[I].data(), Want,
-                                          static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
+                std::min<std::int64_t>(static_cast<std::int64_t>(ReadChunk), SliceEnd - It.At));
+            unsigned char* Data = Buffers[I].Data();
+            Got[I] = Want > 0 ? ReadFully(FInput, Data, Want, static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
                               : 0;
             It.Short = Got[I] < Want;
+            // The word an odd last byte begins is completed by the slice's padding.
+            Data[Got[I]] = 0;
+            SliceAt[I] = static_cast<std::size_t>(It.At - Slice * SliceSize);
+            It.Crc = par2::Crc32(It.Crc, Data, Got[I]);
             Streams.push_back(&It.Whole);
-            Inputs.push_back({Buffers[I].data(), Got[I]});
-            if (It.At >= SliceSize) {
+            Inputs.push_back({Data, Got[I]});
+            if (Slice > 0) {
                 Streams.push_back(&It.Slice);
-                Inputs.push_back({Buffers[I].data(), Got[I]});
+                Inputs.push_back({Data, Got[I]});
+            }
+            if (Got[I] == 0)
+                continue;
+            // Recovery slice R gets Constant^R times this slice.
+            const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+            std::uint16_t Factor = 1;
+            for (std::uint16_t& Power : Factors[I]) {
+                Power = Factor;
+                Factor = gf::Multiply(Factor, Constant);
             }
         }
         hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        // Only the first band is added up here; Write adds the others.
+        for (std::size_t Stripe = 0; Stripe < FStripes.size(); ++Stripe) {
+            const std::size_t From = Stripe * StripeBytes;
+            const std::size_t To = std::min(From + StripeBytes, FBand);
+            bool Any = false;
+            for (std::size_t I = 0; I < Open.size() && !Any; ++I)
+                Any = SliceAt[I] < To && SliceAt[I] + Got[I] > From;
+            if (!Any)
+                continue;
+            const std::lock_guard Lock(FStripes[Stripe]);
+            for (std::size_t At = From; At < To; At += RegionChunk) {
+                const std::size_t End = std::min(At + RegionChunk, To);
+                for (std::size_t R = 0; R < FRecovery.size(); ++R)
+                    for (std::size_t I = 0; I < Open.size(); ++I) {
+                        const std::size_t Even = Got[I] + Got[I] % 2;
+                        const std::size_t Begin = std::max(At, SliceAt[I]);
+                        const std::size_t Finish = std::min(End, SliceAt[I] + Even);
+                        if (Begin < Finish)
+                            gf::MultiplyAdd(FRecovery[R].Data() + Begin, Buffers[I].Data() + (Begin - SliceAt[I]),
+                                            Factors[I][R], Finish - Begin);
+                    }
+            }
+        }
         std::size_t Kept = 0;
         for (std::size_t I = 0; I < Open.size(); ++I) {
             TOpen& It = Open[I];
@@ -402,10 +291,14 @@ void TSliceWriter::RunHasher(int)
             const bool Ends = It.At >= File.Description.Length || It.Short;
             if (Got[I] > 0 && (It.At % SliceSize == 0 || Ends)) {
                 const auto Index = static_cast<std::size_t>((It.At - 1) / SliceSize);
-                const auto Padding = static_cast<std::size_t>(static_cast<std::int64_t>(Index + 1) * SliceSize - It.At);
-                if (Index < File.Slices.size())
-                    File.Slices[Index].Md5 = Padded(Index == 0 ? It.Whole : It.Slice, Padding);
+                const auto Padding =
+                    static_cast<std::size_t>(static_cast<std::int64_t>(Index + 1) * SliceSize - It.At);
+                if (Index < File.Slices.size()) {
+                    File.Slices[Index].Md5 = Padded(Index == 0 ? It.Whole : It.Slice, It.Crc, Padding);
+                    File.Slices[Index].Crc = It.Crc;
+                }
                 It.Slice = hash::TMd5Stream{};
+                It.Crc = 0;
             }
             if (Ends)
                 File.Description.Md5 = hash::Md5Finish(It.Whole);
@@ -500,9 +393,6 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
 bool TSliceWriter::WriteBands(const std::string& Name, const TId& SetId, const std::string& Critical,
                               const std::function<bool()>& Stop)
 {
-    // The ring is done with; the passes read into buffers of their own.
-    for (TBlock& Block : FRing)
-        Block.Buffer.reset();
     const auto Count = static_cast<std::uint32_t>(FRecovery.size());
     const std::size_t HeaderBytes = par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size();
     // Where each recovery slice's packet begins, in which volume.
