@@ -305,6 +305,65 @@ bool TSliceScan::Flush()
     return true;
 }
 
+// The digests of the pieces the checksum file lists (by their number in Set.ByName; empty
+// for the others), several pieces hashed at once; false when stopped. The caller hears the
+// bytes as each piece is done.
+bool ListedDigests(const TSet& Set, const std::map<std::string, std::string>& Digests,
+                   const TRecoveryEvents& Events, std::vector<std::string>& Found)
+{
+    Found.assign(Set.ByName.size(), std::string());
+    std::vector<std::size_t> Listed;
+    for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
+        const TSet::TFile& File = Set.Files[Set.ByName[Number]];
+        if (Digests.count(File.Description->Name) && fs::IsRegularFile(File.Path))
+            Listed.push_back(Number);
+    }
+    if (Listed.empty())
+        return true;
+    TWorkerPool Workers;
+    const unsigned Parts = std::max(1u, std::min<unsigned>(Workers.Threads(), static_cast<unsigned>(Listed.size())));
+    std::atomic<std::size_t> Next{0};
+    std::atomic<std::int64_t> Read{0};
+    std::atomic<bool> Quit{false};
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    unsigned Finished = 0;
+    Workers.Start(Parts, [&](unsigned) {
+        struct TCount
+        {
+            std::mutex& Mutex;
+            std::condition_variable& Ended;
+            unsigned& Finished;
+            ~TCount()
+            {
+                const std::lock_guard Lock(Mutex);
+                ++Finished;
+                Ended.notify_all();
+            }
+        } Count{Mutex, Ended, Finished};
+        for (std::size_t J = Next++; J < Listed.size() && !Quit; J = Next++) {
+            const std::string& Path = Set.Files[Set.ByName[Listed[J]]].Path;
+            Found[Listed[J]] = FileDigest(Path, [&] { return Quit.load(); });
+            Read += fs::FileLength(Path);
+        }
+    });
+    std::int64_t Told = 0;
+    for (bool Done = false; !Done;) {
+        {
+            std::unique_lock Lock(Mutex);
+            Done = Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
+        }
+        const std::int64_t Now = Read.load();
+        if (Now > Told && Events.OnBytes)
+            Events.OnBytes(Now - Told);
+        Told = Now;
+        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
+            Quit = true;
+    }
+    Workers.Wait();
+    return !Quit;
+}
+
 // Checks every piece; false when stopped.
 bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
 {
@@ -317,6 +376,9 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         } catch (const std::exception&) {
             // A damaged checksum file: the slice checksums tell instead.
         }
+    std::vector<std::string> Hashed;
+    if (!ListedDigests(Set, Digests, Events, Hashed))
+        return false;
     TSliceScan Scan(Set, Events);
     const auto Count = static_cast<std::int32_t>(Set.ByName.size());
     for (std::int32_t Number = 0; Number < Count; ++Number) {
@@ -334,11 +396,14 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         const std::string PieceName = fs::ExtractFileName(File.Path);
         // The checksum file vouches for a piece whatever the recovery data says of it.
         if (const auto Listed = Digests.find(File.Description->Name); Listed != Digests.end()) {
-            const std::string Digest = FileDigest(File.Path, Events.Stop);
-            if (Events.Stop && Events.Stop())
-                return false;
-            if (Events.OnBytes)
-                Events.OnBytes(Length);
+            std::string& Digest = Hashed[static_cast<std::size_t>(Number)];
+            if (Digest.empty()) {
+                Digest = FileDigest(File.Path, Events.Stop);
+                if (Events.Stop && Events.Stop())
+                    return false;
+                if (Events.OnBytes)
+                    Events.OnBytes(Length);
+            }
             if (Digest == Listed->second) {
                 if (Length == Described) {
                     File.Good.assign(Slices, true);
