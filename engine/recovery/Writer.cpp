@@ -38,8 +38,12 @@ unsigned WriterParts()
 }
 
 // A part takes this many pieces at once: each piece's digest and the digest of the slice it is
-// in are two streams over the same bytes, and the eight lanes of AVX2 hold them.
-inline constexpr std::size_t FilesAbreast = 4;
+// in are two streams over the same bytes, and the lanes hold them: eight pieces' streams fill
+// the eight lanes of AVX2 in a piece's first slice and the sixteen of AVX-512 after it.
+std::size_t FilesAbreast()
+{
+    return hash::CurrentMd5Kernel() == hash::TMd5Kernel::Avx512 ? 8 : 4;
+}
 inline constexpr std::size_t ReadChunk = 256 << 10;
 
 } // namespace
@@ -182,14 +186,15 @@ void TSliceWriter::Run()
         hash::TMd5Stream Slice;
     };
     const auto SliceSize = static_cast<std::int64_t>(FSlice);
-    const auto Ahead = static_cast<std::int32_t>(FPool.Threads() * FilesAbreast);
+    const std::size_t Abreast = FilesAbreast();
+    const auto Ahead = static_cast<std::int32_t>(FPool.Threads() * Abreast);
     std::vector<TOpen> Open;
     std::vector<TAlignedBuffer> Buffers;
-    for (std::size_t I = 0; I < FilesAbreast; ++I)
+    for (std::size_t I = 0; I < Abreast; ++I)
         Buffers.emplace_back(ReadChunk + Alignment);
-    std::vector<std::size_t> Got(FilesAbreast);
-    std::vector<std::size_t> SliceAt(FilesAbreast);
-    std::vector<std::vector<std::uint16_t>> Factors(FilesAbreast, std::vector<std::uint16_t>(FRecovery.size()));
+    std::vector<std::size_t> Got(Abreast);
+    std::vector<std::size_t> SliceAt(Abreast);
+    std::vector<std::vector<std::uint16_t>> Factors(Abreast, std::vector<std::uint16_t>(FRecovery.size()));
     std::vector<hash::TMd5Stream*> Streams;
     std::vector<hash::TMd5Input> Inputs;
     const auto Padded = [this](hash::TMd5Stream Md5, std::uint32_t& Crc, std::size_t Padding) {
@@ -210,7 +215,11 @@ void TSliceWriter::Run()
                 if (!Open.empty() || FToHash >= static_cast<std::int32_t>(FFiles.size()))
                     break;
                 if (FToHash < FBegun + Ahead || FInline) {
-                    while (Open.size() < FilesAbreast && FToHash < static_cast<std::int32_t>(FFiles.size()) &&
+                    // The last few pieces in two groups rather than one and a lone piece.
+                    const auto Left = FFiles.size() - static_cast<std::size_t>(FToHash);
+                    const std::size_t Group =
+                        Left > Abreast && Left < 2 * Abreast ? (Left + 1) / 2 : Abreast;
+                    while (Open.size() < Group && FToHash < static_cast<std::int32_t>(FFiles.size()) &&
                            (FToHash < FBegun + Ahead || FInline)) {
                         Open.push_back({});
                         Open.back().File = FToHash++;
@@ -356,15 +365,23 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     {
         TWorkerPool Workers;
         const unsigned Parts = std::max(1u, Workers.Threads());
+        // Each thread's slices side by side in its lanes.
         Workers.Run(Parts, [&](unsigned Part) {
+            std::vector<hash::TMd5Stream> Hashes;
+            std::vector<hash::TMd5Input> Inputs;
             for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
-                par2::TMd5 Hash;
                 const std::string Head =
                     par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
-                Hash.Add(Head.data(), Head.size());
-                Hash.Add(FRecovery[Exponent].Data(), FSlice);
-                PacketMd5[Exponent] = Hash.Finish();
+                Hashes.emplace_back();
+                hash::Md5Add(Hashes.back(), Head.data(), Head.size());
+                Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
             }
+            std::vector<hash::TMd5Stream*> Streams;
+            for (hash::TMd5Stream& Hash : Hashes)
+                Streams.push_back(&Hash);
+            hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+            for (std::size_t I = 0; I < Hashes.size(); ++I)
+                PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
         });
     }
     // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
