@@ -240,9 +240,9 @@ bool TSliceScan::Flush()
     std::mutex Mutex;
     std::condition_variable Ended;
     unsigned Finished = 0;
-    // Each worker checks a few slices at once, as many as share its lanes while every worker
-    // has some; the chunks are smaller then, so that the buffers stay within a few MiB.
-    const std::size_t Lanes = std::clamp<std::size_t>(FJobs.size() / FParts, 1, 8);
+    // Each worker checks a few slices at once, as many as let every worker have its share in
+    // one go; the chunks are smaller then, so that the buffers stay within a few MiB.
+    const std::size_t Lanes = std::clamp<std::size_t>((FJobs.size() + FParts - 1) / FParts, 1, 8);
     const std::size_t Chunk = static_cast<std::size_t>(
         std::min<std::int64_t>(FSet.Data.SliceSize, static_cast<std::int64_t>(Lanes > 1 ? BlockBytes / 4 : BlockBytes)));
     FWorkers.Start(FParts, [&](unsigned) {
