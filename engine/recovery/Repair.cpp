@@ -159,7 +159,8 @@ void SlicesMatch(const TSliceToCheck* Slices, std::size_t Count, std::int64_t Sl
             unsigned char* Data = Buffers[I].data();
             std::size_t Got = 0;
             if (At < End) {
-                const std::size_t OnDisk = std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
+                const std::size_t OnDisk =
+                    std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
                 Got = ReadFully(*Slice.Input, Data, OnDisk, At);
                 Bytes += static_cast<std::int64_t>(Got);
                 if (Got < OnDisk) {
@@ -243,8 +244,8 @@ bool TSliceScan::Flush()
     // Each worker checks a few slices at once, as many as let every worker have its share in
     // one go; the chunks are smaller then, so that the buffers stay within a few MiB.
     const std::size_t Lanes = std::clamp<std::size_t>((FJobs.size() + FParts - 1) / FParts, 1, 8);
-    const std::size_t Chunk = static_cast<std::size_t>(
-        std::min<std::int64_t>(FSet.Data.SliceSize, static_cast<std::int64_t>(Lanes > 1 ? BlockBytes / 4 : BlockBytes)));
+    const std::size_t Chunk = static_cast<std::size_t>(std::min<std::int64_t>(
+        FSet.Data.SliceSize, static_cast<std::int64_t>(Lanes > 1 ? BlockBytes / 4 : BlockBytes)));
     FWorkers.Start(FParts, [&](unsigned) {
         struct TCount
         {
@@ -266,7 +267,8 @@ bool TSliceScan::Flush()
             for (std::size_t J = First; J < std::min(First + Lanes, FJobs.size()); ++J) {
                 const TPiece& Piece = FPieces[FJobs[J].Piece];
                 const TSet::TFile& File = FSet.Files[Piece.File];
-                Slices.push_back({Piece.Input.get(), Piece.Length, static_cast<std::int64_t>(FJobs[J].Slice),
+                Slices.push_back({Piece.Input.get(), Piece.Length,
+                                  static_cast<std::int64_t>(FJobs[J].Slice),
                                   &(*File.Slices)[FJobs[J].Slice]});
             }
             std::int64_t Bytes = 0;
@@ -321,7 +323,8 @@ bool ListedDigests(const TSet& Set, const std::map<std::string, std::string>& Di
     if (Listed.empty())
         return true;
     TWorkerPool Workers;
-    const unsigned Parts = std::max(1u, std::min<unsigned>(Workers.Threads(), static_cast<unsigned>(Listed.size())));
+    const unsigned Parts =
+        std::max(1u, std::min<unsigned>(Workers.Threads(), static_cast<unsigned>(Listed.size())));
     std::atomic<std::size_t> Next{0};
     std::atomic<std::int64_t> Read{0};
     std::atomic<bool> Quit{false};
@@ -351,7 +354,8 @@ bool ListedDigests(const TSet& Set, const std::map<std::string, std::string>& Di
     for (bool Done = false; !Done;) {
         {
             std::unique_lock Lock(Mutex);
-            Done = Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
+            Done =
+                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
         }
         const std::int64_t Now = Read.load();
         if (Now > Told && Events.OnBytes)

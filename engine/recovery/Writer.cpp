@@ -187,14 +187,17 @@ void TSliceWriter::Run()
     };
     const auto SliceSize = static_cast<std::int64_t>(FSlice);
     const std::size_t Abreast = FilesAbreast();
-    const auto Ahead = static_cast<std::int32_t>(FPool.Threads() * Abreast);
+    // Two groups of pieces beyond the one the split is at: enough for the parts to start side
+    // by side, and no more places read at once than that.
+    const auto Ahead = static_cast<std::int32_t>(2 * Abreast);
     std::vector<TOpen> Open;
     std::vector<TAlignedBuffer> Buffers;
     for (std::size_t I = 0; I < Abreast; ++I)
         Buffers.emplace_back(ReadChunk + Alignment);
     std::vector<std::size_t> Got(Abreast);
     std::vector<std::size_t> SliceAt(Abreast);
-    std::vector<std::vector<std::uint16_t>> Factors(Abreast, std::vector<std::uint16_t>(FRecovery.size()));
+    std::vector<std::vector<std::uint16_t>> Factors(Abreast,
+                                                    std::vector<std::uint16_t>(FRecovery.size()));
     std::vector<hash::TMd5Stream*> Streams;
     std::vector<hash::TMd5Input> Inputs;
     const auto Padded = [this](hash::TMd5Stream Md5, std::uint32_t& Crc, std::size_t Padding) {
@@ -217,8 +220,8 @@ void TSliceWriter::Run()
                 if (FToHash < FBegun + Ahead || FInline) {
                     // The last few pieces in two groups rather than one and a lone piece.
                     const auto Left = FFiles.size() - static_cast<std::size_t>(FToHash);
-                    const std::size_t Group =
-                        Left > Abreast && Left < 2 * Abreast ? (Left + 1) / 2 : Abreast;
+                    const std::size_t Group = Left > Abreast && Left < 2 * Abreast ? (Left + 1) / 2
+                                                                                   : Abreast;
                     while (Open.size() < Group && FToHash < static_cast<std::int32_t>(FFiles.size()) &&
                            (FToHash < FBegun + Ahead || FInline)) {
                         Open.push_back({});
@@ -245,7 +248,8 @@ void TSliceWriter::Run()
             const auto Want = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(ReadChunk), SliceEnd - It.At));
             unsigned char* Data = Buffers[I].Data();
-            Got[I] = Want > 0 ? ReadFully(FInput, Data, Want, static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
+            Got[I] = Want > 0 ? ReadFully(FInput, Data, Want,
+                                          static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
                               : 0;
             It.Short = Got[I] < Want;
             // The word an odd last byte begins is completed by the slice's padding.
@@ -261,7 +265,8 @@ void TSliceWriter::Run()
             if (Got[I] == 0)
                 continue;
             // Recovery slice R gets Constant^R times this slice.
-            const std::uint16_t Constant = gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+            const std::uint16_t Constant =
+                gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
             std::uint16_t Factor = 1;
             for (std::uint16_t& Power : Factors[I]) {
                 Power = Factor;
@@ -287,8 +292,9 @@ void TSliceWriter::Run()
                         const std::size_t Begin = std::max(At, SliceAt[I]);
                         const std::size_t Finish = std::min(End, SliceAt[I] + Even);
                         if (Begin < Finish)
-                            gf::MultiplyAdd(FRecovery[R].Data() + Begin, Buffers[I].Data() + (Begin - SliceAt[I]),
-                                            Factors[I][R], Finish - Begin);
+                            gf::MultiplyAdd(FRecovery[R].Data() + Begin,
+                                            Buffers[I].Data() + (Begin - SliceAt[I]), Factors[I][R],
+                                            Finish - Begin);
                     }
             }
         }

@@ -164,7 +164,8 @@ TEST_P(Md5Kernel, StreamsAgreeWithNettleHoweverTheyAreCut)
             hash::Md5Add(GetParam(), Moved.data(), Inputs.data(), Moved.size());
             for (std::size_t I = 0; I < Case.Streams; ++I)
                 ASSERT_EQ(NettleMd5(Data.data() + I * 7 % 64, Fed[I]), hash::Md5Finish(Streams[I]))
-                    << Case.Name << ", stream " << I << ", round " << Round << ", " << Fed[I] << " bytes";
+                    << Case.Name << ", stream " << I << ", round " << Round << ", " << Fed[I]
+                    << " bytes";
         }
     }
 }

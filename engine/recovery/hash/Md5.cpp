@@ -118,8 +118,7 @@ void Md5Vector(TBlocksCode Code, const TMd5Input* Inputs, std::size_t Count, TDi
 }
 
 // As Md5Vector, for runs of whole blocks that go on in streams: nothing is padded or finished.
-template <std::size_t Lanes>
-void RunLanes(TBlocksCode Code, const TBlockRun* Runs, std::size_t Count)
+template <std::size_t Lanes> void RunLanes(TBlocksCode Code, const TBlockRun* Runs, std::size_t Count)
 {
     alignas(64) std::uint32_t State[4 * Lanes];
     struct
