@@ -54,6 +54,8 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     : FPlan(Plan),
       FSlice(static_cast<std::size_t>(Plan.SliceSize)),
       FInput(Input),
+      FInputLength(Input.Length()),
+      FInputStamp(Input.Stamp()),
       FPieceSize(PieceSize),
       FBand(FSlice),
       FZeros(BlockBytes),
@@ -327,6 +329,10 @@ void TSliceWriter::Run()
 bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
 {
     Drain();
+    // The threads may read a piece after the split has checked the input for the last time: an
+    // input that changed meanwhile would give recovery data of other bytes than the pieces'.
+    if (FInput.Length() != FInputLength || FInput.Stamp() != FInputStamp)
+        throw EFileError(ChangedInputMessage(FInput.Path(), "split"));
     const std::string Main = par2::MainBody(FPlan.SliceSize, FSortedIds);
     const TId SetId = par2::Md5Of(Main.data(), Main.size());
     std::string Critical = par2::Packet(SetId, par2::TPacketType::Main, Main);

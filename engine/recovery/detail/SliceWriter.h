@@ -117,6 +117,9 @@ private:
     TRecoveryPlan FPlan;
     std::size_t FSlice; // the slice size
     const fs::File& FInput;
+    // The input as the writer found it: its threads read it after the split's own last check.
+    std::int64_t FInputLength;
+    fs::TFileStamp FInputStamp;
     std::int64_t FPieceSize;
     std::size_t FBand; // of each recovery slice, held in FRecovery
     std::vector<TFile> FFiles;
