@@ -6,7 +6,10 @@
 #   split_recovery / split_plain   the same split against one without recovery data;
 #   repair / par2_repair           one missing 100 MiB piece rebuilt, against `par2 repair`;
 #   repair_bare / par2_repair      the same without the checksum file, so that every piece's
-#                                  slices are hashed.
+#                                  slices are hashed;
+#   repair / join                  the repair beside a plain join of the whole set (checked by
+#                                  its checksum file).
+# Under `taskset -c 0,1 bash bench/recovery.sh` every command is held to two processors.
 # bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build/parvane works too)
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
 # PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
@@ -35,6 +38,8 @@ Count=$(ls f.bin.vol*.par2 | sed 's/.*+\([0-9]*\)\.par2/\1/' | paste -sd+ | bc)
 
 Par2Create=$(Time par2 create -q -s"$SliceSize" -c"$Count" theirs.par2 f.bin.[0-9]*)
 rm -f theirs*.par2
+Join=$(Time "$Parvane" join f.bin.001 --output=joined.bin --force)
+rm -f joined.bin
 
 rm f.bin.002
 Repair=$(Time "$Parvane" repair f.bin.par2)
@@ -48,11 +53,14 @@ rm f.bin.002
 Par2Repair=$(Time par2 repair -q f.bin.par2)
 cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
 
-printf 'file %s bytes, slice size %s, %s recovery slices\n' "$Size" "$SliceSize" "$Count"
+printf 'file %s bytes, slice size %s, %s recovery slices; %s processors (%s), load %s\n' "$Size" \
+    "$SliceSize" "$Count" "$(nproc)" "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)" \
+    "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-16s %8.2f s\n' split_plain "$Plain" split_recovery "$Recovery" par2_create "$Par2Create" \
-    repair "$Repair" repair_bare "$RepairBare" par2_repair "$Par2Repair"
+    join "$Join" repair "$Repair" repair_bare "$RepairBare" par2_repair "$Par2Repair"
 printf 'par2 create / split with recovery: %.1f x\n' "$(echo "$Par2Create / $Recovery" | bc -l)"
 printf 'split with / without recovery:     %.2f x\n' "$(echo "$Recovery / $Plain" | bc -l)"
 printf 'par2 repair / repair:              %.1f x\n' "$(echo "$Par2Repair / $Repair" | bc -l)"
 printf 'par2 repair / repair_bare:         %.1f x\n' "$(echo "$Par2Repair / $RepairBare" | bc -l)"
+printf 'repair / join:                     %.2f x\n' "$(echo "$Repair / $Join" | bc -l)"
 printf 'split + par2 create / split with recovery: %.1f x\n' "$(echo "($Plain + $Par2Create) / $Recovery" | bc -l)"

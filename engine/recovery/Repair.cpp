@@ -21,6 +21,7 @@
 #include "FileError.h"
 #include "Galois16.h"
 #include "Hasher.h"
+#include "Md5.h"
 #include "Messages.h"
 #include "PieceSet.h"
 #include "SizeTables.h"
@@ -124,33 +125,59 @@ TSet LoadSet(const std::string& SetFile)
     return Set;
 }
 
-// Whether slice Index of a piece of Length bytes matches its checksums, read and hashed a
-// chunk at a time, so that a slice takes no more memory than Chunk; Bytes hears what was read.
-bool SliceMatches(const fs::File& Input, std::int64_t Length, std::int64_t SliceSize, std::int64_t Index,
-                  const par2::TSliceChecksum& Expected, std::vector<unsigned char>& Chunk,
-                  std::int64_t& Bytes)
+// A slice of a piece to be checked against its checksums.
+struct TSliceToCheck
 {
-    par2::TMd5 Hash;
-    std::uint32_t Crc = 0;
-    const std::int64_t From = Index * SliceSize;
-    const std::int64_t End = std::min(Length, From + SliceSize);
-    for (std::int64_t At = From; At < From + SliceSize;) {
-        const auto Want = static_cast<std::size_t>(
-            std::min<std::int64_t>(From + SliceSize - At, static_cast<std::int64_t>(Chunk.size())));
-        std::size_t Got = 0;
-        if (At < End) {
-            const std::size_t OnDisk = std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
-            Got = ReadFully(Input, Chunk.data(), OnDisk, At);
-            Bytes += static_cast<std::int64_t>(Got);
-            if (Got < OnDisk)
-                return false; // the piece shrank while it was read
+    const fs::File* Input;
+    std::int64_t Length; // of the piece on disk
+    std::int64_t Index;
+    const par2::TSliceChecksum* Expected;
+};
+
+// Whether each of Count slices matches its checksums, the slices read side by side a chunk of
+// each at a time (Buffers: one a slice, each of the same size), so that their MD5s share the
+// vector lanes and a slice takes no more memory than its buffer; Bytes hears what was read.
+void SlicesMatch(const TSliceToCheck* Slices, std::size_t Count, std::int64_t SliceSize,
+                 std::vector<std::vector<unsigned char>>& Buffers, char* Good, std::int64_t& Bytes)
+{
+    std::vector<hash::TMd5Stream> Md5(Count);
+    std::vector<std::uint32_t> Crc(Count, 0);
+    std::vector<char> Whole(Count, 1);
+    std::vector<hash::TMd5Stream*> Streams;
+    std::vector<hash::TMd5Input> Inputs;
+    const auto Chunk = static_cast<std::int64_t>(Buffers[0].size());
+    for (std::int64_t Offset = 0; Offset < SliceSize; Offset += Chunk) {
+        const auto Want = static_cast<std::size_t>(std::min(SliceSize - Offset, Chunk));
+        Streams.clear();
+        Inputs.clear();
+        for (std::size_t I = 0; I < Count; ++I) {
+            if (!Whole[I])
+                continue;
+            const TSliceToCheck& Slice = Slices[I];
+            const std::int64_t At = Slice.Index * SliceSize + Offset;
+            const std::int64_t End = std::min(Slice.Length, (Slice.Index + 1) * SliceSize);
+            unsigned char* Data = Buffers[I].data();
+            std::size_t Got = 0;
+            if (At < End) {
+                const std::size_t OnDisk =
+                    std::min<std::size_t>(Want, static_cast<std::size_t>(End - At));
+                Got = ReadFully(*Slice.Input, Data, OnDisk, At);
+                Bytes += static_cast<std::int64_t>(Got);
+                if (Got < OnDisk) {
+                    Whole[I] = 0; // the piece shrank while it was read
+                    continue;
+                }
+            }
+            std::memset(Data + Got, 0, Want - Got);
+            Crc[I] = par2::Crc32(Crc[I], Data, Want);
+            Streams.push_back(&Md5[I]);
+            Inputs.push_back({Data, Want});
         }
-        std::memset(Chunk.data() + Got, 0, Want - Got);
-        Hash.Add(Chunk.data(), Want);
-        Crc = par2::Crc32(Crc, Chunk.data(), Want);
-        At += static_cast<std::int64_t>(Want);
+        hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
     }
-    return Crc == Expected.Crc && Hash.Finish() == Expected.Md5;
+    for (std::size_t I = 0; I < Count; ++I)
+        Good[I] = Whole[I] && Crc[I] == Slices[I].Expected->Crc &&
+                  hash::Md5Finish(Md5[I]) == Slices[I].Expected->Md5;
 }
 
 // The pieces whose slices are to be checked against their checksums, gathered a few at a time
@@ -214,8 +241,11 @@ bool TSliceScan::Flush()
     std::mutex Mutex;
     std::condition_variable Ended;
     unsigned Finished = 0;
-    const std::size_t Chunk =
-        static_cast<std::size_t>(std::min<std::int64_t>(FSet.Data.SliceSize, BlockBytes));
+    // Each worker checks a few slices at once, as many as let every worker have its share in
+    // one go; the chunks are smaller then, so that the buffers stay within a few MiB.
+    const std::size_t Lanes = std::clamp<std::size_t>((FJobs.size() + FParts - 1) / FParts, 1, 8);
+    const std::size_t Chunk = static_cast<std::size_t>(std::min<std::int64_t>(
+        FSet.Data.SliceSize, static_cast<std::int64_t>(Lanes > 1 ? BlockBytes / 4 : BlockBytes)));
     FWorkers.Start(FParts, [&](unsigned) {
         struct TCount
         {
@@ -229,14 +259,20 @@ bool TSliceScan::Flush()
                 Ended.notify_all();
             }
         } Count{Mutex, Ended, Finished};
-        std::vector<unsigned char> Buffer(Chunk);
-        for (std::size_t J = Next++; J < FJobs.size() && !Quit; J = Next++) {
-            const TPiece& Piece = FPieces[FJobs[J].Piece];
-            const TSet::TFile& File = FSet.Files[Piece.File];
+        std::vector<std::vector<unsigned char>> Buffers(Lanes, std::vector<unsigned char>(Chunk));
+        std::vector<TSliceToCheck> Slices;
+        for (std::size_t First = Next.fetch_add(Lanes); First < FJobs.size() && !Quit;
+             First = Next.fetch_add(Lanes)) {
+            Slices.clear();
+            for (std::size_t J = First; J < std::min(First + Lanes, FJobs.size()); ++J) {
+                const TPiece& Piece = FPieces[FJobs[J].Piece];
+                const TSet::TFile& File = FSet.Files[Piece.File];
+                Slices.push_back({Piece.Input.get(), Piece.Length,
+                                  static_cast<std::int64_t>(FJobs[J].Slice),
+                                  &(*File.Slices)[FJobs[J].Slice]});
+            }
             std::int64_t Bytes = 0;
-            Good[J] = SliceMatches(*Piece.Input, Piece.Length, FSet.Data.SliceSize,
-                                   static_cast<std::int64_t>(FJobs[J].Slice),
-                                   (*File.Slices)[FJobs[J].Slice], Buffer, Bytes);
+            SlicesMatch(Slices.data(), Slices.size(), FSet.Data.SliceSize, Buffers, &Good[First], Bytes);
             Read += Bytes;
         }
     });
@@ -271,6 +307,67 @@ bool TSliceScan::Flush()
     return true;
 }
 
+// The digests of the pieces the checksum file lists (by their number in Set.ByName; empty
+// for the others), several pieces hashed at once; false when stopped. The caller hears the
+// bytes as each piece is done.
+bool ListedDigests(const TSet& Set, const std::map<std::string, std::string>& Digests,
+                   const TRecoveryEvents& Events, std::vector<std::string>& Found)
+{
+    Found.assign(Set.ByName.size(), std::string());
+    std::vector<std::size_t> Listed;
+    for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
+        const TSet::TFile& File = Set.Files[Set.ByName[Number]];
+        if (Digests.count(File.Description->Name) && fs::IsRegularFile(File.Path))
+            Listed.push_back(Number);
+    }
+    if (Listed.empty())
+        return true;
+    TWorkerPool Workers;
+    const unsigned Parts =
+        std::max(1u, std::min<unsigned>(Workers.Threads(), static_cast<unsigned>(Listed.size())));
+    std::atomic<std::size_t> Next{0};
+    std::atomic<std::int64_t> Read{0};
+    std::atomic<bool> Quit{false};
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    unsigned Finished = 0;
+    Workers.Start(Parts, [&](unsigned) {
+        struct TCount
+        {
+            std::mutex& Mutex;
+            std::condition_variable& Ended;
+            unsigned& Finished;
+            ~TCount()
+            {
+                const std::lock_guard Lock(Mutex);
+                ++Finished;
+                Ended.notify_all();
+            }
+        } Count{Mutex, Ended, Finished};
+        for (std::size_t J = Next++; J < Listed.size() && !Quit; J = Next++) {
+            const std::string& Path = Set.Files[Set.ByName[Listed[J]]].Path;
+            Found[Listed[J]] = FileDigest(Path, [&] { return Quit.load(); });
+            Read += fs::FileLength(Path);
+        }
+    });
+    std::int64_t Told = 0;
+    for (bool Done = false; !Done;) {
+        {
+            std::unique_lock Lock(Mutex);
+            Done =
+                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
+        }
+        const std::int64_t Now = Read.load();
+        if (Now > Told && Events.OnBytes)
+            Events.OnBytes(Now - Told);
+        Told = Now;
+        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
+            Quit = true;
+    }
+    Workers.Wait();
+    return !Quit;
+}
+
 // Checks every piece; false when stopped.
 bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
 {
@@ -283,6 +380,9 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         } catch (const std::exception&) {
             // A damaged checksum file: the slice checksums tell instead.
         }
+    std::vector<std::string> Hashed;
+    if (!ListedDigests(Set, Digests, Events, Hashed))
+        return false;
     TSliceScan Scan(Set, Events);
     const auto Count = static_cast<std::int32_t>(Set.ByName.size());
     for (std::int32_t Number = 0; Number < Count; ++Number) {
@@ -300,11 +400,14 @@ bool ScanSet(TSet& Set, const TRecoveryEvents& Events)
         const std::string PieceName = fs::ExtractFileName(File.Path);
         // The checksum file vouches for a piece whatever the recovery data says of it.
         if (const auto Listed = Digests.find(File.Description->Name); Listed != Digests.end()) {
-            const std::string Digest = FileDigest(File.Path, Events.Stop);
-            if (Events.Stop && Events.Stop())
-                return false;
-            if (Events.OnBytes)
-                Events.OnBytes(Length);
+            std::string& Digest = Hashed[static_cast<std::size_t>(Number)];
+            if (Digest.empty()) {
+                Digest = FileDigest(File.Path, Events.Stop);
+                if (Events.Stop && Events.Stop())
+                    return false;
+                if (Events.OnBytes)
+                    Events.OnBytes(Length);
+            }
             if (Digest == Listed->second) {
                 if (Length == Described) {
                     File.Good.assign(Slices, true);

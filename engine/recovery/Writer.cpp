@@ -16,6 +16,7 @@
 #include "FileError.h"
 #include "Galois16.h"
 #include "Hasher.h"
+#include "Md5.h"
 #include "Messages.h"
 #include "PieceSet.h"
 #include "SizeTables.h"
@@ -27,23 +28,23 @@ using par2::TId;
 
 namespace {
 
-// The blocks of the ring a file takes.
-std::uint64_t FileBlocks(const TRecoveryPlan& Plan, std::int64_t PieceSize)
+// The parts: each reads a few pieces side by side, hashes them in its lanes and adds them to
+// the recovery slices. Enough of them to keep up with a split from the page cache; a
+// processor is left to the split and the checksum file's hash.
+unsigned WriterParts()
 {
-    const std::int64_t Longest = std::max<std::int64_t>(std::min(PieceSize, Plan.SliceSize), 1);
-    return static_cast<std::uint64_t>(CeilDiv(Longest, std::int64_t{BlockBytes}));
+    const unsigned Threads = MachineThreads();
+    return std::clamp(Threads > 1 ? Threads - 1 : 1u, 1u, 4u);
 }
 
-// As many parts as there are hashes of files that the ring lets run side by side (see Take:
-// one a file where a file is one slice, else two), within the processors this process has:
-// a part more only wakes for every block and waits.
-unsigned WriterParts(const TRecoveryPlan& Plan, std::int64_t PieceSize)
+// A part takes this many pieces at once: each piece's digest and the digest of the slice it is
+// in are two streams over the same bytes, and the lanes hold them: eight pieces' streams fill
+// the eight lanes of AVX2 in a piece's first slice and the sixteen of AVX-512 after it.
+std::size_t FilesAbreast()
 {
-    const std::uint64_t Abreast = 1 + MaxLagBlocks / FileBlocks(Plan, PieceSize);
-    const std::uint64_t Wanted = PieceSize <= Plan.SliceSize ? Abreast + 1 : 2 * Abreast;
-    return static_cast<unsigned>(
-        std::clamp<std::uint64_t>(std::min<std::uint64_t>(MachineThreads(), Wanted), 2, MaxParts));
+    return hash::CurrentMd5Kernel() == hash::TMd5Kernel::Avx512 ? 8 : 4;
 }
+inline constexpr std::size_t ReadChunk = 256 << 10;
 
 } // namespace
 
@@ -53,10 +54,12 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     : FPlan(Plan),
       FSlice(static_cast<std::size_t>(Plan.SliceSize)),
       FInput(Input),
+      FInputLength(Input.Length()),
+      FInputStamp(Input.Stamp()),
       FPieceSize(PieceSize),
       FBand(FSlice),
       FZeros(BlockBytes),
-      FPool(WriterParts(Plan, PieceSize), [this] { WakeOnFailure(); })
+      FPool(WriterParts(), [this] { WakeOnFailure(); })
 {
     std::vector<unsigned char> Head(static_cast<std::size_t>(par2::HashedHead));
     for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -85,28 +88,12 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         FFiles[I].FirstSlice = Next;
         Next += SlicesOf(FFiles[I].Description.Length, Plan.SliceSize);
     }
-    bool AllOneSlice = true;
-    for (TFile& File : FFiles) {
-        File.OneSlice = File.Description.Length > 0 && File.Description.Length <= Plan.SliceSize;
-        if (File.OneSlice)
-            File.Slices.resize(1);
-        AllOneSlice = AllOneSlice && File.OneSlice;
-    }
-    FInline = FPool.Threads() < 2;
-    const unsigned Parts = FInline ? 2 : FPool.Threads();
-    FParts.resize(Parts);
-    // A file's hashes are the work of one or two parts (see Take), so that files are hashed
-    // side by side only where the ring holds the files between the part hashing the first
-    // and the one hashing the last: up to a file (or slice, where files are one slice) less
-    // than hash at once, within MaxLagBlocks. That lag takes at most a quarter of the budget,
-    // the recovery slices what is left: the same band of each, as wide as fits, the bands of a
-    // slice of one width.
-    const std::uint64_t Abreast = AllOneSlice ? Parts : Parts / 2;
+    for (TFile& File : FFiles)
+        File.Slices.resize(static_cast<std::size_t>(SlicesOf(File.Description.Length, Plan.SliceSize)));
+    // The recovery slices take the budget: the same band of each, as wide as fits, the bands
+    // of a slice of one width.
     const std::int64_t Budget = MemoryBudget(Memory);
-    const std::uint64_t LagBlocks = std::min({FileBlocks(Plan, PieceSize) * (Abreast - 1), MaxLagBlocks,
-                                              static_cast<std::uint64_t>(Budget / 4) / BlockBytes});
-    const std::int64_t Widest = (Budget - static_cast<std::int64_t>(LagBlocks * BlockBytes)) /
-                                std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
+    const std::int64_t Widest = Budget / std::max(Plan.RecoverySlices, 1) / Alignment * Alignment;
     if (Widest < std::min(Plan.SliceSize, MinBand))
         throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(Budget)));
     if (Widest < Plan.SliceSize)
@@ -115,14 +102,13 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
     FRecovery.reserve(static_cast<std::size_t>(Plan.RecoverySlices));
     for (std::int32_t I = 0; I < Plan.RecoverySlices; ++I)
         FRecovery.emplace_back(FBand);
-    FRing.resize(RingBlocks + LagBlocks);
-    for (TBlock& Block : FRing) {
-        Block.Buffer = std::make_unique<TAlignedBuffer>(BlockBytes);
-        Block.Factors.resize(FRecovery.size());
-    }
+    FStripes = std::vector<std::mutex>(static_cast<std::size_t>(
+        CeilDiv(static_cast<std::int64_t>(FBand), static_cast<std::int64_t>(StripeBytes))));
+    FInline = FPool.Threads() < 2;
+    FRunning = FInline ? 1 : FPool.Threads();
     if (!FInline)
-        for (unsigned Part = 0; Part < Parts; ++Part)
-            FPool.Submit([this, Part] { Run(static_cast<int>(Part)); });
+        for (unsigned Part = 0; Part < FPool.Threads(); ++Part)
+            FPool.Submit([this] { Run(); });
 }
 
 TSliceWriter::~TSliceWriter()
@@ -137,216 +123,216 @@ TSliceWriter::~TSliceWriter()
 void TSliceWriter::WakeOnFailure()
 {
     const std::lock_guard Lock(FMutex);
-    FFreed.notify_all();
+    FDone.notify_all();
+}
+
+void TSliceWriter::RaiseFailure()
+{
+    if (FPool.Failed())
+        FPool.RaiseFailure();
 }
 
 void TSliceWriter::BeginPiece(std::int32_t Index)
 {
-    FCurrent = Index;
-    FSliceOfFile = 0;
-    FSliceAt = 0;
-    FFilled = 0;
-}
-
-unsigned char* TSliceWriter::FillPoint() const
-{
-    return FRing[FSubmitted % FRing.size()].Buffer->Data() + FFilled;
-}
-
-std::size_t TSliceWriter::Room() const
-{
-    return std::min(BlockBytes - FFilled, FSlice - FSliceAt - FFilled);
-}
-
-void TSliceWriter::AddBytes(const void* Data, std::size_t Count)
-{
-    const auto* Bytes = static_cast<const unsigned char*>(Data);
-    while (Count > 0) {
-        const std::size_t Step = std::min(Count, Room());
-        std::memcpy(FillPoint(), Bytes, Step);
-        FFilled += Step;
-        Bytes += Step;
-        Count -= Step;
-        if (Room() == 0)
-            Submit(false);
+    RaiseFailure();
+    {
+        const std::lock_guard Lock(FMutex);
+        FBegun = Index + 1;
     }
+    FChanged.notify_all();
 }
 
-void TSliceWriter::AddRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
+// The parts read the bytes themselves (see Run).
+void TSliceWriter::AddBytes(const void*, std::size_t)
 {
-    while (Count > 0) {
-        const auto Want =
-            static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(Room())));
-        const std::size_t Got = Input.ReadAt(FillPoint(), Want, Offset);
-        if (Got == 0)
-            return; // the input shrank; the split's own checks report it
-        FFilled += Got;
-        Offset += static_cast<std::int64_t>(Got);
-        Count -= static_cast<std::int64_t>(Got);
-        if (Room() == 0)
-            Submit(false);
-    }
+    RaiseFailure();
+}
+
+void TSliceWriter::AddRange(const fs::File&, std::int64_t, std::int64_t)
+{
+    RaiseFailure();
 }
 
 void TSliceWriter::EndPiece()
 {
-    Submit(true);
-}
-
-// Hands the block filled to the two threads and waits for the next one to be free. Blocks
-// are whole, so that each begins on a whole word, except the last of a slice.
-void TSliceWriter::Submit(bool EndsFile)
-{
-    TBlock& Block = FRing[FSubmitted % FRing.size()];
-    const std::size_t End = FSliceAt + FFilled;
-    Block.Bytes = FFilled;
-    Block.SliceAt = FSliceAt;
-    Block.EndsSlice = End == FSlice || (EndsFile && End > 0);
-    Block.Padding = FSlice - End;
-    Block.File = FCurrent;
-    Block.EndsFile = EndsFile;
-    // The word the slice's last odd byte begins is completed by its padding.
-    if (FFilled % 2 != 0)
-        Block.Buffer->Data()[FFilled] = 0;
-    // Recovery slice R gets Constant^R times this slice.
-    const std::uint16_t Constant =
-        gf::InputConstant(FFiles[static_cast<std::size_t>(FCurrent)].FirstSlice + FSliceOfFile);
-    std::uint16_t Factor = 1;
-    for (std::uint16_t& Power : Block.Factors) {
-        Power = Factor;
-        Factor = gf::Multiply(Factor, Constant);
-    }
-    FSliceAt = Block.EndsSlice ? 0 : End;
-    FSliceOfFile += Block.EndsSlice ? 1 : 0;
-    FFilled = 0;
-    if (FInline) {
-        for (std::size_t Part = 0; Part < FParts.size(); ++Part)
-            Take(static_cast<int>(Part), Block);
-        ++FSubmitted;
-        for (TPart& Part : FParts)
-            Part.Taken = FSubmitted;
-        return;
-    }
-    std::unique_lock Lock(FMutex);
-    ++FSubmitted;
-    FChanged.notify_all();
-    FFreed.wait(Lock, [this] { return FSubmitted - TakenByAll() < FRing.size() || FPool.Failed(); });
-    if (FPool.Failed())
-        FPool.RaiseFailure();
-}
-
-std::uint64_t TSliceWriter::TakenByAll() const
-{
-    std::uint64_t Least = FSubmitted;
-    for (const TPart& Part : FParts)
-        Least = std::min(Least, Part.Taken);
-    return Least;
+    RaiseFailure();
 }
 
 void TSliceWriter::Drain()
 {
+    // Without threads of its own the writer does the parts' work now, reading the input again.
+    if (FInline)
+        Run();
     std::unique_lock Lock(FMutex);
-    FFreed.wait(Lock, [this] { return TakenByAll() == FSubmitted || FPool.Failed(); });
-    if (FPool.Failed())
-        FPool.RaiseFailure();
+    FDone.wait(Lock, [this] { return FRunning == 0 || FPool.Failed(); });
+    RaiseFailure();
 }
 
-// Takes the blocks in order. A file that is one slice is hashed once, by the parts in turn
-// file by file, for both its digest and its slice's (the padding added to a copy at its end),
-// while the next part adds up its CRC-32; in a file of several slices one part hashes the file
-// and the next the slices, the next file going to the two after. So the hashes of as many
-// files as the ring holds run side by side. Each part adds its own stripes of the slices to
-// the recovery slices, so that no two parts touch the same bytes.
-void TSliceWriter::Run(int Part)
+// A piece's digest is one stream over its bytes, which no lanes make faster: so each part
+// takes a few pieces at once, each read from the input at its own place, and moves them all on
+// by a chunk in each round, every piece in a lane. A slice's digest is another stream over the
+// same chunks, except the piece's first slice's: that is the piece's stream's digest at the
+// slice's end (padded on a copy where the slice is short). The pieces a part takes together
+// are alike long, so their chunks lie at the same place in their slices: each stripe of the
+// recovery slices gets all of them at once, under its lock. A part reads no more than a few
+// pieces ahead of the split, so that a disk is not sent to and fro.
+void TSliceWriter::Run()
 {
-    for (;;) {
-        std::uint64_t Number = 0;
-        {
-            std::unique_lock Lock(FMutex);
-            FChanged.wait(Lock, [&] {
-                return FQuit || FParts[static_cast<std::size_t>(Part)].Taken < FSubmitted;
-            });
-            if (FQuit)
-                return;
-            Number = FParts[static_cast<std::size_t>(Part)].Taken;
-        }
-        Take(Part, FRing[Number % FRing.size()]);
-        bool Frees = false;
-        {
-            std::lock_guard Lock(FMutex);
-            // Only the last part to take a block frees it for the split.
-            Frees = FParts[static_cast<std::size_t>(Part)].Taken == TakenByAll();
-            ++FParts[static_cast<std::size_t>(Part)].Taken;
-        }
-        if (Frees)
-            FFreed.notify_all();
-    }
-}
-
-void TSliceWriter::Take(int Part, const TBlock& Block)
-{
-    const auto Pad = [this](par2::TMd5* Hash, std::uint32_t* Crc, std::size_t Padding) {
+    struct TOpen
+    {
+        std::int32_t File = 0;
+        std::int64_t At = 0; // the bytes read
+        bool Short = false;  // the input ended before the piece; the split reports that
+        std::uint32_t Crc = 0;
+        hash::TMd5Stream Whole;
+        hash::TMd5Stream Slice;
+    };
+    const auto SliceSize = static_cast<std::int64_t>(FSlice);
+    const std::size_t Abreast = FilesAbreast();
+    // Two groups of pieces beyond the one the split is at: enough for the parts to start side
+    // by side, and no more places read at once than that.
+    const auto Ahead = static_cast<std::int32_t>(2 * Abreast);
+    std::vector<TOpen> Open;
+    std::vector<TAlignedBuffer> Buffers;
+    for (std::size_t I = 0; I < Abreast; ++I)
+        Buffers.emplace_back(ReadChunk + Alignment);
+    std::vector<std::size_t> Got(Abreast);
+    std::vector<std::size_t> SliceAt(Abreast);
+    std::vector<std::vector<std::uint16_t>> Factors(Abreast,
+                                                    std::vector<std::uint16_t>(FRecovery.size()));
+    std::vector<hash::TMd5Stream*> Streams;
+    std::vector<hash::TMd5Input> Inputs;
+    const auto Padded = [this](hash::TMd5Stream Md5, std::uint32_t& Crc, std::size_t Padding) {
         for (std::size_t Left = Padding; Left > 0;) {
             const std::size_t Step = std::min(Left, BlockBytes);
-            if (Hash)
-                Hash->Add(FZeros.Data(), Step);
-            if (Crc)
-                *Crc = par2::Crc32(*Crc, FZeros.Data(), Step);
+            hash::Md5Add(Md5, FZeros.Data(), Step);
+            Crc = par2::Crc32(Crc, FZeros.Data(), Step);
             Left -= Step;
         }
+        return hash::Md5Finish(Md5);
     };
-    const unsigned char* Data = Block.Buffer->Data();
-    TFile& File = FFiles[static_cast<std::size_t>(Block.File)];
-    par2::TMd5& Hash = FParts[static_cast<std::size_t>(Part)].Hash;
-    std::uint32_t& Crc = FParts[static_cast<std::size_t>(Part)].Crc;
-    const auto Parts = static_cast<std::int32_t>(FParts.size());
-    // The part that hashes the file, and the one that hashes its slices or adds their CRC-32.
-    const std::int32_t Whole = File.OneSlice ? Block.File % Parts : 2 * Block.File % Parts;
-    const std::int32_t Slices = (Whole + 1) % Parts;
-    if (File.OneSlice && Part == Whole) {
-        Hash.Add(Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            par2::TMd5 Slice = Hash;
-            Pad(&Slice, nullptr, Block.Padding);
-            File.Slices[0].Md5 = Slice.Finish();
+    for (;;) {
+        {
+            std::unique_lock Lock(FMutex);
+            for (;;) {
+                if (FQuit)
+                    return;
+                if (!Open.empty() || FToHash >= static_cast<std::int32_t>(FFiles.size()))
+                    break;
+                if (FToHash < FBegun + Ahead || FInline) {
+                    // The last few pieces in two groups rather than one and a lone piece.
+                    const auto Left = FFiles.size() - static_cast<std::size_t>(FToHash);
+                    const std::size_t Group = Left > Abreast && Left < 2 * Abreast ? (Left + 1) / 2
+                                                                                   : Abreast;
+                    while (Open.size() < Group && FToHash < static_cast<std::int32_t>(FFiles.size()) &&
+                           (FToHash < FBegun + Ahead || FInline)) {
+                        Open.push_back({});
+                        Open.back().File = FToHash++;
+                    }
+                } else {
+                    FChanged.wait(Lock);
+                }
+            }
+            if (Open.empty()) {
+                --FRunning;
+                FDone.notify_all();
+                return;
+            }
         }
-        if (Block.EndsFile)
-            File.Description.Md5 = Hash.Finish();
-    } else if (File.OneSlice && Part == Slices) {
-        Crc = par2::Crc32(Crc, Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            Pad(nullptr, &Crc, Block.Padding);
-            File.Slices[0].Crc = std::exchange(Crc, 0);
+        Streams.clear();
+        Inputs.clear();
+        for (std::size_t I = 0; I < Open.size(); ++I) {
+            TOpen& It = Open[I];
+            const TFile& File = FFiles[static_cast<std::size_t>(It.File)];
+            const std::int64_t Length = File.Description.Length;
+            const std::int64_t Slice = It.At / SliceSize;
+            const std::int64_t SliceEnd = std::min(Length, (Slice + 1) * SliceSize);
+            const auto Want = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(ReadChunk), SliceEnd - It.At));
+            unsigned char* Data = Buffers[I].Data();
+            Got[I] = Want > 0 ? ReadFully(FInput, Data, Want,
+                                          static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
+                              : 0;
+            It.Short = Got[I] < Want;
+            // The word an odd last byte begins is completed by the slice's padding.
+            Data[Got[I]] = 0;
+            SliceAt[I] = static_cast<std::size_t>(It.At - Slice * SliceSize);
+            It.Crc = par2::Crc32(It.Crc, Data, Got[I]);
+            Streams.push_back(&It.Whole);
+            Inputs.push_back({Data, Got[I]});
+            if (Slice > 0) {
+                Streams.push_back(&It.Slice);
+                Inputs.push_back({Data, Got[I]});
+            }
+            if (Got[I] == 0)
+                continue;
+            // Recovery slice R gets Constant^R times this slice.
+            const std::uint16_t Constant =
+                gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+            std::uint16_t Factor = 1;
+            for (std::uint16_t& Power : Factors[I]) {
+                Power = Factor;
+                Factor = gf::Multiply(Factor, Constant);
+            }
         }
-    } else if (!File.OneSlice && Part == Whole) {
-        Hash.Add(Data, Block.Bytes);
-        if (Block.EndsFile)
-            File.Description.Md5 = Hash.Finish();
-    } else if (!File.OneSlice && Part == Slices) {
-        Hash.Add(Data, Block.Bytes);
-        Crc = par2::Crc32(Crc, Data, Block.Bytes);
-        if (Block.EndsSlice) {
-            Pad(&Hash, &Crc, Block.Padding);
-            const std::uint32_t SliceCrc = std::exchange(Crc, 0);
-            File.Slices.push_back({Hash.Finish(), SliceCrc});
+        hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        // Only the first band is added up here; Write adds the others.
+        for (std::size_t Stripe = 0; Stripe < FStripes.size(); ++Stripe) {
+            const std::size_t From = Stripe * StripeBytes;
+            const std::size_t To = std::min(From + StripeBytes, FBand);
+            bool Any = false;
+            for (std::size_t I = 0; I < Open.size() && !Any; ++I)
+                Any = SliceAt[I] < To && SliceAt[I] + Got[I] > From;
+            if (!Any)
+                continue;
+            const std::lock_guard Lock(FStripes[Stripe]);
+            for (std::size_t At = From; At < To; At += RegionChunk) {
+                const std::size_t End = std::min(At + RegionChunk, To);
+                for (std::size_t R = 0; R < FRecovery.size(); ++R)
+                    for (std::size_t I = 0; I < Open.size(); ++I) {
+                        const std::size_t Even = Got[I] + Got[I] % 2;
+                        const std::size_t Begin = std::max(At, SliceAt[I]);
+                        const std::size_t Finish = std::min(End, SliceAt[I] + Even);
+                        if (Begin < Finish)
+                            gf::MultiplyAdd(FRecovery[R].Data() + Begin,
+                                            Buffers[I].Data() + (Begin - SliceAt[I]), Factors[I][R],
+                                            Finish - Begin);
+                    }
+            }
         }
-    }
-    // Only the first band is added up here; Write adds the others.
-    const std::size_t Bytes =
-        std::min(Block.Bytes + Block.Bytes % 2, FBand > Block.SliceAt ? FBand - Block.SliceAt : 0);
-    for (std::size_t Done = 0; Done < Bytes;) {
-        const std::size_t At = Block.SliceAt + Done;
-        const std::size_t Stripe = At / StripeBytes;
-        const std::size_t Step = std::min(Bytes - Done, (Stripe + 1) * StripeBytes - At);
-        if (Stripe % FParts.size() == static_cast<std::size_t>(Part))
-            MultiplyAddEach(FRecovery, At, Data + Done, Step, Block.Factors);
-        Done += Step;
+        std::size_t Kept = 0;
+        for (std::size_t I = 0; I < Open.size(); ++I) {
+            TOpen& It = Open[I];
+            TFile& File = FFiles[static_cast<std::size_t>(It.File)];
+            It.At += static_cast<std::int64_t>(Got[I]);
+            const bool Ends = It.At >= File.Description.Length || It.Short;
+            if (Got[I] > 0 && (It.At % SliceSize == 0 || Ends)) {
+                const auto Index = static_cast<std::size_t>((It.At - 1) / SliceSize);
+                const auto Padding =
+                    static_cast<std::size_t>(static_cast<std::int64_t>(Index + 1) * SliceSize - It.At);
+                if (Index < File.Slices.size()) {
+                    File.Slices[Index].Md5 = Padded(Index == 0 ? It.Whole : It.Slice, It.Crc, Padding);
+                    File.Slices[Index].Crc = It.Crc;
+                }
+                It.Slice = hash::TMd5Stream{};
+                It.Crc = 0;
+            }
+            if (Ends)
+                File.Description.Md5 = hash::Md5Finish(It.Whole);
+            else
+                Open[Kept++] = It;
+        }
+        Open.resize(Kept);
     }
 }
 
 bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
 {
     Drain();
+    // The threads may read a piece after the split has checked the input for the last time: an
+    // input that changed meanwhile would give recovery data of other bytes than the pieces'.
+    if (FInput.Length() != FInputLength || FInput.Stamp() != FInputStamp)
+        throw EFileError(ChangedInputMessage(FInput.Path(), "split"));
     const std::string Main = par2::MainBody(FPlan.SliceSize, FSortedIds);
     const TId SetId = par2::Md5Of(Main.data(), Main.size());
     std::string Critical = par2::Packet(SetId, par2::TPacketType::Main, Main);
@@ -391,15 +377,23 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     {
         TWorkerPool Workers;
         const unsigned Parts = std::max(1u, Workers.Threads());
+        // Each thread's slices side by side in its lanes.
         Workers.Run(Parts, [&](unsigned Part) {
+            std::vector<hash::TMd5Stream> Hashes;
+            std::vector<hash::TMd5Input> Inputs;
             for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
-                par2::TMd5 Hash;
                 const std::string Head =
                     par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
-                Hash.Add(Head.data(), Head.size());
-                Hash.Add(FRecovery[Exponent].Data(), FSlice);
-                PacketMd5[Exponent] = Hash.Finish();
+                Hashes.emplace_back();
+                hash::Md5Add(Hashes.back(), Head.data(), Head.size());
+                Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
             }
+            std::vector<hash::TMd5Stream*> Streams;
+            for (hash::TMd5Stream& Hash : Hashes)
+                Streams.push_back(&Hash);
+            hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+            for (std::size_t I = 0; I < Hashes.size(); ++I)
+                PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
         });
     }
     // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
@@ -428,9 +422,6 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
 bool TSliceWriter::WriteBands(const std::string& Name, const TId& SetId, const std::string& Critical,
                               const std::function<bool()>& Stop)
 {
-    // The ring is done with; the passes read into buffers of their own.
-    for (TBlock& Block : FRing)
-        Block.Buffer.reset();
     const auto Count = static_cast<std::uint32_t>(FRecovery.size());
     const std::size_t HeaderBytes = par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size();
     // Where each recovery slice's packet begins, in which volume.

@@ -126,6 +126,50 @@ TEST_P(Md5Kernel, AgreesWithNettleOnUnequalAndLargeBuffers)
     Check(Data, {40 * MiB, 40 * MiB - 13}, 13);
 }
 
+// Streams fed a run at a time, several in each call, each checked against Nettle's digest of
+// its bytes so far after every call: runs of one byte, of a block and either side of it, of
+// unequal lengths in one call, and many streams at once, beyond the lanes; every length of a
+// stream up to 300 bytes is passed on the way.
+TEST_P(Md5Kernel, StreamsAgreeWithNettleHoweverTheyAreCut)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::size_t Streams;
+        std::vector<std::size_t> Runs; // taken in turn, shifted by the stream's number
+    };
+    const std::vector<TCase> Cases = {
+        {"bytes", 3, {1}},
+        {"blocks", 9, {64}},
+        {"about a block", 8, {63, 65, 1, 127, 0, 64}},
+        {"unequal", 17, {0, 5, 200, 64, 3, 129, 1000, 7}},
+        {"large and small", 5, {70000, 1, 3000, 63}},
+    };
+    const std::vector<unsigned char> Data = RandomBytes(150000, 6);
+    for (const TCase& Case : Cases) {
+        std::vector<hash::TMd5Stream> Streams(Case.Streams);
+        std::vector<std::size_t> Fed(Case.Streams, 0);
+        for (std::size_t Round = 0; Round < 300; ++Round) {
+            std::vector<hash::TMd5Stream*> Moved;
+            std::vector<hash::TMd5Input> Inputs;
+            for (std::size_t I = 0; I < Case.Streams; ++I) {
+                const std::size_t Run = Case.Runs[(Round + I) % Case.Runs.size()];
+                if (Fed[I] + Run + 64 > Data.size())
+                    continue;
+                // Each stream its own bytes: stream I starts I * 7 % 64 bytes into the data.
+                Moved.push_back(&Streams[I]);
+                Inputs.push_back({Data.data() + I * 7 % 64 + Fed[I], Run});
+                Fed[I] += Run;
+            }
+            hash::Md5Add(GetParam(), Moved.data(), Inputs.data(), Moved.size());
+            for (std::size_t I = 0; I < Case.Streams; ++I)
+                ASSERT_EQ(NettleMd5(Data.data() + I * 7 % 64, Fed[I]), hash::Md5Finish(Streams[I]))
+                    << Case.Name << ", stream " << I << ", round " << Round << ", " << Fed[I]
+                    << " bytes";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, Md5Kernel,
                          testing::Values(hash::TMd5Kernel::Scalar, hash::TMd5Kernel::Avx2,
                                          hash::TMd5Kernel::Avx512),

@@ -393,6 +393,33 @@ TEST(RecoveryGenuine, TwoLostPiecesWhoseFirstExponentsAreSingular)
     EXPECT_EQ(SecondBytes, ReadFile(Dir / Second));
 }
 
+// The writer's threads read the input after the split's last check of it: an input that
+// changed by then (here it grew, rewritten in place) is refused, and no recovery file written.
+TEST(RecoveryWriterInput, AChangeBeforeTheDataIsWrittenIsRefused)
+{
+    TTempDir Dir(ScratchBase(1 << 20));
+    const std::string Bytes = PatternBytes(4000, 3);
+    WriteFile(Dir / "in.bin", Bytes);
+    parvane::TRecoveryPlan Plan;
+    Plan.SliceSize = 1000;
+    Plan.InputSlices = 4;
+    Plan.RecoverySlices = 1;
+    Plan.PieceSlices = 1;
+    Plan.VolumeSlices = 1;
+    const std::vector<std::string> Names = {"in.bin.1", "in.bin.2", "in.bin.3", "in.bin.4"};
+    const parvane::fs::File Input = parvane::fs::File::OpenRead(Dir / "in.bin");
+    parvane::TRecoveryWriter Writer(Plan, Names, {1000, 1000, 1000, 1000}, 1000, Input);
+    for (std::int32_t Piece = 0; Piece < 4; ++Piece) {
+        Writer.BeginPiece(Piece);
+        Writer.AddBytes(Bytes.data() + 1000 * Piece, 1000);
+        Writer.EndPiece();
+    }
+    std::ofstream(Dir / "in.bin", std::ios::binary | std::ios::trunc) << "y" << Bytes;
+    std::string Kept;
+    EXPECT_THROW(Writer.Write(Dir / "in.bin", nullptr, Kept), EFileError);
+    EXPECT_FALSE(parvane::fs::FileExists(Dir / "in.bin.par2"));
+}
+
 // ---- Sizes and counts no set on disk holds ----
 
 // The address space a child may add to what it has, for the memory bounds.

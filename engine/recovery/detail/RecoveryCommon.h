@@ -48,14 +48,11 @@ std::size_t ReadFully(const fs::File& Input, void* Buffer, std::size_t Count, st
 // The bytes of a region the field's code takes at once: the source's chunk stays in the
 // first-level cache while it goes into every destination.
 inline constexpr std::size_t RegionChunk = 16 << 10;
-// The split hands its bytes to the threads that hash them and add them to the recovery slices
-// in blocks of a ring; each of its parts (a thread each, at most MaxParts) adds every
-// Parts-th stripe of a slice.
+// The split hands its bytes to the threads that add them to the recovery slices in blocks of
+// a ring; each of those parts (a thread each; with the parts that hash, at most MaxParts) adds
+// every Parts-th stripe of a slice.
 inline constexpr std::size_t BlockBytes = 1 << 20;
 inline constexpr std::uint64_t RingBlocks = 8;
-// The ring also holds up to this many blocks more, files that one part hashes while the parts
-// behind it still hash the ones before.
-inline constexpr std::uint64_t MaxLagBlocks = 256;
 inline constexpr std::size_t StripeBytes = 64 << 10;
 // Where the recovery slices do not fit the memory budget whole, each holds a band of at least
 // this many bytes at once (or the whole slice, where it is smaller), so that a pass over the

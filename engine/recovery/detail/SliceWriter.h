@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "Md5.h"
 #include "Par2Format.h"
 #include "Recovery.h"
 #include "WorkerPool.h"
@@ -54,9 +55,12 @@ private:
 
 // Accumulates the recovery slices of a split as its pieces are written, and writes the .par2
 // files when the split is whole. The pieces are the set's files. The slices are held within a
-// memory budget: whole where they fit, the input then read once; else the split adds up the
-// first band of bytes of every slice, [0, band), and Write adds up each further band in a pass
-// of its own over those bytes of the input, writing each band into the volumes as it is done.
+// memory budget: whole where they fit, the input then read once beside the split; else the
+// split adds up the first band of bytes of every slice, [0, band), and Write adds up each
+// further band in a pass of its own over those bytes of the input, writing each band into the
+// volumes as it is done. The parts' threads read the pieces' bytes from the input themselves,
+// a few pieces at a time and never far ahead of the split: the bytes the split copies are not
+// handed over.
 class TSliceWriter
 {
 public:
@@ -86,32 +90,15 @@ public:
     std::size_t Band() const { return FBand; }
 
 private:
-    // A block of a slice, in the ring the split fills and the parts' threads take in order.
-    struct TBlock
-    {
-        std::unique_ptr<TAlignedBuffer> Buffer;
-        std::size_t Bytes = 0; // of the slice, from SliceAt on
-        std::size_t SliceAt = 0;
-        std::vector<std::uint16_t> Factors; // per recovery slice
-        std::size_t Padding = 0;            // zeros after it when it ends its slice
-        std::int32_t File = 0;
-        bool EndsSlice = false;
-        bool EndsFile = false;
-    };
-    void Submit(bool EndsFile);
-    // A thread's loop, a task of the pool: takes the blocks in order. What it raises, the
-    // pool keeps for the split.
-    void Run(int Part);
-    // Part Part's share of the work on one block.
-    void Take(int Part, const TBlock& Block);
-    // The blocks every part has taken.
-    std::uint64_t TakenByAll() const;
-    // Waits until the threads have taken every block handed over; raises what they raised.
+    // A part's loop, a task of the pool (see Writer.cpp). What it raises, the pool keeps for
+    // the split.
+    void Run();
+    // Raises what a part raised.
+    void RaiseFailure();
+    // Waits until the parts are done; raises what they raised.
     void Drain();
     // Wakes the split when a thread has failed.
     void WakeOnFailure();
-    unsigned char* FillPoint() const;
-    std::size_t Room() const;
     // Writes the volumes a band at a time (see the class); all of them are written at once, and
     // take their names together when every band is in. A stop or a failure discards them all:
     // none is kept as ".part", none of its bytes being whole. False when stopped.
@@ -126,38 +113,30 @@ private:
         par2::TFileDescription Description;
         std::vector<par2::TSliceChecksum> Slices; // the threads', until drained
         std::int32_t FirstSlice = 0;              // its first slice's index in the set
-        bool OneSlice = false;                    // the whole file is one slice
     };
     TRecoveryPlan FPlan;
     std::size_t FSlice; // the slice size
     const fs::File& FInput;
+    // The input as the writer found it: its threads read it after the split's own last check.
+    std::int64_t FInputLength;
+    fs::TFileStamp FInputStamp;
     std::int64_t FPieceSize;
     std::size_t FBand; // of each recovery slice, held in FRecovery
     std::vector<TFile> FFiles;
     std::vector<par2::TId> FSortedIds;
     std::vector<TAlignedBuffer> FRecovery; // a band of each, from the band's start
     TAlignedBuffer FZeros;                 // the slices' padding
-    // Filled by the split: the block Submitted % ring size, from SliceAt on, Filled bytes.
-    std::vector<TBlock> FRing;
-    std::size_t FFilled = 0;
-    std::size_t FSliceAt = 0;
-    std::int32_t FCurrent = -1;
-    std::int32_t FSliceOfFile = 0;
-    // Each part's own hash and CRC-32 (see Run), and the blocks it took, on lines of their own.
-    struct alignas(64) TPart
-    {
-        par2::TMd5 Hash;
-        std::uint32_t Crc = 0;
-        std::uint64_t Taken = 0; // under FMutex
-    };
-    std::vector<TPart> FParts;
+    // The recovery slices' bytes from a stripe on, each added to under its stripe's lock.
+    std::vector<std::mutex> FStripes;
 
     std::mutex FMutex;
-    std::condition_variable FChanged; // blocks handed over, or the end: the parts wake
-    std::condition_variable FFreed;   // a block taken by every part, or a failure: the split wakes
-    std::uint64_t FSubmitted = 0;
+    std::condition_variable FChanged; // the split has begun a file, or ends: the parts wake
+    std::condition_variable FDone;    // the parts are done, or one failed: the split wakes
+    std::int32_t FBegun = 0;          // the files the split has begun
+    std::int32_t FToHash = 0;         // the next file a part takes
+    unsigned FRunning = 0;            // the parts not yet done
     bool FQuit = false;
-    // Without two threads (the system gave fewer) the split does two parts' work itself.
+    // Without two threads (the system gave fewer) the split does the parts' work at its end.
     bool FInline = false;
     // The parts' threads, one a processor; last, so that they end before everything they use
     // goes.

@@ -25,6 +25,14 @@ void Md5Scalar(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
     }
 }
 
+// A stream's whole blocks, for a lane: State is the stream's own, written back at the end.
+struct TBlockRun
+{
+    std::uint32_t* State = nullptr;
+    const unsigned char* Data = nullptr;
+    std::size_t Blocks = 0;
+};
+
 #ifdef PARVANE_X86_HASH_KERNELS
 using TBlocksCode = void (*)(std::uint32_t*, const unsigned char* const*, std::size_t);
 
@@ -109,6 +117,59 @@ void Md5Vector(TBlocksCode Code, const TMd5Input* Inputs, std::size_t Count, TDi
     }
 }
 
+// As Md5Vector, for runs of whole blocks that go on in streams: nothing is padded or finished.
+template <std::size_t Lanes> void RunLanes(TBlocksCode Code, const TBlockRun* Runs, std::size_t Count)
+{
+    alignas(64) std::uint32_t State[4 * Lanes];
+    struct
+    {
+        std::size_t Run = 0;
+        const unsigned char* At = nullptr;
+        std::size_t Left = 0;
+        bool Busy = false;
+    } Lane[Lanes];
+    std::size_t Next = 0;
+    const auto Fill = [&](std::size_t L) {
+        Lane[L].Busy = Next < Count;
+        if (!Lane[L].Busy)
+            return;
+        Lane[L].Run = Next++;
+        Lane[L].At = Runs[Lane[L].Run].Data;
+        Lane[L].Left = Runs[Lane[L].Run].Blocks;
+        for (std::size_t W = 0; W < 4; ++W)
+            State[W * Lanes + L] = Runs[Lane[L].Run].State[W];
+    };
+    for (std::size_t L = 0; L < Lanes; ++L)
+        Fill(L);
+    const unsigned char* Blocks[Lanes];
+    for (;;) {
+        std::size_t Step = 0;
+        const unsigned char* Any = nullptr;
+        for (const auto& It : Lane)
+            if (It.Busy) {
+                Step = Step == 0 ? It.Left : std::min(Step, It.Left);
+                Any = It.At;
+            }
+        if (!Any)
+            return;
+        for (std::size_t L = 0; L < Lanes; ++L)
+            Blocks[L] = Lane[L].Busy ? Lane[L].At : Any;
+        Code(State, Blocks, Step);
+        for (std::size_t L = 0; L < Lanes; ++L) {
+            auto& It = Lane[L];
+            if (!It.Busy)
+                continue;
+            It.At += 64 * Step;
+            It.Left -= Step;
+            if (It.Left > 0)
+                continue;
+            for (std::size_t W = 0; W < 4; ++W)
+                Runs[It.Run].State[W] = State[W * Lanes + L];
+            Fill(L);
+        }
+    }
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -183,6 +244,85 @@ void Md5Many(TMd5Kernel Kernel, const TMd5Input* Inputs, std::size_t Count, TDig
 void Md5Many(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
 {
     Md5Many(CurrentMd5Kernel(), Inputs, Count, Digests);
+}
+
+void Md5Add(TMd5Kernel Kernel, TMd5Stream* const* Streams, const TMd5Input* Inputs, std::size_t Count)
+{
+    // Each stream's waiting bytes are made a block first; then the whole blocks of every input
+    // go through the lanes side by side, and what is left of each waits in its tail.
+    std::vector<TBlockRun> Runs;
+    Runs.reserve(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        TMd5Stream& Stream = *Streams[I];
+        const auto* Data = static_cast<const unsigned char*>(Inputs[I].Data);
+        std::size_t Bytes = Inputs[I].Bytes;
+        const auto Held = static_cast<std::size_t>(Stream.Bytes % 64);
+        Stream.Bytes += Bytes;
+        if (Held > 0) {
+            const std::size_t Take = std::min(64 - Held, Bytes);
+            std::memcpy(Stream.Tail + Held, Data, Take);
+            Data += Take;
+            Bytes -= Take;
+            if (Held + Take < 64)
+                continue;
+            nettle_md5_compress(Stream.State, Stream.Tail);
+        }
+        if (Bytes / 64 > 0)
+            Runs.push_back({Stream.State, Data, Bytes / 64});
+        if (Bytes % 64 > 0)
+            std::memcpy(Stream.Tail, Data + Bytes / 64 * 64, Bytes % 64);
+    }
+#ifdef PARVANE_X86_HASH_KERNELS
+    if (Runs.size() > 1 && Kernel == TMd5Kernel::Avx512 && HasAvx512())
+        return RunLanes<Avx512Lanes>(Md5BlocksAvx512, Runs.data(), Runs.size());
+    if (Runs.size() > 1 && Kernel == TMd5Kernel::Avx2 && HasAvx2())
+        return RunLanes<Avx2Lanes>(Md5BlocksAvx2, Runs.data(), Runs.size());
+#endif
+    if (Kernel != TMd5Kernel::Scalar && Runs.size() > 1)
+        throw std::invalid_argument("This processor cannot run that kernel.");
+    for (const TBlockRun& Run : Runs)
+        for (std::size_t Block = 0; Block < Run.Blocks; ++Block)
+            nettle_md5_compress(Run.State, Run.Data + 64 * Block);
+}
+
+void Md5Add(TMd5Stream* const* Streams, const TMd5Input* Inputs, std::size_t Count)
+{
+    // Eight lanes of AVX2 take a step in less time than sixteen of AVX-512: where the streams
+    // fill no more than eight, they go the faster way.
+    TMd5Kernel Kernel = CurrentMd5Kernel();
+#ifdef PARVANE_X86_HASH_KERNELS
+    if (Kernel == TMd5Kernel::Avx512 && Count <= Avx2Lanes && HasAvx2())
+        Kernel = TMd5Kernel::Avx2;
+#endif
+    Md5Add(Kernel, Streams, Inputs, Count);
+}
+
+void Md5Add(TMd5Stream& Stream, const void* Data, std::size_t Bytes)
+{
+    TMd5Stream* Streams[1] = {&Stream};
+    const TMd5Input Input{Data, Bytes};
+    Md5Add(TMd5Kernel::Scalar, Streams, &Input, 1);
+}
+
+TDigest Md5Finish(const TMd5Stream& Stream)
+{
+    std::uint32_t State[4];
+    std::memcpy(State, Stream.State, sizeof State);
+    unsigned char Last[128] = {};
+    const auto Held = static_cast<std::size_t>(Stream.Bytes % 64);
+    std::memcpy(Last, Stream.Tail, Held);
+    Last[Held] = 0x80;
+    const std::size_t Blocks = Held + 9 > 64 ? 2 : 1;
+    const std::uint64_t Bits = Stream.Bytes * 8;
+    for (std::size_t B = 0; B < 8; ++B)
+        Last[64 * Blocks - 8 + B] = static_cast<unsigned char>(Bits >> (8 * B));
+    for (std::size_t Block = 0; Block < Blocks; ++Block)
+        nettle_md5_compress(State, Last + 64 * Block);
+    TDigest Digest;
+    for (std::size_t W = 0; W < 4; ++W)
+        for (std::size_t B = 0; B < 4; ++B)
+            Digest[4 * W + B] = static_cast<std::uint8_t>(State[W] >> (8 * B));
+    return Digest;
 }
 
 std::vector<TDigest> Md5Many(const std::vector<TMd5Input>& Inputs)
