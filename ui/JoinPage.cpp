@@ -446,9 +446,9 @@ namespace {
 
 // Too little room on the output's drive for the joined file: the user decides, No the default.
 bool MayFillDrive(const std::string& Output, const std::vector<std::string>& Files,
-                  const parvane::TRebuiltPieces* Rebuilt = nullptr)
+                  const parvane::TRebuiltPieces* Rebuilt = nullptr, bool Resuming = false)
 {
-    const parvane::TSpaceNeed Need = parvane::JoinSpaceNeed(Output, Files, Rebuilt);
+    const parvane::TSpaceNeed Need = parvane::JoinSpaceNeed(Output, Files, Rebuilt, Resuming);
     return Need.Enough() || ConfirmDlg(EngineText(parvane::NotEnoughSpaceQuestion(
                                            Need.Folder, FormatByteSize(Need.Needed).toStdString(),
                                            FormatByteSize(Need.Free).toStdString())),
@@ -469,13 +469,15 @@ void TJoinPage::btnJoinClick()
     std::string OutputPath;
     bool AsListed = false;
     bool RebuildFirst = false;
+    bool Resume = false;
     const QString Output = JoinPath(FUi.edtOutputFile->text(), FUi.edtOutputDir->text());
     // The list may change while the join runs; it keeps the checksum file it started with.
     const std::string ChecksumFile = FJoinChecksumFile;
     FRunner.Run(
         FView, FUi.edtOutputDir->text(),
         [&] {
-            return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed, RebuildFirst);
+            return MayJoin(Output, Captions, ChecksumFile, Files, OutputPath, AsListed, RebuildFirst,
+                           Resume);
         },
         [&](TFileSplitter& Splitter) {
             DisableStarts();
@@ -487,7 +489,8 @@ void TJoinPage::btnJoinClick()
             Splitter.VerifyChecksums = true;
             Splitter.ChecksumFile = ChecksumFile;
             Splitter.JoinAsListed = AsListed;
-            Splitter.Resume = AskToResumeJoin(OutputPath, Files);
+            // A set that is mended first is asked about once it is whole.
+            Splitter.Resume = RebuildFirst ? AskToResumeJoin(OutputPath, Files) : Resume;
             parvane::JoinWithRepair(
                 Splitter, SetFile,
                 {[&] {
@@ -791,7 +794,7 @@ void TJoinPage::ClearMarks()
 // whether the list is to be joined as it is.
 bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
                         const std::string& ChecksumFile, std::vector<std::string>& Files,
-                        std::string& OutputPath, bool& AsListed, bool& RebuildFirst)
+                        std::string& OutputPath, bool& AsListed, bool& RebuildFirst, bool& Resume)
 {
     TJoinCheck Check;
     try {
@@ -811,7 +814,10 @@ bool TJoinPage::MayJoin(const QString& Output, const QStringList& Captions,
         return false;
     }
     AsListed = Check.SetProblem.has_value();
-    return AskBeforeJoin(Check, Output) && MayFillDrive(OutputPath, Files);
+    if (!AskBeforeJoin(Check, Output))
+        return false;
+    Resume = AskToResumeJoin(OutputPath, Files);
+    return MayFillDrive(OutputPath, Files, nullptr, Resume);
 }
 
 bool TJoinPage::AskBeforeJoin(const TJoinCheck& Check, const QString& Output)

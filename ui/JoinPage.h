@@ -83,10 +83,11 @@ private:
     // The join's check before anything is created: the inputs, and questions before a list
     // that is not its set is joined and before an existing file is replaced. A set with
     // recovery data whose input fails the check goes ahead with RebuildFirst set, asking
-    // nothing yet.
+    // nothing yet. Resume tells whether the user chose to go on with a join that stopped; the
+    // room the join needs is then what is still to write.
     bool MayJoin(const QString& Output, const QStringList& Captions, const std::string& ChecksumFile,
                  std::vector<std::string>& Files, std::string& OutputPath, bool& AsListed,
-                 bool& RebuildFirst);
+                 bool& RebuildFirst, bool& Resume);
     bool AskBeforeJoin(const TJoinCheck& Check, const QString& Output);
     // Called while a join's failure is handled: checks the set that SetFile names against its
     // recovery data and, when that can rebuild what is damaged or missing, asks the user and
