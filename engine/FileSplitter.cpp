@@ -203,13 +203,16 @@ void TFileSplitter::Split()
     std::optional<TTrailingHasher> Hasher;
     if (WriteChecksums)
         Hasher.emplace();
-    // SHA-256 is slower than the copy; the pieces' and the whole file's each take a thread.
+    // SHA-256 is slower than the copy. The whole file's digest is for the last line of the
+    // .sha256 file and for the join instructions. Where the processor hashes the same bytes into
+    // two states for about the cost of one, the pieces' hasher takes it too, from the same
+    // reads; elsewhere each takes a thread of its own.
+    const bool ShaTogether = WriteSha256 && TTrailingHasher::HashesTwoShaAtOnce();
     std::optional<TTrailingHasher> ShaPieces;
     std::optional<TTrailingHasher> ShaWhole;
     if (WriteSha256)
-        ShaPieces.emplace(parvane::THash::Sha256);
-    // The whole file's, for the last line of the .sha256 file and for the join instructions.
-    if (WriteSha256 || WriteJoinScripts)
+        ShaPieces.emplace(parvane::THash::Sha256, ShaTogether);
+    if ((WriteSha256 || WriteJoinScripts) && !ShaTogether)
         ShaWhole.emplace(parvane::THash::Sha256);
     TCopier Copier(BufferSize);
     const std::string SetName = fs::ExtractFileName(FileName);
@@ -387,7 +390,9 @@ void TFileSplitter::Split()
         if (InputChanged())
             throw EFileError(ChangedInputMessage(FileName, "split"));
     }
-    const std::string WholeSha = ShaWhole ? ShaWhole->Finish() : std::string();
+    const std::string WholeSha = ShaWhole      ? ShaWhole->Finish()
+                                 : ShaTogether ? ShaPieces->WholeDigest()
+                                               : std::string();
     if (WriteJoinScripts)
         parvane::WriteJoinScripts(OutputDir, SetName, PieceNames, WholeSha);
     if (WriteSha256) {

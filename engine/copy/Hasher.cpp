@@ -14,10 +14,10 @@
 
 #include "Xxh3.h"
 
+#include "Sha256.h"
+
 #ifdef PARVANE_HAVE_NETTLE
 #include <nettle/sha2.h>
-#else
-#include "Sha256.h"
 #endif
 
 namespace parvane {
@@ -52,32 +52,76 @@ template <typename TBytes> std::string HexDigest(const TBytes& Digest)
     return Text;
 }
 
-#ifdef PARVANE_HAVE_NETTLE
-// Nettle's SHA-256, which uses the processor's SHA instructions where it has them.
+// SHA-256: the engine's own on the processor's SHA instructions, which also hashes the same
+// bytes into two states for about the cost of one; elsewhere Nettle's, where the build has it.
 class TSha256
 {
 public:
-    TSha256() { Reset(); }
-    void Reset() { sha256_init(&FContext); }
+    TSha256()
+    {
+#ifdef PARVANE_HAVE_NETTLE
+        if (!HasOwnKernel()) {
+            FNettle.emplace();
+            sha256_init(&*FNettle);
+            return;
+        }
+#endif
+        FOwn.emplace();
+    }
+    static bool HasOwnKernel()
+    {
+#ifdef PARVANE_HAVE_NETTLE
+        return detail::BestSha256Kernel() != detail::TSha256Kernel::Portable;
+#else
+        return true;
+#endif
+    }
+    void Reset()
+    {
+        if (FOwn)
+            FOwn->Reset();
+#ifdef PARVANE_HAVE_NETTLE
+        else
+            sha256_init(&*FNettle);
+#endif
+    }
     void Update(const void* Data, std::size_t Count)
     {
-        sha256_update(&FContext, Count, static_cast<const std::uint8_t*>(Data));
+        if (FOwn)
+            FOwn->Update(Data, Count);
+#ifdef PARVANE_HAVE_NETTLE
+        else
+            sha256_update(&*FNettle, Count, static_cast<const std::uint8_t*>(Data));
+#endif
     }
-    std::array<unsigned char, SHA256_DIGEST_SIZE> Digest() const
+    static void UpdateBoth(TSha256& First, TSha256& Second, const void* Data, std::size_t Count)
     {
+        if (First.FOwn && Second.FOwn) {
+            detail::TSha256::UpdateBoth(*First.FOwn, *Second.FOwn, Data, Count);
+            return;
+        }
+        First.Update(Data, Count);
+        Second.Update(Data, Count);
+    }
+    std::array<unsigned char, 32> Digest() const
+    {
+        if (FOwn)
+            return FOwn->Digest();
+        std::array<unsigned char, 32> Digest{};
+#ifdef PARVANE_HAVE_NETTLE
         // Taking a digest resets Nettle's state, so it is taken of a copy.
-        sha256_ctx Last = FContext;
-        std::array<unsigned char, SHA256_DIGEST_SIZE> Digest;
+        sha256_ctx Last = *FNettle;
         sha256_digest(&Last, Digest.size(), Digest.data());
+#endif
         return Digest;
     }
 
 private:
-    sha256_ctx FContext;
-};
-#else
-using TSha256 = detail::TPortableSha256;
+    std::optional<detail::TSha256> FOwn;
+#ifdef PARVANE_HAVE_NETTLE
+    std::optional<sha256_ctx> FNettle;
 #endif
+};
 
 // A thread is used where a read at an offset leaves the file's position alone.
 #ifdef _WIN32
@@ -113,6 +157,15 @@ public:
         else
             FSha256.Update(Data, Count);
     }
+    // The same bytes into two states of one kind, read once.
+    static void UpdateBoth(THashState& First, THashState& Second, const void* Data, std::size_t Count)
+    {
+        if (First.FXxh3 || Second.FXxh3) {
+            First.Update(Data, Count);
+            Second.Update(Data, Count);
+        } else
+            TSha256::UpdateBoth(First.FSha256, Second.FSha256, Data, Count);
+    }
     std::string Digest() const
     {
         return FXxh3 ? HexDigest(FXxh3->Digest()) : HexDigest(FSha256.Digest());
@@ -144,8 +197,14 @@ std::string FileDigest(const std::string& Path, THash Kind, const std::function<
     return State.Digest();
 }
 
-TTrailingHasher::TTrailingHasher(THash Kind)
+bool TTrailingHasher::HashesTwoShaAtOnce()
+{
+    return detail::BestSha256Kernel() != detail::TSha256Kernel::Portable;
+}
+
+TTrailingHasher::TTrailingHasher(THash Kind, bool AlsoWhole)
     : FState(std::make_unique<THashState>(Kind)),
+      FWhole(AlsoWhole ? std::make_unique<THashState>(Kind) : nullptr),
       FBytesOnThread(Kind == THash::Sha256),
       FBuffer(TrailingChunk),
       FPool(TrailOnThread ? 1 : 0, [this] { WakeOnFailure(); })
@@ -211,7 +270,7 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
     if (Count == 0)
         return;
     if (FInline) {
-        FState->Update(Data, Count);
+        Hash(Data, Count);
         return;
     }
     if (FBytesOnThread && FPool.Threads() > 0) {
@@ -222,7 +281,7 @@ void TTrailingHasher::AddBytes(const void* Data, std::size_t Count)
     }
     std::unique_lock Lock(FMutex);
     WaitIdle(Lock);
-    FState->Update(Data, Count);
+    Hash(Data, Count);
 }
 
 void TTrailingHasher::EndPiece()
@@ -246,6 +305,13 @@ std::string TTrailingHasher::TakeDigest()
     if (Digest.Error)
         std::rethrow_exception(Digest.Error);
     return Digest.Text;
+}
+
+std::string TTrailingHasher::WholeDigest()
+{
+    std::unique_lock Lock(FMutex);
+    WaitIdle(Lock);
+    return FWhole ? FWhole->Digest() : std::string();
 }
 
 std::string TTrailingHasher::Finish()
@@ -289,7 +355,7 @@ void TTrailingHasher::Process(const TStep& Step)
         HashRange(*Step.Input, Step.Offset, Step.Count, FPool.Threads() > 0);
         break;
     case TKind::Bytes:
-        FState->Update(Step.Data->data(), Step.Data->size());
+        Hash(Step.Data->data(), Step.Data->size());
         {
             const std::lock_guard Lock(FMutex);
             FQueuedBytes -= Step.Count;
@@ -305,6 +371,14 @@ void TTrailingHasher::Process(const TStep& Step)
         break;
     }
     }
+}
+
+void TTrailingHasher::Hash(const void* Data, std::size_t Count)
+{
+    if (FWhole)
+        THashState::UpdateBoth(*FState, *FWhole, Data, Count);
+    else
+        FState->Update(Data, Count);
 }
 
 void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count,
@@ -329,7 +403,7 @@ void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std:
             const std::size_t Got = Input.ReadAt(FBuffer.data(), Ask, Offset + Done);
             if (Got == 0)
                 break; // the input shrank; the copy's own checks report it
-            FState->Update(FBuffer.data(), Got);
+            Hash(FBuffer.data(), Got);
             Done += static_cast<std::int64_t>(Got);
             Account(static_cast<std::int64_t>(Got));
         }

@@ -40,11 +40,15 @@ class THashState;
 // slower than the copy (SHA-256) also takes the bytes that passed through the program on its
 // thread, from a copy of them, so that the copy waits for it only when it falls that far
 // behind. A small piece is hashed where the copy runs instead: waking the trailing thread would
-// cost more than its hash.
+// cost more than its hash. With AlsoWhole, the same bytes also feed a digest of everything the
+// hasher is given, across its pieces, from the same read.
 class TTrailingHasher final : public TCopySink
 {
 public:
-    explicit TTrailingHasher(THash Kind = THash::Xxh128);
+    explicit TTrailingHasher(THash Kind = THash::Xxh128, bool AlsoWhole = false);
+    // Whether this processor hashes the same bytes into two SHA-256 states for about the cost
+    // of one, so that a piece's and the whole input's digests are best taken by one hasher.
+    static bool HashesTwoShaAtOnce();
     ~TTrailingHasher();
     TTrailingHasher(const TTrailingHasher&) = delete;
     TTrailingHasher& operator=(const TTrailingHasher&) = delete;
@@ -73,6 +77,8 @@ public:
     std::string TakeDigest();
     // EndPiece and TakeDigest at once.
     std::string Finish();
+    // After the last piece's digest: the digest of all the pieces' bytes, with AlsoWhole.
+    std::string WholeDigest();
 
 private:
     enum class TKind { Start, Range, Bytes, End };
@@ -92,6 +98,8 @@ private:
     void Queue(TStep Step);
     // Runs one step; on the trailing thread, or where the copy runs when there is none.
     void Process(const TStep& Step);
+    // Count bytes into the piece's digest, and the whole one's with AlsoWhole.
+    void Hash(const void* Data, std::size_t Count);
     // Count bytes of Input at Offset; Trailing when the trailing thread reads them.
     void HashRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count, bool Trailing);
     // The trailing thread's loop, a task of the pool: what it raises, the pool keeps.
@@ -102,6 +110,7 @@ private:
     void WakeOnFailure();
 
     std::unique_ptr<THashState> FState;
+    std::unique_ptr<THashState> FWhole; // with AlsoWhole; never reset
     bool FBytesOnThread;
     std::vector<unsigned char> FBuffer;
     std::shared_ptr<const fs::File> FInput; // the input of the piece being hashed

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,13 @@ std::string Hex(const std::array<unsigned char, 32>& Digest)
     return Text;
 }
 
+using parvane::detail::TSha256;
+using parvane::detail::TSha256Kernel;
+
 // The engine's own SHA-256 of Bytes, given in uneven steps so that blocks straddle them.
-std::string PortableDigest(const std::string& Bytes)
+std::string PortableDigest(const std::string& Bytes, TSha256Kernel Kernel = TSha256Kernel::Portable)
 {
-    parvane::detail::TPortableSha256 Hash;
+    TSha256 Hash(Kernel);
     std::size_t Done = 0;
     for (std::size_t Step = 1; Done < Bytes.size(); Step = Step * 3 + 1) {
         const std::size_t Take = std::min(Step, Bytes.size() - Done);
@@ -89,6 +95,99 @@ TEST(Sha256, BothImplementationsGiveTheKnownDigests)
         const std::string Bytes = PatternBytes(Length, static_cast<unsigned>(Length));
         WriteFile(Path, Bytes);
         EXPECT_EQ(PortableDigest(Bytes), parvane::FileDigest(Path, parvane::THash::Sha256));
+    }
+}
+
+class Sha256KernelTest : public testing::TestWithParam<TSha256Kernel>
+{
+protected:
+    static std::string RandomBytes(std::size_t Length, unsigned Seed)
+    {
+        std::mt19937 Random(Seed);
+        std::string Bytes(Length, '\0');
+        for (char& Byte : Bytes)
+            Byte = static_cast<char>(Random());
+        return Bytes;
+    }
+    static std::string Of(TSha256& Hash) { return Hex(Hash.Digest()); }
+};
+
+TEST_P(Sha256KernelTest, GivesTheKnownDigests)
+{
+    for (const TKnownDigest& Known : KnownDigests)
+        EXPECT_EQ(PortableDigest(Known.Bytes, GetParam()), Known.Digest) << Known.Bytes.size();
+}
+
+// Random bytes of lengths around the block's and the padding's edges and of many blocks, given
+// whole, in uneven steps and with a digest taken on the way, give the portable kernel's digest.
+TEST_P(Sha256KernelTest, AgreesWithThePortableKernel)
+{
+    for (const std::size_t Length :
+         std::initializer_list<std::size_t>{0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 1000,
+                                            4095, 4096, 4097, 65536 + 17, 300000}) {
+        SCOPED_TRACE(Length);
+        const std::string Bytes = RandomBytes(Length, static_cast<unsigned>(Length));
+        TSha256 Reference(TSha256Kernel::Portable);
+        Reference.Update(Bytes.data(), Bytes.size());
+        const std::string Expected = Of(Reference);
+        TSha256 Whole(GetParam());
+        Whole.Update(Bytes.data(), Bytes.size());
+        EXPECT_EQ(Of(Whole), Expected);
+        EXPECT_EQ(PortableDigest(Bytes, GetParam()), Expected);
+        TSha256 Halves(GetParam());
+        Halves.Update(Bytes.data(), Length / 2);
+        Halves.Digest();
+        Halves.Update(Bytes.data() + Length / 2, Length - Length / 2);
+        EXPECT_EQ(Of(Halves), Expected);
+    }
+}
+
+// Two states given the same bytes at once, the second having been given some bytes before so
+// that it stands at the same place in a block as the first or elsewhere, end as each would
+// alone; also after a Reset of the first, as a piece's state is between pieces.
+TEST_P(Sha256KernelTest, TwoStatesFedTogetherEndAsEachAlone)
+{
+    const std::string Bytes = RandomBytes(200000, 7);
+    for (const std::size_t Before : std::initializer_list<std::size_t>{0, 1, 63, 64, 100, 128}) {
+        for (const std::size_t Step : std::initializer_list<std::size_t>{1, 37, 64, 4096, 65536 + 3}) {
+            SCOPED_TRACE(std::to_string(Before) + " before, steps of " + std::to_string(Step));
+            TSha256 First(GetParam());
+            TSha256 Second(GetParam());
+            TSha256 SecondAlone(TSha256Kernel::Portable);
+            Second.Update(Bytes.data(), Before);
+            SecondAlone.Update(Bytes.data(), Before);
+            TSha256 FirstAlone(TSha256Kernel::Portable);
+            for (std::size_t Done = Before; Done < Bytes.size(); Done += Step) {
+                const std::size_t Take = std::min(Step, Bytes.size() - Done);
+                // A new piece begins half way.
+                if (Done >= Bytes.size() / 2 && Done < Bytes.size() / 2 + Step) {
+                    First.Reset();
+                    FirstAlone.Reset();
+                }
+                TSha256::UpdateBoth(First, Second, Bytes.data() + Done, Take);
+                FirstAlone.Update(Bytes.data() + Done, Take);
+                SecondAlone.Update(Bytes.data() + Done, Take);
+            }
+            EXPECT_EQ(Of(First), Of(FirstAlone));
+            EXPECT_EQ(Of(Second), Of(SecondAlone));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Sha256KernelTest, testing::ValuesIn(parvane::detail::Sha256Kernels()),
+                         [](const testing::TestParamInfo<TSha256Kernel>& Info) {
+                             return std::string(parvane::detail::Sha256KernelName(Info.param));
+                         });
+
+TEST(Sha256Kernels, TheBestIsTheLastTheProcessorRuns)
+{
+    const std::vector<TSha256Kernel> Kernels = parvane::detail::Sha256Kernels();
+    EXPECT_EQ(Kernels.front(), TSha256Kernel::Portable);
+    EXPECT_EQ(parvane::detail::BestSha256Kernel(), Kernels.back());
+    for (const TSha256Kernel Kernel : {TSha256Kernel::Portable, TSha256Kernel::ShaNi}) {
+        if (std::find(Kernels.begin(), Kernels.end(), Kernel) == Kernels.end()) {
+            EXPECT_THROW(TSha256{Kernel}, std::invalid_argument);
+        }
     }
 }
 
