@@ -937,10 +937,15 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     std::vector<TAlignedBuffer> Targets;
     for (std::size_t W = 0; W < Group; ++W)
         Targets.emplace_back(TargetChunk);
-    // Every worker reads its own share of the band's bytes, a chunk at a time.
+    // Every worker reads its own share of the band's bytes, a chunk at a time; the chunks of all
+    // together take some MiB, however many processors there are.
     TWorkerPool Workers;
     const unsigned Parts = std::max(1u, Workers.Threads());
-    const std::size_t ReadChunk = std::min(Band, BlockBytes / 2);
+    const std::size_t ReadChunk =
+        std::min({Band, PassChunk,
+                  std::max<std::size_t>(64 << 10, (std::size_t{8} << 20) / Parts /
+                                                      static_cast<std::size_t>(Alignment) *
+                                                      static_cast<std::size_t>(Alignment))});
     std::vector<TAlignedBuffer> Reading;
     for (unsigned Part = 0; Part < Parts; ++Part)
         Reading.emplace_back(ReadChunk + static_cast<std::size_t>(Alignment));
