@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 
 #include <nettle/md5.h>
 
@@ -511,13 +512,14 @@ std::vector<std::string> FindPar2Files(const std::string& Name)
 
 namespace {
 
-// Whether every packet of Checks (of the file Path) matches its MD5, the packets hashed side by
-// side in the vector lanes.
-bool DeferredPacketsMatch(const std::string& Path, const std::vector<TDeferredPacket>& Checks)
+// Whether each packet of Checks matches its MD5 (Good[I], for the packet in the file
+// Paths[File[I]]), the packets hashed side by side in the vector lanes, those of all files
+// together.
+std::vector<bool> DeferredPacketsMatch(const std::vector<std::string>& Paths,
+                                       const std::vector<TDeferredPacket>& Checks,
+                                       const std::vector<std::size_t>& File)
 {
-    if (Checks.empty())
-        return true;
-    const fs::File Input = fs::File::OpenRead(Path);
+    std::vector<bool> Good(Checks.size(), true);
     constexpr std::size_t Lanes = 16;
     constexpr std::size_t Chunk = 1 << 20;
     std::vector<std::vector<unsigned char>> Buffers(std::min(Lanes, Checks.size()),
@@ -526,9 +528,16 @@ bool DeferredPacketsMatch(const std::string& Path, const std::vector<TDeferredPa
     std::vector<hash::TMd5Input> Inputs;
     for (std::size_t First = 0; First < Checks.size(); First += Lanes) {
         const std::size_t Count = std::min(Lanes, Checks.size() - First);
+        // A file is opened once for the packets of it in the group.
+        std::map<std::size_t, fs::File> Open;
+        std::vector<const fs::File*> Input(Count);
         std::vector<hash::TMd5Stream> Md5(Count);
         std::int64_t Longest = 0;
         for (std::size_t I = 0; I < Count; ++I) {
+            auto It = Open.find(File[First + I]);
+            if (It == Open.end())
+                It = Open.emplace(File[First + I], fs::File::OpenRead(Paths[File[First + I]])).first;
+            Input[I] = &It->second;
             hash::Md5Add(Md5[I], Checks[First + I].Hashed, 32);
             Longest = std::max(Longest, Checks[First + I].BodyLength);
         }
@@ -537,18 +546,22 @@ bool DeferredPacketsMatch(const std::string& Path, const std::vector<TDeferredPa
             Inputs.clear();
             for (std::size_t I = 0; I < Count; ++I) {
                 const TDeferredPacket& Check = Checks[First + I];
-                if (Done >= Check.BodyLength)
+                if (Done >= Check.BodyLength || !Good[First + I])
                     continue;
                 const auto Want = static_cast<std::size_t>(
                     std::min<std::int64_t>(Check.BodyLength - Done, static_cast<std::int64_t>(Chunk)));
                 std::size_t Got = 0;
                 while (Got < Want) {
                     const std::size_t Step =
-                        Input.ReadAt(Buffers[I].data() + Got, Want - Got,
-                                     Check.BodyAt + Done + static_cast<std::int64_t>(Got));
+                        Input[I]->ReadAt(Buffers[I].data() + Got, Want - Got,
+                                         Check.BodyAt + Done + static_cast<std::int64_t>(Got));
                     if (Step == 0)
-                        return false;
+                        break;
                     Got += Step;
+                }
+                if (Got < Want) {
+                    Good[First + I] = false;
+                    continue;
                 }
                 Streams.push_back(&Md5[I]);
                 Inputs.push_back({Buffers[I].data(), Want});
@@ -556,22 +569,33 @@ bool DeferredPacketsMatch(const std::string& Path, const std::vector<TDeferredPa
             hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
         }
         for (std::size_t I = 0; I < Count; ++I)
-            if (hash::Md5Finish(Md5[I]) != Checks[First + I].Expected)
-                return false;
+            if (Good[First + I] && hash::Md5Finish(Md5[I]) != Checks[First + I].Expected)
+                Good[First + I] = false;
     }
-    return true;
+    return Good;
 }
 
-// The packets of the file Path: the recovery slices, most of its bytes, hashed side by side;
-// where one of them fails, the file is read again a packet after the other, so that what is
-// found is what that finds.
-std::vector<TFoundPacket> ReadFilePackets(const std::string& Path)
+// The packets of the files Paths, a list a file: the recovery slices, most of their bytes,
+// hashed side by side; a file where one of them fails is read again a packet after the other,
+// so that what is found is what that finds.
+std::vector<std::vector<TFoundPacket>> ReadFilesPackets(const std::vector<std::string>& Paths)
 {
+    std::vector<std::vector<TFoundPacket>> Found;
     std::vector<TDeferredPacket> Deferred;
-    std::vector<TFoundPacket> Found = ReadPackets(Path, &Deferred);
-    if (DeferredPacketsMatch(Path, Deferred))
-        return Found;
-    return ReadPackets(Path);
+    std::vector<std::size_t> FileOf;
+    for (std::size_t F = 0; F < Paths.size(); ++F) {
+        Found.push_back(ReadPackets(Paths[F], &Deferred));
+        FileOf.resize(Deferred.size(), F);
+    }
+    const std::vector<bool> Good = DeferredPacketsMatch(Paths, Deferred, FileOf);
+    std::vector<bool> Again(Paths.size(), false);
+    for (std::size_t I = 0; I < Good.size(); ++I)
+        if (!Good[I])
+            Again[FileOf[I]] = true;
+    for (std::size_t F = 0; F < Paths.size(); ++F)
+        if (Again[F])
+            Found[F] = ReadPackets(Paths[F]);
+    return Found;
 }
 
 } // namespace
@@ -581,8 +605,10 @@ TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
     TRecoverySet Set;
     bool HaveMain = false;
     std::vector<std::pair<std::string, TFoundPacket>> All;
-    for (const std::string& Path : Paths)
-        for (TFoundPacket& Packet : ReadFilePackets(Path)) {
+    std::vector<std::vector<TFoundPacket>> Packets = ReadFilesPackets(Paths);
+    for (std::size_t F = 0; F < Paths.size(); ++F)
+        for (TFoundPacket& Packet : Packets[F]) {
+            const std::string& Path = Paths[F];
             if (!HaveMain && Packet.Type == TPacketType::Main && Packet.Body.size() >= 12) {
                 const auto* Body = reinterpret_cast<const unsigned char*>(Packet.Body.data());
                 const std::uint64_t Count = ReadInteger(Body + 8, 4);
