@@ -942,7 +942,7 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     TWorkerPool Workers;
     const unsigned Parts = std::max(1u, Workers.Threads());
     const std::size_t ReadChunk =
-        std::min({Band, PassChunk,
+        std::min({Band, BlockBytes / 2,
                   std::max<std::size_t>(64 << 10, (std::size_t{8} << 20) / Parts /
                                                       static_cast<std::size_t>(Alignment) *
                                                       static_cast<std::size_t>(Alignment))});
