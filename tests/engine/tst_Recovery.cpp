@@ -556,6 +556,7 @@ struct TThreadCase
     std::int64_t Memory;                               // 0: the default budget
     std::vector<int> Removed;                          // pieces, from 0
     std::vector<std::pair<int, std::int64_t>> Damaged; // piece, offset
+    bool DamagedVolume = false;                        // a byte of the first volume's recovery slice
 };
 
 class RecoveryOnThreads : public testing::TestWithParam<TThreadCase>
@@ -599,7 +600,8 @@ void OnOneProcessor(const std::function<void()>& Body)
 // The workers share out every slice's bytes among themselves: on one processor and on all, the
 // same pieces come back whole, the damaged ones among them. A damaged piece whose digest the
 // checksum file refuses lends only the slices that match their checksums; had the damaged
-// bytes gone into the sums, the rebuilt pieces would not match the recovery data.
+// bytes gone into the sums, the rebuilt pieces would not match the recovery data; so too a
+// damaged recovery slice.
 TEST_P(RecoveryOnThreads, OneProcessorAndAllRebuildTheSame)
 {
     const TThreadCase& Case = GetParam();
@@ -618,6 +620,14 @@ TEST_P(RecoveryOnThreads, OneProcessorAndAllRebuildTheSame)
             Spoilt.push_back(Set.Pieces[static_cast<std::size_t>(Piece)]);
         }
         std::sort(Spoilt.begin(), Spoilt.end());
+        if (Case.DamagedVolume) {
+            const std::vector<std::string> Files = ListDir(Dir.Path());
+            const auto Volume = std::find_if(Files.begin(), Files.end(), [](const std::string& Name) {
+                return Name.find(".vol") != std::string::npos;
+            });
+            ASSERT_NE(Files.end(), Volume);
+            Damage(Dir / *Volume, 200);
+        }
         std::vector<std::string> Rebuilt;
         const auto Repair = [&] {
             TFileSplitter Splitter;
@@ -639,7 +649,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TThreadCase{"MissingAndDamagedListed", true, 0, {1}, {{3, 123}, {4, 39'999}}},
                     TThreadCase{"DamagedWithoutChecksumFile", false, 0, {}, {{0, 5}, {5, 12'000}}},
                     TThreadCase{"ShortLastPieceMissingInBands", true, 32 << 10, {5}, {{2, 20'001}}},
-                    TThreadCase{"SeveralInBands", false, 64 << 10, {0, 4}, {{2, 7}}}),
+                    TThreadCase{"SeveralInBands", false, 64 << 10, {0, 4}, {{2, 7}}},
+                    // The volume's other packets are still found, and its slice left out.
+                    TThreadCase{"DamagedVolume", true, 0, {2}, {{3, 9}}, true}),
     [](const testing::TestParamInfo<TThreadCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace
