@@ -13,12 +13,15 @@
 # bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build/parvane works too)
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
 # PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
+# PARVANE_BENCH_ROUNDS (default 1): the join and the repair with the checksum file are timed
+# in turn that many times, and their medians reported, so that a loaded machine tells less.
 set -euo pipefail
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Parvane=$(realpath "${1:-$Root/build-bench/parvane}")
 Size=${PARVANE_BENCH_SIZE:-2147483648}
 Piece=${PARVANE_BENCH_PIECE:-100}
 Dir=${PARVANE_BENCH_DIR:-$Root/build-bench/tmp-recovery}
+Rounds=${PARVANE_BENCH_ROUNDS:-1}
 command -v par2 >/dev/null || { echo "par2 is not installed"; exit 1; }
 mkdir -p "$Dir"
 trap 'rm -rf "$Dir"' EXIT
@@ -29,6 +32,7 @@ cat f.bin > /dev/null
 # Seconds of wall time of a command, after sync.
 Time() { sync; local T0 T1; T0=$(date +%s.%N); "$@" > /dev/null 2>&1; T1=$(date +%s.%N); echo "$T1 - $T0" | bc; }
 Clean() { rm -f f.bin.[0-9]* f.bin.*par2 f.bin.xxh128; }
+Median() { sort -n | awk '{ V[NR] = $1 } END { print (NR % 2) ? V[(NR + 1) / 2] : (V[NR / 2] + V[NR / 2 + 1]) / 2 }'; }
 
 Clean; Plain=$(Time "$Parvane" split f.bin --size ${Piece}M)
 Clean; Recovery=$(Time "$Parvane" split f.bin --size ${Piece}M --recovery 10%)
@@ -38,12 +42,16 @@ Count=$(ls f.bin.vol*.par2 | sed 's/.*+\([0-9]*\)\.par2/\1/' | paste -sd+ | bc)
 
 Par2Create=$(Time par2 create -q -s"$SliceSize" -c"$Count" theirs.par2 f.bin.[0-9]*)
 rm -f theirs*.par2
-Join=$(Time "$Parvane" join f.bin.001 --output=joined.bin --force)
-rm -f joined.bin
-
-rm f.bin.002
-Repair=$(Time "$Parvane" repair f.bin.par2)
-cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
+Joins=(); Repairs=()
+for ((Round = 0; Round < Rounds; ++Round)); do
+    Joins+=("$(Time "$Parvane" join f.bin.001 --output=joined.bin --force)")
+    rm -f joined.bin
+    rm f.bin.002
+    Repairs+=("$(Time "$Parvane" repair f.bin.par2)")
+    cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
+done
+Join=$(printf '%s\n' "${Joins[@]}" | Median)
+Repair=$(printf '%s\n' "${Repairs[@]}" | Median)
 rm f.bin.002
 mv f.bin.xxh128 kept.xxh128
 RepairBare=$(Time "$Parvane" repair f.bin.par2)
@@ -53,9 +61,9 @@ rm f.bin.002
 Par2Repair=$(Time par2 repair -q f.bin.par2)
 cmp f.bin.002 <(tail -c +$((Piece * 1048576 + 1)) f.bin | head -c $((Piece * 1048576)))
 
-printf 'file %s bytes, slice size %s, %s recovery slices; %s processors (%s), load %s\n' "$Size" \
+printf 'file %s bytes, slice size %s, %s recovery slices; %s processors (%s), load %s; %s rounds\n' "$Size" \
     "$SliceSize" "$Count" "$(nproc)" "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)" \
-    "$(cut -d' ' -f1-3 /proc/loadavg)"
+    "$(cut -d' ' -f1-3 /proc/loadavg)" "$Rounds"
 printf '%-16s %8.2f s\n' split_plain "$Plain" split_recovery "$Recovery" par2_create "$Par2Create" \
     join "$Join" repair "$Repair" repair_bare "$RepairBare" par2_repair "$Par2Repair"
 printf 'par2 create / split with recovery: %.1f x\n' "$(echo "$Par2Create / $Recovery" | bc -l)"

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -830,9 +831,53 @@ struct TRebuilt
     // The damaged piece it replaces, whose good slices are read through the new file's hold on
     // it (nothing else may open it now); closed where it was missing.
     fs::File Old;
-    std::vector<par2::TMd5> Hashes; // per slice
+    std::vector<hash::TMd5Stream> Hashes; // per slice
     std::vector<std::uint32_t> Crcs;
 };
+
+// Runs Job(Part) for every Part below Parts on Workers while this thread tells Events of the
+// bytes the parts count in Read, calls OnTick and asks Stop; Quit tells the parts to end early.
+// Raises what a part raised; false when stopped.
+bool RunWatched(TWorkerPool& Workers, unsigned Parts, const std::function<void(unsigned)>& Job,
+                std::atomic<std::int64_t>& Read, std::atomic<bool>& Quit, const TRecoveryEvents& Events,
+                const std::function<void()>& OnTick)
+{
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    unsigned Finished = 0;
+    Workers.Start(Parts, [&](unsigned Part) {
+        struct TCount
+        {
+            std::mutex& Mutex;
+            std::condition_variable& Ended;
+            unsigned& Finished;
+            ~TCount()
+            {
+                const std::lock_guard Lock(Mutex);
+                ++Finished;
+                Ended.notify_all();
+            }
+        } Count{Mutex, Ended, Finished};
+        Job(Part);
+    });
+    std::int64_t Told = Read.load();
+    for (bool Done = false; !Done;) {
+        {
+            std::unique_lock Lock(Mutex);
+            Done =
+                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
+        }
+        OnTick();
+        const std::int64_t Now = Read.load();
+        if (Now > Told && Events.OnBytes)
+            Events.OnBytes(Now - Told);
+        Told = Now;
+        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
+            Quit = true;
+    }
+    Workers.Wait();
+    return !Quit;
+}
 
 std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events,
                                 std::int64_t Budget, TRebuiltPieces* Into)
@@ -869,7 +914,7 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
                 Wanted.push_back({J, T, static_cast<std::size_t>(Plan.Unknown[J] - File.FirstSlice)});
         }
 
-    // The sums of the recovery slices used and the slice being worked out share the budget: the
+    // The sums of the recovery slices used and the slices being worked out share the budget: the
     // same band of each, as wide as fits, the bands of a slice of one width.
     const std::int64_t Widest = Budget / static_cast<std::int64_t>(N + 1) / Alignment * Alignment;
     if (Widest < std::min(SliceSize, MinBand))
@@ -882,12 +927,30 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     std::vector<TAlignedBuffer> Sums;
     for (std::size_t Row = 0; Row < N; ++Row)
         Sums.emplace_back(Band);
-    TAlignedBuffer Target(Band);
-    const std::size_t Chunk = std::min(PassChunk, Band);
-    TAlignedBuffer Reading(Chunk);
-    TAlignedBuffer Working(Chunk);
+    // The slices worked out go a chunk of a few at a time, together no larger than a band, so
+    // that their digests share the vector lanes.
+    const std::size_t Group = std::max<std::size_t>(1, std::min<std::size_t>(Wanted.size(), 16));
+    const std::size_t TargetChunk =
+        std::max<std::size_t>(static_cast<std::size_t>(Alignment),
+                              std::min(BlockBytes, Band / Group / static_cast<std::size_t>(Alignment) *
+                                                       static_cast<std::size_t>(Alignment)));
+    std::vector<TAlignedBuffer> Targets;
+    for (std::size_t W = 0; W < Group; ++W)
+        Targets.emplace_back(TargetChunk);
+    // Every worker reads its own share of the band's bytes, a chunk at a time; the chunks of all
+    // together take some MiB, however many processors there are.
+    TWorkerPool Workers;
+    const unsigned Parts = std::max(1u, Workers.Threads());
+    const std::size_t ReadChunk =
+        std::min({Band, BlockBytes / 2,
+                  std::max<std::size_t>(64 << 10, (std::size_t{8} << 20) / Parts /
+                                                      static_cast<std::size_t>(Alignment) *
+                                                      static_cast<std::size_t>(Alignment))});
+    std::vector<TAlignedBuffer> Reading;
+    for (unsigned Part = 0; Part < Parts; ++Part)
+        Reading.emplace_back(ReadChunk + static_cast<std::size_t>(Alignment));
     TAlignedBuffer Zeros(std::min<std::size_t>(Band, BlockBytes));
-    std::vector<std::uint16_t> Factors(N);
+    std::memset(Zeros.Data(), 0, std::min<std::size_t>(Band, BlockBytes));
     std::vector<TRebuilt> Rebuilt;
     std::map<std::size_t, std::size_t> RebuiltOf; // file, its place in Rebuilt
     for (const std::size_t I : Plan.Targets) {
@@ -898,118 +961,220 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
         fs::File Output = Into ? fs::File::CreateScratch(Into->Folder())
                                : fs::File::Create(Set.Files[I].Path);
         fs::File Old = Into ? fs::File() : Output.Replaced();
-        Rebuilt.push_back({I, std::move(Output), std::move(Old), std::vector<par2::TMd5>(Slices),
+        Rebuilt.push_back({I, std::move(Output), std::move(Old), std::vector<hash::TMd5Stream>(Slices),
                            std::vector<std::uint32_t>(Slices, 0)});
     }
     const auto AddZeros = [&](TRebuilt& Piece, std::size_t Slice, std::size_t Count) {
         for (std::size_t Left = Count; Left > 0;) {
             const std::size_t Step = std::min(Left, BlockBytes);
-            Piece.Hashes[Slice].Add(Zeros.Data(), Step);
+            hash::Md5Add(Piece.Hashes[Slice], Zeros.Data(), Step);
             Piece.Crcs[Slice] = par2::Crc32(Piece.Crcs[Slice], Zeros.Data(), Step);
             Left -= Step;
         }
     };
-    // Made after what its jobs use, so that it waits for them before those go, however the
-    // repair ends.
-    TTwoWorkers Workers;
+    // The piece a slice at hand is read from: the damaged piece through the new file's hold on
+    // it, else the piece as it lies.
+    const auto OpenInput = [&](std::size_t I, fs::File& Opened) -> const fs::File& {
+        const auto Kept = RebuiltOf.find(I);
+        if (Kept != RebuiltOf.end() && Rebuilt[Kept->second].Old.IsOpen())
+            return Rebuilt[Kept->second].Old;
+        Opened = fs::File::OpenRead(Set.Files[I].Path);
+        return Opened;
+    };
+    const auto HasGood = [](const TSet::TFile& File) {
+        return File.Used && File.State != TPieceState::Missing &&
+               std::any_of(File.Good.begin(), File.Good.end(), [](bool G) { return G; });
+    };
+    const auto Pieces = static_cast<std::int32_t>(Set.ByName.size());
+    // The recovery slices used, by the file that holds them.
+    std::vector<std::vector<std::size_t>> RowsByFile;
+    {
+        std::map<std::string, std::size_t> FileOf;
+        for (std::size_t Row = 0; Row < N; ++Row) {
+            const std::string& Path = Set.Data.RecoverySlices.at(Exponents[Row]).Path;
+            const auto [It, New] = FileOf.emplace(Path, RowsByFile.size());
+            if (New)
+                RowsByFile.emplace_back();
+            RowsByFile[It->second].push_back(Row);
+        }
+    }
+    const auto Readers =
+        static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(Parts, RowsByFile.size())));
+    std::atomic<std::int64_t> Read{0};
+    std::atomic<bool> Quit{false};
 
     for (std::size_t From = 0; From < Size; From += Band) {
         const std::size_t Bytes = std::min(Band, Size - From);
         // Each recovery slice less what the slices at hand put into it leaves what the missing
         // ones put in.
-        for (std::size_t Row = 0; Row < N; ++Row) {
-            const par2::TRecoverySliceAt& At = Set.Data.RecoverySlices.at(Exponents[Row]);
-            if (ReadFully(fs::File::OpenRead(At.Path), Sums[Row].Data(), Bytes,
-                          At.Offset + static_cast<std::int64_t>(From)) < Bytes)
-                throw EFileError(DamagedRecoveryDataMessage(At.Path));
+        // A .par2 file is opened by one worker at a time: each reads the rows of a few files.
+        Workers.Run(Readers, [&](unsigned Part) {
+            for (std::size_t Holder = Part; Holder < RowsByFile.size(); Holder += Readers) {
+                const fs::File Input = fs::File::OpenRead(
+                    Set.Data.RecoverySlices.at(Exponents[RowsByFile[Holder].front()]).Path);
+                for (const std::size_t Row : RowsByFile[Holder]) {
+                    const par2::TRecoverySliceAt& At = Set.Data.RecoverySlices.at(Exponents[Row]);
+                    if (ReadFully(Input, Sums[Row].Data(), Bytes,
+                                  At.Offset + static_cast<std::int64_t>(From)) < Bytes)
+                        throw EFileError(DamagedRecoveryDataMessage(At.Path));
+                }
+            }
+        });
+        // The band's bytes are shared out among the workers, a run of whole 64-byte lines each:
+        // a worker reads its run of every good slice and adds it to its run of every sum, so
+        // that the slices are read side by side and no byte of a sum has two writers. The
+        // pieces go in order, and the caller hears of each once every worker is past it.
+        std::vector<std::atomic<std::int32_t>> Reached(Parts);
+        std::int32_t Told = 0;
+        const auto TellPieces = [&] {
+            std::int32_t Behind = Pieces;
+            for (const std::atomic<std::int32_t>& Part : Reached)
+                Behind = std::min(Behind, Part.load());
+            for (; Told < Behind; ++Told)
+                if (Events.OnPiece)
+                    Events.OnPiece(Told + 1, Pieces,
+                                   Set.Files[Set.ByName[static_cast<std::size_t>(Told)]].Path);
+        };
+        // A piece is opened once, its hold shared by the workers: a few pieces at a time.
+        constexpr std::int32_t OpenAtOnce = 64;
+        for (std::int32_t FirstPiece = 0; FirstPiece < Pieces; FirstPiece += OpenAtOnce) {
+            const std::int32_t LastPiece = std::min(Pieces, FirstPiece + OpenAtOnce);
+            std::vector<fs::File> Opened(static_cast<std::size_t>(LastPiece - FirstPiece));
+            std::vector<const fs::File*> Inputs(Opened.size(), nullptr);
+            for (std::int32_t Number = FirstPiece; Number < LastPiece; ++Number) {
+                const std::size_t I = Set.ByName[static_cast<std::size_t>(Number)];
+                const auto K = static_cast<std::size_t>(Number - FirstPiece);
+                if (HasGood(Set.Files[I]))
+                    Inputs[K] = &OpenInput(I, Opened[K]);
+            }
+            const bool Whole = RunWatched(
+                Workers, Parts,
+                [&](unsigned Part) {
+                    const std::size_t Begin = From + PartBegin(Bytes, Part, Parts, Alignment);
+                    const std::size_t Stop = From + PartBegin(Bytes, Part + 1, Parts, Alignment);
+                    unsigned char* Buffer = Reading[Part].Data();
+                    std::vector<std::uint16_t> Factors(N);
+                    for (std::int32_t Number = FirstPiece; Number < LastPiece && !Quit && Begin < Stop;
+                         Reached[Part] = ++Number) {
+                        const fs::File* Input = Inputs[static_cast<std::size_t>(Number - FirstPiece)];
+                        if (!Input)
+                            continue;
+                        const TSet::TFile& File =
+                            Set.Files[Set.ByName[static_cast<std::size_t>(Number)]];
+                        for (std::size_t Slice = 0; Slice < File.Good.size() && !Quit; ++Slice) {
+                            if (!File.Good[Slice])
+                                continue;
+                            // The slice's bytes in the run; its padding adds nothing.
+                            const std::int64_t Start = static_cast<std::int64_t>(Slice) * SliceSize;
+                            const auto Held = static_cast<std::size_t>(
+                                std::min(SliceSize, File.Description->Length - Start));
+                            const std::size_t End = std::min(Stop, std::max(Held, Begin));
+                            if (Begin >= End)
+                                continue;
+                            const std::uint16_t Constant =
+                                gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
+                            for (std::size_t Row = 0; Row < N; ++Row)
+                                Factors[Row] = gf::Power(Constant, Exponents[Row]);
+                            for (std::size_t At = Begin; At < End && !Quit; At += ReadChunk) {
+                                const std::size_t Want = std::min(ReadChunk, End - At);
+                                const std::size_t Got = ReadFully(*Input, Buffer, Want,
+                                                                  Start + static_cast<std::int64_t>(At));
+                                // Zeros where the piece shrank since it was checked (the slices'
+                                // digests then refuse what is rebuilt), and after an odd last byte.
+                                std::memset(Buffer + Got, 0, Want - Got + Want % 2);
+                                MultiplyAddEach(Sums, At - From, Buffer, Want + Want % 2, Factors);
+                                Read += static_cast<std::int64_t>(Want);
+                            }
+                        }
+                    }
+                    Reached[Part] = LastPiece;
+                },
+                Read, Quit, Events, TellPieces);
+            if (!Whole)
+                return {};
         }
-        for (std::size_t Number = 0; Number < Set.ByName.size(); ++Number) {
-            const std::size_t I = Set.ByName[Number];
-            const TSet::TFile& File = Set.Files[I];
-            if (Events.OnPiece)
-                Events.OnPiece(static_cast<std::int32_t>(Number + 1),
-                               static_cast<std::int32_t>(Set.ByName.size()), File.Path);
-            if (!File.Used || File.State == TPieceState::Missing)
+        TellPieces();
+        // The good slices of a damaged piece go into its new file as they are, and into their
+        // digests in order.
+        for (TRebuilt& Piece : Rebuilt) {
+            const TSet::TFile& File = Set.Files[Piece.File];
+            if (!HasGood(File))
                 continue;
-            const auto Kept = RebuiltOf.find(I);
-            TRebuilt* Piece = Kept == RebuiltOf.end() ? nullptr : &Rebuilt[Kept->second];
             fs::File Opened;
-            if (!Piece || !Piece->Old.IsOpen())
-                Opened = fs::File::OpenRead(File.Path);
-            const fs::File& Input = Opened.IsOpen() ? Opened : Piece->Old;
+            const fs::File& Input = OpenInput(Piece.File, Opened);
+            unsigned char* Buffer = Reading[0].Data();
             for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice) {
                 if (!File.Good[Slice])
                     continue;
                 if (Events.Stop && Events.Stop())
                     return {};
-                // The slice's bytes in the band; its padding adds nothing.
                 const std::int64_t Start = static_cast<std::int64_t>(Slice) * SliceSize;
                 const auto Held =
                     static_cast<std::size_t>(std::min(SliceSize, File.Description->Length - Start));
                 const std::size_t End = std::min(From + Bytes, std::max(Held, From));
-                for (std::size_t At = From; At < End; At += Chunk) {
-                    const std::size_t Want = std::min(Chunk, End - At);
+                for (std::size_t At = From; At < End; At += ReadChunk) {
+                    const std::size_t Want = std::min(ReadChunk, End - At);
                     const std::size_t Got =
-                        ReadFully(Input, Reading.Data(), Want, Start + static_cast<std::int64_t>(At));
-                    // Zeros where the piece shrank since it was checked (the slices' digests then
-                    // refuse what is rebuilt), and after an odd last byte.
-                    std::memset(Reading.Data() + Got, 0, Want - Got + Want % 2);
-                    if (Piece) {
-                        Piece->Output.Seek(Start + static_cast<std::int64_t>(At));
-                        Piece->Output.Write(Reading.Data(), Want);
-                        Piece->Hashes[Slice].Add(Reading.Data(), Want);
-                        Piece->Crcs[Slice] = par2::Crc32(Piece->Crcs[Slice], Reading.Data(), Want);
-                    }
-                    std::swap(Reading, Working);
-                    const std::uint16_t Constant =
-                        gf::InputConstant(File.FirstSlice + static_cast<std::int32_t>(Slice));
-                    const unsigned char* Data = Working.Data();
-                    const std::size_t Even = Want + Want % 2;
-                    const std::size_t Offset = At - From;
-                    Workers.Wait();
-                    for (std::size_t Row = 0; Row < N; ++Row)
-                        Factors[Row] = gf::Power(Constant, Exponents[Row]);
-                    Workers.Start([&, Data, Even, Offset](int Part) {
-                        const std::size_t Begin = TTwoWorkers::Split(Even, Part);
-                        MultiplyAddEach(Sums, Offset + Begin, Data + Begin,
-                                        TTwoWorkers::Split(Even, Part + 1) - Begin, Factors);
-                    });
-                    if (Events.OnBytes)
-                        Events.OnBytes(static_cast<std::int64_t>(Want));
+                        ReadFully(Input, Buffer, Want, Start + static_cast<std::int64_t>(At));
+                    std::memset(Buffer + Got, 0, Want - Got);
+                    Piece.Output.Seek(Start + static_cast<std::int64_t>(At));
+                    Piece.Output.Write(Buffer, Want);
+                    hash::Md5Add(Piece.Hashes[Slice], Buffer, Want);
+                    Piece.Crcs[Slice] = par2::Crc32(Piece.Crcs[Slice], Buffer, Want);
                 }
-                if (Piece)
-                    AddZeros(*Piece, Slice, From + Bytes - std::max(End, From));
+                AddZeros(Piece, Slice, From + Bytes - std::max(End, From));
             }
-            Workers.Wait();
         }
-        Workers.Wait();
-        // The band of each missing slice: the inverse applied to those sums.
-        for (const TWanted& Slice : Wanted) {
-            if (Events.Stop && Events.Stop())
-                return {};
-            std::memset(Target.Data(), 0, Bytes);
-            const std::vector<std::uint16_t>& Inverse = Plan.Solution->Rows[Slice.Row];
-            Workers.Start([&](int Part) {
-                const std::size_t To = TTwoWorkers::Split(Bytes, Part + 1);
-                // A chunk of the target stays in the cache while every sum goes into it.
-                for (std::size_t At = TTwoWorkers::Split(Bytes, Part); At < To; At += RegionChunk)
-                    for (std::size_t Column = 0; Column < N; ++Column)
-                        gf::MultiplyAdd(Target.Data() + At, Sums[Column].Data() + At, Inverse[Column],
-                                        std::min(RegionChunk, To - At));
-            });
-            Workers.Wait();
-            TRebuilt& Piece = Rebuilt[Slice.Piece];
-            const std::int64_t Start = static_cast<std::int64_t>(Slice.Slice) * SliceSize;
-            const std::int64_t Held =
-                std::min(SliceSize, Set.Files[Piece.File].Description->Length - Start);
-            if (static_cast<std::int64_t>(From) < Held) {
-                Piece.Output.Seek(Start + static_cast<std::int64_t>(From));
-                Piece.Output.Write(Target.Data(),
-                                   std::min(Bytes, static_cast<std::size_t>(Held) - From));
+        // The band of each missing slice: the inverse applied to those sums, a chunk of a group
+        // of slices at a time, its bytes shared out among the workers.
+        std::vector<hash::TMd5Stream*> Streams;
+        std::vector<hash::TMd5Input> Inputs;
+        for (std::size_t First = 0; First < Wanted.size(); First += Group) {
+            const std::size_t Count = std::min(Group, Wanted.size() - First);
+            for (std::size_t At = 0; At < Bytes; At += TargetChunk) {
+                if (Events.Stop && Events.Stop())
+                    return {};
+                const std::size_t Step = std::min(TargetChunk, Bytes - At);
+                Workers.Run(Parts, [&](unsigned Part) {
+                    const std::size_t Begin = PartBegin(Step, Part, Parts, Alignment);
+                    const std::size_t To = PartBegin(Step, Part + 1, Parts, Alignment);
+                    if (Begin >= To)
+                        return;
+                    for (std::size_t W = 0; W < Count; ++W) {
+                        unsigned char* Target = Targets[W].Data();
+                        const std::vector<std::uint16_t>& Inverse =
+                            Plan.Solution->Rows[Wanted[First + W].Row];
+                        std::memset(Target + Begin, 0, To - Begin);
+                        // A chunk of the target stays in the cache while every sum goes into it.
+                        for (std::size_t Sub = Begin; Sub < To; Sub += RegionChunk)
+                            for (std::size_t Column = 0; Column < N; ++Column)
+                                gf::MultiplyAdd(Target + Sub, Sums[Column].Data() + At + Sub,
+                                                Inverse[Column], std::min(RegionChunk, To - Sub));
+                    }
+                });
+                Streams.clear();
+                Inputs.clear();
+                for (std::size_t W = 0; W < Count; ++W) {
+                    const TWanted& Slice = Wanted[First + W];
+                    TRebuilt& Piece = Rebuilt[Slice.Piece];
+                    const std::int64_t Start = static_cast<std::int64_t>(Slice.Slice) * SliceSize;
+                    const std::int64_t Held =
+                        std::min(SliceSize, Set.Files[Piece.File].Description->Length - Start);
+                    const auto Position = static_cast<std::int64_t>(From + At);
+                    if (Position < Held) {
+                        Piece.Output.Seek(Start + Position);
+                        Piece.Output.Write(
+                            Targets[W].Data(),
+                            std::min<std::size_t>(Step, static_cast<std::size_t>(Held - Position)));
+                    }
+                    // The padding too: worked out wrong, it shows in the slice's digest.
+                    Piece.Crcs[Slice.Slice] =
+                        par2::Crc32(Piece.Crcs[Slice.Slice], Targets[W].Data(), Step);
+                    Streams.push_back(&Piece.Hashes[Slice.Slice]);
+                    Inputs.push_back({Targets[W].Data(), Step});
+                }
+                hash::Md5Add(Streams.data(), Inputs.data(), Count);
             }
-            // The padding too: worked out wrong, it shows in the slice's digest.
-            Piece.Hashes[Slice.Slice].Add(Target.Data(), Bytes);
-            Piece.Crcs[Slice.Slice] = par2::Crc32(Piece.Crcs[Slice.Slice], Target.Data(), Bytes);
         }
     }
     // Every slice of every rebuilt piece must match its checksums before any piece takes its
@@ -1017,7 +1182,7 @@ std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvent
     for (TRebuilt& Piece : Rebuilt) {
         const TSet::TFile& File = Set.Files[Piece.File];
         for (std::size_t Slice = 0; Slice < File.Good.size(); ++Slice)
-            if (Piece.Hashes[Slice].Finish() != (*File.Slices)[Slice].Md5 ||
+            if (hash::Md5Finish(Piece.Hashes[Slice]) != (*File.Slices)[Slice].Md5 ||
                 Piece.Crcs[Slice] != (*File.Slices)[Slice].Crc)
                 throw EFileError(RebuildFailedMessage(File.Path));
     }

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -542,5 +546,112 @@ INSTANTIATE_TEST_SUITE_P(
         // An odd piece size, a budget that is no multiple of the field's alignment.
         TBandCase{"OddSizes", (3 << 20) + 1, 50, 1'000'003, {0}, {{5, 1'234'566}}}),
     [](const testing::TestParamInfo<TBandCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- The repair on one processor and on all ----
+
+struct TThreadCase
+{
+    const char* Name;
+    bool KeepChecksums;                                // the set's checksum file stays
+    std::int64_t Memory;                               // 0: the default budget
+    std::vector<int> Removed;                          // pieces, from 0
+    std::vector<std::pair<int, std::int64_t>> Damaged; // piece, offset
+    bool DamagedVolume = false;                        // a byte of the first volume's recovery slice
+};
+
+class RecoveryOnThreads : public testing::TestWithParam<TThreadCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!parvane::RecoveryAvailable())
+            GTEST_SKIP() << "this build has no recovery data";
+    }
+};
+
+// Runs Body on a thread held to one processor, so that the workers it starts are held there
+// too and the engine sees one processor.
+void OnOneProcessor(const std::function<void()>& Body)
+{
+    std::exception_ptr Failure;
+    std::thread Runner([&] {
+        cpu_set_t Allowed;
+        CPU_ZERO(&Allowed);
+        if (::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0)
+            for (std::size_t Cpu = 0; Cpu < CPU_SETSIZE; ++Cpu)
+                if (CPU_ISSET(Cpu, &Allowed)) {
+                    cpu_set_t One;
+                    CPU_ZERO(&One);
+                    CPU_SET(Cpu, &One);
+                    ::sched_setaffinity(0, sizeof One, &One);
+                    break;
+                }
+        try {
+            Body();
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+    });
+    Runner.join();
+    if (Failure)
+        std::rethrow_exception(Failure);
+}
+
+// The workers share out every slice's bytes among themselves: on one processor and on all, the
+// same pieces come back whole, the damaged ones among them. A damaged piece whose digest the
+// checksum file refuses lends only the slices that match their checksums; had the damaged
+// bytes gone into the sums, the rebuilt pieces would not match the recovery data; so too a
+// damaged recovery slice.
+TEST_P(RecoveryOnThreads, OneProcessorAndAllRebuildTheSame)
+{
+    const TThreadCase& Case = GetParam();
+    for (const bool One : {true, false}) {
+        TTempDir Dir;
+        const TSplitSet Set = SplitWithRecovery(Dir, 60);
+        if (!Case.KeepChecksums)
+            std::remove((Dir / "data.bin.xxh128").c_str());
+        std::vector<std::string> Spoilt;
+        for (const int Piece : Case.Removed) {
+            std::remove(Set.Pieces[static_cast<std::size_t>(Piece)].c_str());
+            Spoilt.push_back(Set.Pieces[static_cast<std::size_t>(Piece)]);
+        }
+        for (const auto& [Piece, Offset] : Case.Damaged) {
+            Damage(Set.Pieces[static_cast<std::size_t>(Piece)], Offset);
+            Spoilt.push_back(Set.Pieces[static_cast<std::size_t>(Piece)]);
+        }
+        std::sort(Spoilt.begin(), Spoilt.end());
+        if (Case.DamagedVolume) {
+            const std::vector<std::string> Files = ListDir(Dir.Path());
+            const auto Volume = std::find_if(Files.begin(), Files.end(), [](const std::string& Name) {
+                return Name.find(".vol") != std::string::npos;
+            });
+            ASSERT_NE(Files.end(), Volume);
+            Damage(Dir / *Volume, 200);
+        }
+        std::vector<std::string> Rebuilt;
+        const auto Repair = [&] {
+            TFileSplitter Splitter;
+            Splitter.RecoveryMemory = Case.Memory;
+            Rebuilt = Splitter.Repair(Dir / "data.bin.par2");
+        };
+        if (One)
+            OnOneProcessor(Repair);
+        else
+            Repair();
+        EXPECT_EQ(Spoilt, Rebuilt) << (One ? "one processor" : "all");
+        EXPECT_EQ(Set.Original, Joined(Set.Pieces)) << (One ? "one processor" : "all");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecoveryOnThreads,
+    testing::Values(TThreadCase{"MissingPiece", true, 0, {1}, {}},
+                    TThreadCase{"MissingAndDamagedListed", true, 0, {1}, {{3, 123}, {4, 39'999}}},
+                    TThreadCase{"DamagedWithoutChecksumFile", false, 0, {}, {{0, 5}, {5, 12'000}}},
+                    TThreadCase{"ShortLastPieceMissingInBands", true, 32 << 10, {5}, {{2, 20'001}}},
+                    TThreadCase{"SeveralInBands", false, 64 << 10, {0, 4}, {{2, 7}}},
+                    // The volume's other packets are still found, and its slice left out.
+                    TThreadCase{"DamagedVolume", true, 0, {2}, {{3, 9}}, true}),
+    [](const testing::TestParamInfo<TThreadCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -579,7 +579,7 @@ TEST(RecoveryBounds, InversionHearsStop)
 }
 
 // Out of memory while repairing is the engine's message, which names the budget and says what
-// to do: two lost pieces of 72 MiB each, under a budget of 1 GiB, need more than the child may
+// to do: three lost pieces of 72 MiB each, under a budget of 1 GiB, need more than the child may
 // have. Under a budget of 16 MiB the same repair is worked a band at a time within it, to its
 // end: the crafted recovery slices are no sums of the pieces, and the rebuilt ones are refused.
 TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
@@ -588,8 +588,10 @@ TEST(RecoveryBounds, OutOfMemoryIsTheEnginesMessage)
     TTempDir Dir(ScratchBase(400 << 20));
     TCraftSet Set;
     Set.SliceSize = 72 << 20;
-    Set.Files = {{"mem.bin.001", PatternBytes(72 << 20, 6)}, {"mem.bin.002", PatternBytes(72 << 20, 8)}};
-    Set.Exponents = {0, 1};
+    Set.Files = {{"mem.bin.001", PatternBytes(72 << 20, 6)},
+                 {"mem.bin.002", PatternBytes(72 << 20, 8)},
+                 {"mem.bin.003", PatternBytes(72 << 20, 9)}};
+    Set.Exponents = {0, 1, 2};
     Set.Compute = false;
     WriteFile(Dir / "mem.bin.par2", Set.WholeFile());
     Set.Files.clear();

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 
 #include <nettle/md5.h>
 
 #include "Crc32.h"
+#include "Md5.h"
 #include "FileError.h"
 #include "FileLayer.h"
 #include "Messages.h"
@@ -135,9 +137,21 @@ struct TFoundPacket
     std::int64_t BodyLength;
 };
 
+// A recovery slice packet taken before its MD5 was checked: the bytes its MD5 covers.
+struct TDeferredPacket
+{
+    std::int64_t BodyAt;
+    std::int64_t BodyLength;
+    unsigned char Hashed[32]; // the header's part the MD5 covers
+    TId Expected;
+};
+
 // Reads the packets of one file; a packet whose MD5 fails is skipped by looking for the next
-// header from the byte after its start.
-std::vector<TFoundPacket> ReadPackets(const std::string& Path)
+// header from the byte after its start. With Deferred, a recovery slice packet whose header
+// looks right is taken unchecked and its check left to the caller: the packets then found
+// are those found without Deferred where every check it holds passes.
+std::vector<TFoundPacket> ReadPackets(const std::string& Path,
+                                      std::vector<TDeferredPacket>* Deferred = nullptr)
 {
     std::vector<TFoundPacket> Found;
     fs::File Input = fs::File::OpenRead(Path);
@@ -161,7 +175,17 @@ std::vector<TFoundPacket> ReadPackets(const std::string& Path)
                             {},
                             At + static_cast<std::int64_t>(HeaderSize),
                             static_cast<std::int64_t>(BodyLength)};
-        if (Good) {
+        if (Good && Deferred && Packet.Type == TPacketType::RecoverySlice) {
+            // Of a recovery slice only its exponent is kept; its data is read when needed.
+            unsigned char Exponent[4];
+            const std::size_t Got = Input.ReadAt(
+                Exponent, static_cast<std::size_t>(std::min<std::int64_t>(4, Packet.BodyLength)),
+                Packet.BodyAt);
+            Packet.Body.assign(reinterpret_cast<const char*>(Exponent), Got);
+            TDeferredPacket Check{Packet.BodyAt, Packet.BodyLength, {}, IdAt(Header + 16)};
+            std::memcpy(Check.Hashed, Header + 32, 32);
+            Deferred->push_back(Check);
+        } else if (Good) {
             TMd5 Hash;
             Hash.Add(Header + 32, 32);
             const bool Keep = Packet.Type == TPacketType::Main ||
@@ -486,13 +510,105 @@ std::vector<std::string> FindPar2Files(const std::string& Name)
     return Found;
 }
 
+namespace {
+
+// Whether each packet of Checks matches its MD5 (Good[I], for the packet in the file
+// Paths[File[I]]), the packets hashed side by side in the vector lanes, those of all files
+// together.
+std::vector<bool> DeferredPacketsMatch(const std::vector<std::string>& Paths,
+                                       const std::vector<TDeferredPacket>& Checks,
+                                       const std::vector<std::size_t>& File)
+{
+    std::vector<bool> Good(Checks.size(), true);
+    constexpr std::size_t Lanes = 16;
+    constexpr std::size_t Chunk = 1 << 20;
+    std::vector<std::vector<unsigned char>> Buffers(std::min(Lanes, Checks.size()),
+                                                    std::vector<unsigned char>(Chunk));
+    std::vector<hash::TMd5Stream*> Streams;
+    std::vector<hash::TMd5Input> Inputs;
+    for (std::size_t First = 0; First < Checks.size(); First += Lanes) {
+        const std::size_t Count = std::min(Lanes, Checks.size() - First);
+        // A file is opened once for the packets of it in the group.
+        std::map<std::size_t, fs::File> Open;
+        std::vector<const fs::File*> Input(Count);
+        std::vector<hash::TMd5Stream> Md5(Count);
+        std::int64_t Longest = 0;
+        for (std::size_t I = 0; I < Count; ++I) {
+            auto It = Open.find(File[First + I]);
+            if (It == Open.end())
+                It = Open.emplace(File[First + I], fs::File::OpenRead(Paths[File[First + I]])).first;
+            Input[I] = &It->second;
+            hash::Md5Add(Md5[I], Checks[First + I].Hashed, 32);
+            Longest = std::max(Longest, Checks[First + I].BodyLength);
+        }
+        for (std::int64_t Done = 0; Done < Longest; Done += static_cast<std::int64_t>(Chunk)) {
+            Streams.clear();
+            Inputs.clear();
+            for (std::size_t I = 0; I < Count; ++I) {
+                const TDeferredPacket& Check = Checks[First + I];
+                if (Done >= Check.BodyLength || !Good[First + I])
+                    continue;
+                const auto Want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(Check.BodyLength - Done, static_cast<std::int64_t>(Chunk)));
+                std::size_t Got = 0;
+                while (Got < Want) {
+                    const std::size_t Step =
+                        Input[I]->ReadAt(Buffers[I].data() + Got, Want - Got,
+                                         Check.BodyAt + Done + static_cast<std::int64_t>(Got));
+                    if (Step == 0)
+                        break;
+                    Got += Step;
+                }
+                if (Got < Want) {
+                    Good[First + I] = false;
+                    continue;
+                }
+                Streams.push_back(&Md5[I]);
+                Inputs.push_back({Buffers[I].data(), Want});
+            }
+            hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        }
+        for (std::size_t I = 0; I < Count; ++I)
+            if (Good[First + I] && hash::Md5Finish(Md5[I]) != Checks[First + I].Expected)
+                Good[First + I] = false;
+    }
+    return Good;
+}
+
+// The packets of the files Paths, a list a file: the recovery slices, most of their bytes,
+// hashed side by side; a file where one of them fails is read again a packet after the other,
+// so that what is found is what that finds.
+std::vector<std::vector<TFoundPacket>> ReadFilesPackets(const std::vector<std::string>& Paths)
+{
+    std::vector<std::vector<TFoundPacket>> Found;
+    std::vector<TDeferredPacket> Deferred;
+    std::vector<std::size_t> FileOf;
+    for (std::size_t F = 0; F < Paths.size(); ++F) {
+        Found.push_back(ReadPackets(Paths[F], &Deferred));
+        FileOf.resize(Deferred.size(), F);
+    }
+    const std::vector<bool> Good = DeferredPacketsMatch(Paths, Deferred, FileOf);
+    std::vector<bool> Again(Paths.size(), false);
+    for (std::size_t I = 0; I < Good.size(); ++I)
+        if (!Good[I])
+            Again[FileOf[I]] = true;
+    for (std::size_t F = 0; F < Paths.size(); ++F)
+        if (Again[F])
+            Found[F] = ReadPackets(Paths[F]);
+    return Found;
+}
+
+} // namespace
+
 TRecoverySet ReadRecoverySet(const std::vector<std::string>& Paths)
 {
     TRecoverySet Set;
     bool HaveMain = false;
     std::vector<std::pair<std::string, TFoundPacket>> All;
-    for (const std::string& Path : Paths)
-        for (TFoundPacket& Packet : ReadPackets(Path)) {
+    std::vector<std::vector<TFoundPacket>> Packets = ReadFilesPackets(Paths);
+    for (std::size_t F = 0; F < Paths.size(); ++F)
+        for (TFoundPacket& Packet : Packets[F]) {
+            const std::string& Path = Paths[F];
             if (!HaveMain && Packet.Type == TPacketType::Main && Packet.Body.size() >= 12) {
                 const auto* Body = reinterpret_cast<const unsigned char*>(Packet.Body.data());
                 const std::uint64_t Count = ReadInteger(Body + 8, 4);
