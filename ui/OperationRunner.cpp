@@ -267,7 +267,7 @@ std::int32_t TOperationRunner::PercentDone() const
 // and the waiting events processed, only when a frame is due (at most every ProgressFrameMs):
 // between frames the callbacks touch no control but the labels and bars a new piece changes, so
 // that a frame draws only what changed since the last one, and the engine goes on at once.
-// Cancel and Escape, heard in the frames, still stop the operation within a tenth of a second.
+// Cancel and Escape, heard in the frames, still stop the operation within a fifth of a second.
 bool TOperationRunner::FrameDue() const
 {
     return !FProgressDrawn.isValid() || FProgressDrawn.elapsed() >= ProgressFrameMs;

@@ -53,11 +53,11 @@ class TOperationRunner : public QObject
 
 public:
     // At most this often are the progress bars, the labels and the title drawn, and the events
-    // processed, while an operation runs: ten frames a second; 0 draws every event (the tests
+    // processed, while an operation runs: five frames a second; 0 draws every event (the tests
     // that follow each one). Each frame costs far more in wall time on a loaded machine than on
     // an idle one (Qt's raster engine fills the bars on its thread pool and waits for those
     // threads), so a frame is taken no more often than the eye needs.
-    static inline qint64 ProgressFrameMs = 100;
+    static inline qint64 ProgressFrameMs = 200;
 
     TOperationRunner(QWidget& Window, TStatusLine& Status);
     ~TOperationRunner() override;

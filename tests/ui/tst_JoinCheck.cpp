@@ -63,7 +63,7 @@ private:
 
 void TestJoinCheck::cleanup()
 {
-    TOperationRunner::ProgressFrameMs = 100;
+    TOperationRunner::ProgressFrameMs = 200;
     TWindowTest::cleanup();
 }
 
