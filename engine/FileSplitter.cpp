@@ -215,6 +215,10 @@ void TFileSplitter::Split()
     if ((WriteSha256 || WriteJoinScripts) && !ShaTogether)
         ShaWhole.emplace(parvane::THash::Sha256);
     TCopier Copier(BufferSize);
+    // SHA-256 hashes slower than the system copies: its threads then take the bytes from the
+    // copy's own reads rather than read every byte back once more after the kernel moved it.
+    if (ShaPieces || ShaWhole)
+        Copier.ThroughBuffer();
     const std::string SetName = fs::ExtractFileName(FileName);
     TOutput Piece(KeptPart, parvane::KeptPartMark(parvane::TKeptBy::Split, SetName));
 

@@ -127,7 +127,7 @@ std::size_t TCopier::Fill(std::size_t Count)
 
 bool TCopier::KernelMovePossible() const
 {
-    if (!FKernelCopy)
+    if (!FKernelCopy || FThroughBuffer)
         return false;
     if (FInputStream)
         return FOutput && !HasSinks();

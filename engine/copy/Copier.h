@@ -56,6 +56,10 @@ public:
     // Who hears every byte placed from now on, in this order; any may be null.
     void Beside(TCopySink* First, TCopySink* Second = nullptr, TCopySink* Third = nullptr,
                 TCopySink* Fourth = nullptr);
+    // Moves every byte through the buffer, never inside the kernel (clones stay): for a copy
+    // whose listeners are slower than reading the bytes back, which then hear them from the one
+    // read that the copy makes anyway.
+    void ThroughBuffer() { FThroughBuffer = true; }
     // Asked now and then while a stream's input is awaited; true gives up the wait.
     void StopWhen(std::function<bool()> Stop) { FStop = std::move(Stop); }
 
@@ -97,6 +101,7 @@ private:
     std::size_t FHeld = 0; // bytes Fill read that no step has placed
     bool FKernelCopy;
     bool FSmallCopy = false; // the running Copy is small enough for the buffer
+    bool FThroughBuffer = false;
     bool FCloneable = true;
     std::int64_t FCloneBlock = 0; // CloneAlignment of the output file; 0 until asked
     fs::File* FInput = nullptr;

@@ -8,12 +8,15 @@
 #include <exception>
 #include <functional>
 #include <random>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -570,11 +573,12 @@ protected:
 };
 
 // Runs Body on a thread held to one processor, so that the workers it starts are held there
-// too and the engine sees one processor.
+// too and the engine sees one processor (on Linux; elsewhere on a thread of its own).
 void OnOneProcessor(const std::function<void()>& Body)
 {
     std::exception_ptr Failure;
     std::thread Runner([&] {
+#ifdef __linux__
         cpu_set_t Allowed;
         CPU_ZERO(&Allowed);
         if (::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0)
@@ -586,6 +590,7 @@ void OnOneProcessor(const std::function<void()>& Body)
                     ::sched_setaffinity(0, sizeof One, &One);
                     break;
                 }
+#endif
         try {
             Body();
         } catch (...) {
