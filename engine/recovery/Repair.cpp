@@ -181,6 +181,51 @@ void SlicesMatch(const TSliceToCheck* Slices, std::size_t Count, std::int64_t Sl
                   hash::Md5Finish(Md5[I]) == Slices[I].Expected->Md5;
 }
 
+// Runs Job(Part) for every Part below Parts on Workers while this thread tells Events of the
+// bytes the parts count in Read, calls OnTick (when set) and asks Stop; Quit tells the parts to end early.
+// Raises what a part raised; false when stopped.
+bool RunWatched(TWorkerPool& Workers, unsigned Parts, const std::function<void(unsigned)>& Job,
+                std::atomic<std::int64_t>& Read, std::atomic<bool>& Quit, const TRecoveryEvents& Events,
+                const std::function<void()>& OnTick = {})
+{
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    unsigned Finished = 0;
+    Workers.Start(Parts, [&](unsigned Part) {
+        struct TCount
+        {
+            std::mutex& Mutex;
+            std::condition_variable& Ended;
+            unsigned& Finished;
+            ~TCount()
+            {
+                const std::lock_guard Lock(Mutex);
+                ++Finished;
+                Ended.notify_all();
+            }
+        } Count{Mutex, Ended, Finished};
+        Job(Part);
+    });
+    std::int64_t Told = Read.load();
+    for (bool Done = false; !Done;) {
+        {
+            std::unique_lock Lock(Mutex);
+            Done =
+                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
+        }
+        if (OnTick)
+            OnTick();
+        const std::int64_t Now = Read.load();
+        if (Now > Told && Events.OnBytes)
+            Events.OnBytes(Now - Told);
+        Told = Now;
+        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
+            Quit = true;
+    }
+    Workers.Wait();
+    return !Quit;
+}
+
 // The pieces whose slices are to be checked against their checksums, gathered a few at a time
 // and checked on every processor, a slice a task: the caller hears the bytes read and asks
 // Stop while the workers read and hash.
@@ -239,27 +284,12 @@ bool TSliceScan::Flush()
     std::atomic<std::size_t> Next{0};
     std::atomic<std::int64_t> Read{0};
     std::atomic<bool> Quit{false};
-    std::mutex Mutex;
-    std::condition_variable Ended;
-    unsigned Finished = 0;
     // Each worker checks a few slices at once, as many as let every worker have its share in
     // one go; the chunks are smaller then, so that the buffers stay within a few MiB.
     const std::size_t Lanes = std::clamp<std::size_t>((FJobs.size() + FParts - 1) / FParts, 1, 8);
     const std::size_t Chunk = static_cast<std::size_t>(std::min<std::int64_t>(
         FSet.Data.SliceSize, static_cast<std::int64_t>(Lanes > 1 ? BlockBytes / 4 : BlockBytes)));
-    FWorkers.Start(FParts, [&](unsigned) {
-        struct TCount
-        {
-            std::mutex& Mutex;
-            std::condition_variable& Ended;
-            unsigned& Finished;
-            ~TCount()
-            {
-                const std::lock_guard Lock(Mutex);
-                ++Finished;
-                Ended.notify_all();
-            }
-        } Count{Mutex, Ended, Finished};
+    const auto Check = [&](unsigned) {
         std::vector<std::vector<unsigned char>> Buffers(Lanes, std::vector<unsigned char>(Chunk));
         std::vector<TSliceToCheck> Slices;
         for (std::size_t First = Next.fetch_add(Lanes); First < FJobs.size() && !Quit;
@@ -276,24 +306,9 @@ bool TSliceScan::Flush()
             SlicesMatch(Slices.data(), Slices.size(), FSet.Data.SliceSize, Buffers, &Good[First], Bytes);
             Read += Bytes;
         }
-    });
-    std::int64_t Told = 0;
-    for (bool Done = false; !Done;) {
-        {
-            std::unique_lock Lock(Mutex);
-            Done =
-                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == FParts; });
-        }
-        const std::int64_t Now = Read.load();
-        if (Now > Told && FEvents.OnBytes)
-            FEvents.OnBytes(Now - Told);
-        Told = Now;
-        if (!Done && (FWorkers.Failed() || (FEvents.Stop && FEvents.Stop())))
-            Quit = true;
-    }
+    };
     // Raises what a worker raised (a failed read).
-    FWorkers.Wait();
-    if (Quit)
+    if (!RunWatched(FWorkers, FParts, Check, Read, Quit, FEvents))
         return false;
     for (std::size_t J = 0; J < FJobs.size(); ++J)
         FSet.Files[FPieces[FJobs[J].Piece].File].Good[FJobs[J].Slice] = Good[J] != 0;
@@ -329,44 +344,14 @@ bool ListedDigests(const TSet& Set, const std::map<std::string, std::string>& Di
     std::atomic<std::size_t> Next{0};
     std::atomic<std::int64_t> Read{0};
     std::atomic<bool> Quit{false};
-    std::mutex Mutex;
-    std::condition_variable Ended;
-    unsigned Finished = 0;
-    Workers.Start(Parts, [&](unsigned) {
-        struct TCount
-        {
-            std::mutex& Mutex;
-            std::condition_variable& Ended;
-            unsigned& Finished;
-            ~TCount()
-            {
-                const std::lock_guard Lock(Mutex);
-                ++Finished;
-                Ended.notify_all();
-            }
-        } Count{Mutex, Ended, Finished};
+    const auto Hash = [&](unsigned) {
         for (std::size_t J = Next++; J < Listed.size() && !Quit; J = Next++) {
             const std::string& Path = Set.Files[Set.ByName[Listed[J]]].Path;
             Found[Listed[J]] = FileDigest(Path, [&] { return Quit.load(); });
             Read += fs::FileLength(Path);
         }
-    });
-    std::int64_t Told = 0;
-    for (bool Done = false; !Done;) {
-        {
-            std::unique_lock Lock(Mutex);
-            Done =
-                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
-        }
-        const std::int64_t Now = Read.load();
-        if (Now > Told && Events.OnBytes)
-            Events.OnBytes(Now - Told);
-        Told = Now;
-        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
-            Quit = true;
-    }
-    Workers.Wait();
-    return !Quit;
+    };
+    return RunWatched(Workers, Parts, Hash, Read, Quit, Events);
 }
 
 // Checks every piece; false when stopped.
@@ -834,50 +819,6 @@ struct TRebuilt
     std::vector<hash::TMd5Stream> Hashes; // per slice
     std::vector<std::uint32_t> Crcs;
 };
-
-// Runs Job(Part) for every Part below Parts on Workers while this thread tells Events of the
-// bytes the parts count in Read, calls OnTick and asks Stop; Quit tells the parts to end early.
-// Raises what a part raised; false when stopped.
-bool RunWatched(TWorkerPool& Workers, unsigned Parts, const std::function<void(unsigned)>& Job,
-                std::atomic<std::int64_t>& Read, std::atomic<bool>& Quit, const TRecoveryEvents& Events,
-                const std::function<void()>& OnTick)
-{
-    std::mutex Mutex;
-    std::condition_variable Ended;
-    unsigned Finished = 0;
-    Workers.Start(Parts, [&](unsigned Part) {
-        struct TCount
-        {
-            std::mutex& Mutex;
-            std::condition_variable& Ended;
-            unsigned& Finished;
-            ~TCount()
-            {
-                const std::lock_guard Lock(Mutex);
-                ++Finished;
-                Ended.notify_all();
-            }
-        } Count{Mutex, Ended, Finished};
-        Job(Part);
-    });
-    std::int64_t Told = Read.load();
-    for (bool Done = false; !Done;) {
-        {
-            std::unique_lock Lock(Mutex);
-            Done =
-                Ended.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Finished == Parts; });
-        }
-        OnTick();
-        const std::int64_t Now = Read.load();
-        if (Now > Told && Events.OnBytes)
-            Events.OnBytes(Now - Told);
-        Told = Now;
-        if (!Done && (Workers.Failed() || (Events.Stop && Events.Stop())))
-            Quit = true;
-    }
-    Workers.Wait();
-    return !Quit;
-}
 
 std::vector<std::string> Repair(const std::string& SetFile, const TRecoveryEvents& Events,
                                 std::int64_t Budget, TRebuiltPieces* Into)
