@@ -36,6 +36,8 @@ constexpr std::size_t TrailingChunk = 256 * 1024;
 // processor on a busy machine; copies of bytes are memory, and are held to less.
 constexpr std::int64_t MaxLag = 16 << 20;
 constexpr std::int64_t MaxCopiedLag = 2 << 20;
+// The most of an input the trailing thread maps at once.
+constexpr std::int64_t ViewWindow = 256 << 20;
 // The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
 // taking its digest back costs a few wake-ups of a thread, about what hashing this many bytes
 // from the page cache costs; a larger piece gains from the hash running beside its copy.
@@ -347,6 +349,8 @@ void TTrailingHasher::Process(const TStep& Step)
 {
     switch (Step.Kind) {
     case TKind::Start:
+        FView = {};
+        FViewOf = nullptr;
         FInput = Step.Input;
         FError = nullptr;
         FState->Reset();
@@ -365,12 +369,26 @@ void TTrailingHasher::Process(const TStep& Step)
         break;
     case TKind::End: {
         TDigest Digest{FError ? std::string() : FState->Digest(), FError};
+        FView = {};
+        FViewOf = nullptr;
         FInput.reset();
         const std::lock_guard Lock(FMutex);
         FDigests.push_back(std::move(Digest));
         break;
     }
     }
+}
+
+bool TTrailingHasher::ViewFor(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
+{
+    if (FViewOf == &Input && (FView.Holds(Offset, Count) || !FView))
+        return static_cast<bool>(FView); // an input that cannot be mapped is read
+    FView = {};
+    FViewOf = &Input;
+    // To the input's end, as far as a window goes: one view serves a piece's ranges.
+    const std::int64_t Rest = std::max(Input.Length() - Offset, Count);
+    FView = fs::TFileView::Of(Input, Offset, std::min(Rest, std::max(Count, ViewWindow)));
+    return FView.Holds(Offset, Count);
 }
 
 void TTrailingHasher::Hash(const void* Data, std::size_t Count)
@@ -397,6 +415,24 @@ void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std:
     };
     // A range after a failed read is passed over: the piece's digest is lost anyway.
     try {
+        // The trailing thread hashes the input's bytes where the system keeps them, without
+        // copying them out first, where it can map them: a copy of every byte beside the
+        // kernel's own would cost the processor and the memory as much as the hash and more.
+        if (Trailing && !FError && !FStop && Done < Count && ViewFor(Input, Offset, Count)) {
+            FView.Prefetch(Offset, Count);
+            while (!FError && !FStop && Done < Count) {
+                const auto Step = static_cast<std::size_t>(
+                    std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(TrailingChunk)));
+                const unsigned char* const Data = FView.Data() + (Offset + Done - FView.Offset());
+                auto HashStep = [this, Data, Step] { Hash(Data, Step); };
+                if (!fs::ReadMapped(HashStep))
+                    break; // the input shrank under the view; the copy's own checks report it
+                Done += static_cast<std::int64_t>(Step);
+                Account(static_cast<std::int64_t>(Step));
+            }
+            Account(Count - Done);
+            return;
+        }
         while (!FError && !FStop && Done < Count) {
             const auto Ask = static_cast<std::size_t>(
                 std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(FBuffer.size())));

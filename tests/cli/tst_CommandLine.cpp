@@ -2049,7 +2049,11 @@ void tst_CommandLine::killedSplitLeavesNoWholeSet()
             ::kill(static_cast<pid_t>(Process.processId()), SIGKILL);
             QVERIFY(Process.waitForFinished(-1));
             Completed = Process.exitStatus() == QProcess::NormalExit && Process.exitCode() == 0;
-            QVERIFY2(Completed || Process.exitStatus() == QProcess::CrashExit, Where.constData());
+            QVERIFY2(Completed || Process.exitStatus() == QProcess::CrashExit,
+                     QByteArray(Where + ": ended by itself with " +
+                                QByteArray::number(Process.exitCode()) + ": " +
+                                Process.readAllStandardError())
+                         .constData());
             Feeder.waitForFinished(-1);
         }
         const QString First = Dir + u"/"_s + Name + u".001"_s;
