@@ -36,6 +36,10 @@ constexpr std::size_t TrailingChunk = 256 * 1024;
 // processor on a busy machine; copies of bytes are memory, and are held to less.
 constexpr std::int64_t MaxLag = 16 << 20;
 constexpr std::int64_t MaxCopiedLag = 2 << 20;
+// How much of its input's ranges the copy hands on before it wakes a trailing thread that
+// sleeps: a quarter of the lag, so that the copy seldom waits for it. Before the copy waits, it
+// wakes the thread anyway.
+constexpr std::int64_t WakeBatch = MaxLag / 4;
 // The most of an input the trailing thread maps at once.
 constexpr std::int64_t ViewWindow = 256 << 20;
 // The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
@@ -299,6 +303,7 @@ void TTrailingHasher::EndPiece()
 std::string TTrailingHasher::TakeDigest()
 {
     std::unique_lock Lock(FMutex);
+    WakeTrailing(Lock);
     FIdle.wait(Lock, [this] { return !FDigests.empty() || FPool.Failed(); });
     if (FDigests.empty())
         FPool.RaiseFailure();
@@ -328,20 +333,42 @@ void TTrailingHasher::Queue(TStep Step)
         Process(Step);
         return;
     }
+    bool Wake = true;
     {
         std::unique_lock Lock(FMutex);
         // The copy waits while the trailing reads are more than MaxLag behind it.
-        FIdle.wait(Lock, [this] {
+        const auto InReach = [this] {
             return (FQueuedBytes <= MaxLag && FQueuedCopies <= MaxCopiedLag) || FPool.Failed();
-        });
+        };
+        if (!InReach()) {
+            WakeTrailing(Lock);
+            FIdle.wait(Lock, InReach);
+        }
         if (FPool.Failed())
             FPool.RaiseFailure();
-        if (Step.Kind == TKind::Range || Step.Kind == TKind::Bytes)
+        if (Step.Kind == TKind::Range || Step.Kind == TKind::Bytes) {
             FQueuedBytes += Step.Count;
+            FUnwoken += Step.Count;
+            // Bytes a sleeping trailing thread has not been told of yet: waking it costs the
+            // copy a system call and, on a virtual machine, more, so it is woken for a batch.
+            // Copies of bytes hold memory, and are handed on at once.
+            Wake = Step.Kind == TKind::Bytes || FUnwoken >= WakeBatch;
+        }
         if (Step.Kind == TKind::Bytes)
             FQueuedCopies += Step.Count;
         FQueue.push_back(std::move(Step));
+        if (Wake)
+            FUnwoken = 0;
     }
+    if (Wake)
+        FWake.notify_one();
+}
+
+void TTrailingHasher::WakeTrailing(std::unique_lock<std::mutex>&)
+{
+    if (FUnwoken == 0)
+        return;
+    FUnwoken = 0;
     FWake.notify_one();
 }
 
@@ -451,6 +478,7 @@ void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std:
 
 void TTrailingHasher::WaitIdle(std::unique_lock<std::mutex>& Lock)
 {
+    WakeTrailing(Lock);
     FIdle.wait(Lock, [this] { return (FQueue.empty() && !FBusy) || FPool.Failed(); });
     if (FPool.Failed())
         FPool.RaiseFailure();

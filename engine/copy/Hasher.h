@@ -108,6 +108,8 @@ private:
     void Run();
     // Waits until the trailing thread has done everything queued; raises its failure.
     void WaitIdle(std::unique_lock<std::mutex>& Lock);
+    // Wakes the trailing thread for what was queued without waking it; under FMutex.
+    void WakeTrailing(std::unique_lock<std::mutex>& Lock);
     // Wakes whoever waits for the trailing thread when it has failed.
     void WakeOnFailure();
 
@@ -126,6 +128,7 @@ private:
     std::deque<TDigest> FDigests;
     std::int64_t FQueuedBytes = 0;            // queued and not yet hashed
     std::int64_t FQueuedCopies = 0;           // of them, copies of bytes
+    std::int64_t FUnwoken = 0;                // of them, queued since the trailing thread was last woken
     std::shared_ptr<const fs::File> FCurrent; // the input of the piece begun last, for AddRange
     const fs::File* FInline = nullptr;        // the input of a piece hashed where the copy runs
     bool FBusy = false;
