@@ -512,8 +512,8 @@ void OnBusFault(int Signal, siginfo_t* Info, void* Context)
         Previous.sa_handler(Signal);
         return;
     }
-    // The default: the process ends by this signal, once the handler returns (a fault's read
-    // runs again and faults again; a sent signal is raised again).
+    // The default: the process ends by this signal (a fault's read runs again and faults again
+    // once the handler returns; a sent signal is raised again).
     ::signal(Signal, SIG_DFL);
     ::raise(Signal);
 }
@@ -524,7 +524,9 @@ void HearBusFaults()
     std::call_once(Once, [] {
         struct sigaction Action = {};
         Action.sa_sigaction = OnBusFault;
-        Action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        // Not blocked while it runs, so that leaving it for ReadMapped leaves the signal mask
+        // as it was without a system call to restore it.
+        Action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
         sigemptyset(&Action.sa_mask);
         ::sigaction(SIGBUS, &Action, &gPreviousBusAction);
     });
@@ -642,7 +644,7 @@ bool ReadMapped(void (*Use)(void* Context), void* Context)
         return true;
     }
     sigjmp_buf Return;
-    if (sigsetjmp(Return, 1) != 0) {
+    if (sigsetjmp(Return, 0) != 0) {
         std::atomic_signal_fence(std::memory_order_seq_cst);
         return false; // the handler has let go of Return
     }
