@@ -191,6 +191,31 @@ std::string FileDigest(const std::string& Path, THash Kind, const std::function<
 {
     fs::File Input = fs::File::OpenRead(Path);
     THashState State(Kind);
+    // Where the file can be mapped its bytes are hashed where the system keeps them, without a
+    // copy into the program; what no view shows (the file could not be mapped, or grew) is read.
+    const std::int64_t Length = Input.Length();
+    std::int64_t Viewed = 0;
+    while (Length > static_cast<std::int64_t>(FileChunk) && Viewed < Length) {
+        const fs::TFileView View =
+            fs::TFileView::Of(Input, Viewed, std::min(Length - Viewed, ViewWindow));
+        if (!View)
+            break;
+        for (std::int64_t Done = 0; Done < View.Count();) {
+            const auto Step = static_cast<std::size_t>(
+                std::min<std::int64_t>(View.Count() - Done, static_cast<std::int64_t>(FileChunk)));
+            const unsigned char* const Data = View.Data() + Done;
+            View.Prefetch(Viewed + Done, static_cast<std::int64_t>(Step));
+            auto HashStep = [&State, Data, Step] { State.Update(Data, Step); };
+            if (!fs::ReadMapped(HashStep))
+                return State.Digest(); // cut short while it was read: the digest of less
+            Done += static_cast<std::int64_t>(Step);
+            if (Stop && Stop())
+                return {};
+        }
+        Viewed += View.Count();
+    }
+    if (Viewed > 0)
+        Input.Seek(Viewed);
     std::vector<unsigned char> Buffer(FileChunk);
     for (;;) {
         const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
