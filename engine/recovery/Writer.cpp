@@ -29,12 +29,12 @@ using par2::TId;
 namespace {
 
 // The parts: each reads a few pieces side by side, hashes them in its lanes and adds them to
-// the recovery slices. Enough of them to keep up with a split from the page cache; a
-// processor is left to the split and the checksum file's hash.
+// the recovery slices. Four keep up with a split from the page cache, with processors left to
+// the split and the checksum file's hash. On fewer processors the recovery data is most of the
+// work: a part for every processor, so that none is idle once the split's own copy is done.
 unsigned WriterParts()
 {
-    const unsigned Threads = MachineThreads();
-    return std::clamp(Threads > 1 ? Threads - 1 : 1u, 1u, 4u);
+    return std::min(MachineThreads(), 4u);
 }
 
 // A part takes this many pieces at once: each piece's digest and the digest of the slice it is
@@ -104,7 +104,7 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         FRecovery.emplace_back(FBand);
     FStripes = std::vector<std::mutex>(static_cast<std::size_t>(
         CeilDiv(static_cast<std::int64_t>(FBand), static_cast<std::int64_t>(StripeBytes))));
-    FInline = FPool.Threads() < 2;
+    FInline = FPool.Threads() == 0;
     FRunning = FInline ? 1 : FPool.Threads();
     if (!FInline)
         for (unsigned Part = 0; Part < FPool.Threads(); ++Part)

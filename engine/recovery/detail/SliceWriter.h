@@ -136,7 +136,8 @@ private:
     std::int32_t FToHash = 0;         // the next file a part takes
     unsigned FRunning = 0;            // the parts not yet done
     bool FQuit = false;
-    // Without two threads (the system gave fewer) the split does the parts' work at its end.
+    // Without a thread of its own (the system gave none) the split does the parts' work at its
+    // end.
     bool FInline = false;
     // The parts' threads, one a processor; last, so that they end before everything they use
     // goes.
