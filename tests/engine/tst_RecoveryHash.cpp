@@ -172,7 +172,7 @@ TEST_P(Md5Kernel, StreamsAgreeWithNettleHoweverTheyAreCut)
 
 INSTANTIATE_TEST_SUITE_P(, Md5Kernel,
                          testing::Values(hash::TMd5Kernel::Scalar, hash::TMd5Kernel::Avx2,
-                                         hash::TMd5Kernel::Avx512),
+                                         hash::TMd5Kernel::Avx512, hash::TMd5Kernel::Avx512Vl),
                          [](const auto& Info) { return std::string(hash::Md5KernelName(Info.param)); });
 
 // Every length up to 1100 at every alignment of a 64-byte line, a running value carried from
