@@ -372,50 +372,81 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
         return false;
     if (FBand < FSlice)
         return WriteBands(Name, SetId, Critical, Stop);
-    // The recovery slice packets' hashes, the slices taken in turn by the pool's threads.
-    std::vector<TId> PacketMd5(FRecovery.size());
-    {
-        TWorkerPool Workers;
-        const unsigned Parts = std::max(1u, Workers.Threads());
-        // Each thread's slices side by side in its lanes.
-        Workers.Run(Parts, [&](unsigned Part) {
-            std::vector<hash::TMd5Stream> Hashes;
-            std::vector<hash::TMd5Input> Inputs;
-            for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
-                const std::string Head =
-                    par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
-                Hashes.emplace_back();
-                hash::Md5Add(Hashes.back(), Head.data(), Head.size());
-                Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
-            }
-            std::vector<hash::TMd5Stream*> Streams;
-            for (hash::TMd5Stream& Hash : Hashes)
-                Streams.push_back(&Hash);
-            hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
-            for (std::size_t I = 0; I < Hashes.size(); ++I)
-                PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
-        });
-    }
+    // The recovery slice packets' hashes, the slices taken in turn by the pool's threads, each
+    // thread's side by side in its lanes; meanwhile the slices are written, each behind the
+    // room its header takes, and the headers go in once their volume's hashes are done.
+    const auto Count = static_cast<std::uint32_t>(FRecovery.size());
+    std::vector<TId> PacketMd5(Count);
+    std::vector<bool> Hashed(Count);
+    std::mutex HashedMutex;
+    std::condition_variable HashedChanged;
+    // Last, so that its threads end before what they use goes.
+    TWorkerPool Workers(MachineThreads(), [&] {
+        const std::lock_guard Lock(HashedMutex);
+        HashedChanged.notify_all();
+    });
+    const unsigned Parts = std::max(1u, std::min(Workers.Threads(), Count));
+    Workers.Start(Parts, [&](unsigned Part) {
+        std::vector<hash::TMd5Stream> Hashes;
+        std::vector<hash::TMd5Input> Inputs;
+        for (std::uint32_t Exponent = Part; Exponent < Count; Exponent += Parts) {
+            const std::string Head = par2::RecoverySliceHashedHead(SetId, Exponent);
+            Hashes.emplace_back();
+            hash::Md5Add(Hashes.back(), Head.data(), Head.size());
+            Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
+        }
+        std::vector<hash::TMd5Stream*> Streams;
+        for (hash::TMd5Stream& Hash : Hashes)
+            Streams.push_back(&Hash);
+        hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        const std::lock_guard Lock(HashedMutex);
+        for (std::size_t I = 0; I < Hashes.size(); ++I) {
+            PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
+            Hashed[Part + I * Parts] = true;
+        }
+        HashedChanged.notify_all();
+    });
+    const auto HeaderBytes =
+        static_cast<std::int64_t>(par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size());
     // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
     // plan without it, as many as come).
     const std::uint32_t MostPerVolume =
         FPlan.VolumeSlices > 0 ? static_cast<std::uint32_t>(FPlan.VolumeSlices) : UINT32_MAX;
-    for (const par2::TVolume& Volume :
-         par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()), MostPerVolume)) {
+    for (const par2::TVolume& Volume : par2::VolumeLayout(Name, Count, MostPerVolume)) {
         const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
+            std::int64_t At = 0;
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
                  ++Exponent) {
                 if (Stop && Stop())
                     return false;
+                Output.Seek(At + HeaderBytes);
+                Output.Write(FRecovery[Exponent].Data(), FSlice);
+                At += HeaderBytes + static_cast<std::int64_t>(FSlice);
+            }
+            {
+                std::unique_lock Lock(HashedMutex);
+                HashedChanged.wait(Lock, [&] {
+                    return Workers.Failed() || std::all_of(Hashed.begin() + Volume.First,
+                                                           Hashed.begin() + Volume.First + Volume.Count,
+                                                           [](bool Done) { return Done; });
+                });
+            }
+            Workers.RaiseFailure();
+            std::int64_t Header = 0;
+            for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
+                 ++Exponent) {
+                Output.Seek(Header);
                 WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
                                                               PacketMd5[Exponent]));
-                Output.Write(FRecovery[Exponent].Data(), FSlice);
+                Header += HeaderBytes + static_cast<std::int64_t>(FSlice);
             }
+            Output.Seek(At);
             return true;
         });
         if (!Whole)
             return false;
     }
+    Workers.Wait();
     return true;
 }
 
