@@ -178,15 +178,7 @@ void TSliceWriter::Drain()
 // pieces ahead of the split, so that a disk is not sent to and fro.
 void TSliceWriter::Run()
 {
-    struct TOpen
-    {
-        std::int32_t File = 0;
-        std::int64_t At = 0; // the bytes read
-        bool Short = false;  // the input ended before the piece; the split reports that
-        std::uint32_t Crc = 0;
-        hash::TMd5Stream Whole;
-        hash::TMd5Stream Slice;
-    };
+    using TOpen = TOpenPiece;
     const auto SliceSize = static_cast<std::int64_t>(FSlice);
     const std::size_t Abreast = FilesAbreast();
     // Two groups of pieces beyond the one the split is at: enough for the parts to start side
@@ -211,14 +203,54 @@ void TSliceWriter::Run()
         }
         return hash::Md5Finish(Md5);
     };
+    const auto Pieces = static_cast<std::int32_t>(FFiles.size());
+    // Whether this part is among FHolders.
+    bool Holder = false;
+    const auto Hold = [&] {
+        if (Holder == (Open.size() >= 2))
+            return;
+        Holder = !Holder;
+        if (Holder)
+            ++FHolders;
+        else
+            --FHolders;
+        // An idle part may now have nothing more to wait for.
+        FChanged.notify_all();
+    };
     for (;;) {
         {
             std::unique_lock Lock(FMutex);
             for (;;) {
                 if (FQuit)
                     return;
-                if (!Open.empty() || FToHash >= static_cast<std::int32_t>(FFiles.size()))
+                Hold();
+                if (!Open.empty()) {
+                    // Once every piece is taken, a part that has run out of pieces takes half
+                    // of another's, streams and all, so that the last pieces are worked on by
+                    // every part to the end.
+                    if (FIdle > 0 && FHandOff.empty() && Open.size() >= 2 && FToHash >= Pieces) {
+                        const std::size_t Kept = (Open.size() + 1) / 2;
+                        FHandOff.assign(Open.begin() + static_cast<std::ptrdiff_t>(Kept), Open.end());
+                        Open.resize(Kept);
+                        Hold();
+                        FChanged.notify_all();
+                    }
                     break;
+                }
+                if (!FHandOff.empty()) {
+                    Open.swap(FHandOff);
+                    FHandOff.clear();
+                    continue;
+                }
+                if (FToHash >= Pieces) {
+                    // Nothing left to take: wait while another part might hand some over.
+                    if (FHolders == 0)
+                        break;
+                    ++FIdle;
+                    FChanged.wait(Lock);
+                    --FIdle;
+                    continue;
+                }
                 if (FToHash < FBegun + Ahead || FInline) {
                     // The last few pieces in two groups rather than one and a lone piece.
                     const auto Left = FFiles.size() - static_cast<std::size_t>(FToHash);
