@@ -417,7 +417,9 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
         const std::lock_guard Lock(HashedMutex);
         HashedChanged.notify_all();
     });
-    const unsigned Parts = std::max(1u, std::min(Workers.Threads(), Count));
+    // A thread for every eight slices: fewer streams leave most of a thread's lanes idle, and
+    // the processor it would take is the one that writes the volumes meanwhile.
+    const unsigned Parts = std::clamp((Count + 7) / 8, 1u, std::max(1u, Workers.Threads()));
     Workers.Start(Parts, [&](unsigned Part) {
         std::vector<hash::TMd5Stream> Hashes;
         std::vector<hash::TMd5Input> Inputs;
