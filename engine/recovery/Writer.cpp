@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <new>
@@ -443,12 +444,57 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
     const auto HeaderBytes =
         static_cast<std::int64_t>(par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size());
     // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
-    // plan without it, as many as come).
+    // plan without it, as many as come). A volume whose hashes are not done yet waits with its
+    // slices written while the next ones are written; each is finished, in turn, once they are.
     const std::uint32_t MostPerVolume =
         FPlan.VolumeSlices > 0 ? static_cast<std::uint32_t>(FPlan.VolumeSlices) : UINT32_MAX;
-    for (const par2::TVolume& Volume : par2::VolumeLayout(Name, Count, MostPerVolume)) {
-        const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
-            std::int64_t At = 0;
+    const std::vector<par2::TVolume> Volumes = par2::VolumeLayout(Name, Count, MostPerVolume);
+    struct TWaiting
+    {
+        fs::File Output;
+        const par2::TVolume* Volume;
+        std::int64_t End;
+    };
+    std::deque<TWaiting> Waiting;
+    const auto Hashes = [&](const par2::TVolume& Volume) {
+        return std::all_of(Hashed.begin() + Volume.First, Hashed.begin() + Volume.First + Volume.Count,
+                           [](bool Done) { return Done; });
+    };
+    // Finishes the first waiting volume once its hashes are done (Wait: waits for them).
+    const auto Finish = [&](bool Wait) {
+        {
+            std::unique_lock Lock(HashedMutex);
+            if (Wait)
+                HashedChanged.wait(Lock,
+                                   [&] { return Workers.Failed() || Hashes(*Waiting.front().Volume); });
+            else if (!Workers.Failed() && !Hashes(*Waiting.front().Volume))
+                return false;
+        }
+        Workers.RaiseFailure();
+        TWaiting& It = Waiting.front();
+        try {
+            std::int64_t Header = 0;
+            for (std::uint32_t Exponent = It.Volume->First;
+                 Exponent < It.Volume->First + It.Volume->Count; ++Exponent) {
+                It.Output.Seek(Header);
+                WriteString(It.Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
+                                                                 PacketMd5[Exponent]));
+                Header += HeaderBytes + static_cast<std::int64_t>(FSlice);
+            }
+            It.Output.Seek(It.End);
+            WriteString(It.Output, Critical);
+            It.Output.Commit();
+        } catch (...) {
+            Kept = It.Output.Keep();
+            throw;
+        }
+        Waiting.pop_front();
+        return true;
+    };
+    for (const par2::TVolume& Volume : Volumes) {
+        fs::File Output = fs::File::Create(Volume.Path);
+        std::int64_t At = 0;
+        try {
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
                  ++Exponent) {
                 if (Stop && Stop())
@@ -457,29 +503,16 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
                 Output.Write(FRecovery[Exponent].Data(), FSlice);
                 At += HeaderBytes + static_cast<std::int64_t>(FSlice);
             }
-            {
-                std::unique_lock Lock(HashedMutex);
-                HashedChanged.wait(Lock, [&] {
-                    return Workers.Failed() || std::all_of(Hashed.begin() + Volume.First,
-                                                           Hashed.begin() + Volume.First + Volume.Count,
-                                                           [](bool Done) { return Done; });
-                });
-            }
-            Workers.RaiseFailure();
-            std::int64_t Header = 0;
-            for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
-                 ++Exponent) {
-                Output.Seek(Header);
-                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
-                                                              PacketMd5[Exponent]));
-                Header += HeaderBytes + static_cast<std::int64_t>(FSlice);
-            }
-            Output.Seek(At);
-            return true;
-        });
-        if (!Whole)
-            return false;
+        } catch (...) {
+            Kept = Output.Keep();
+            throw;
+        }
+        Waiting.push_back({std::move(Output), &Volume, At});
+        while (!Waiting.empty() && Finish(false)) {
+        }
     }
+    while (!Waiting.empty())
+        Finish(true);
     Workers.Wait();
     return true;
 }
