@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <new>
@@ -29,12 +30,12 @@ using par2::TId;
 namespace {
 
 // The parts: each reads a few pieces side by side, hashes them in its lanes and adds them to
-// the recovery slices. Enough of them to keep up with a split from the page cache; a
-// processor is left to the split and the checksum file's hash.
+// the recovery slices. Four keep up with a split from the page cache, with processors left to
+// the split and the checksum file's hash. On fewer processors the recovery data is most of the
+// work: a part for every processor, so that none is idle once the split's own copy is done.
 unsigned WriterParts()
 {
-    const unsigned Threads = MachineThreads();
-    return std::clamp(Threads > 1 ? Threads - 1 : 1u, 1u, 4u);
+    return std::min(MachineThreads(), 4u);
 }
 
 // A part takes this many pieces at once: each piece's digest and the digest of the slice it is
@@ -104,7 +105,7 @@ TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::str
         FRecovery.emplace_back(FBand);
     FStripes = std::vector<std::mutex>(static_cast<std::size_t>(
         CeilDiv(static_cast<std::int64_t>(FBand), static_cast<std::int64_t>(StripeBytes))));
-    FInline = FPool.Threads() < 2;
+    FInline = FPool.Threads() == 0;
     FRunning = FInline ? 1 : FPool.Threads();
     if (!FInline)
         for (unsigned Part = 0; Part < FPool.Threads(); ++Part)
@@ -178,15 +179,7 @@ void TSliceWriter::Drain()
 // pieces ahead of the split, so that a disk is not sent to and fro.
 void TSliceWriter::Run()
 {
-    struct TOpen
-    {
-        std::int32_t File = 0;
-        std::int64_t At = 0; // the bytes read
-        bool Short = false;  // the input ended before the piece; the split reports that
-        std::uint32_t Crc = 0;
-        hash::TMd5Stream Whole;
-        hash::TMd5Stream Slice;
-    };
+    using TOpen = TOpenPiece;
     const auto SliceSize = static_cast<std::int64_t>(FSlice);
     const std::size_t Abreast = FilesAbreast();
     // Two groups of pieces beyond the one the split is at: enough for the parts to start side
@@ -211,14 +204,54 @@ void TSliceWriter::Run()
         }
         return hash::Md5Finish(Md5);
     };
+    const auto Pieces = static_cast<std::int32_t>(FFiles.size());
+    // Whether this part is among FHolders.
+    bool Holder = false;
+    const auto Hold = [&] {
+        if (Holder == (Open.size() >= 2))
+            return;
+        Holder = !Holder;
+        if (Holder)
+            ++FHolders;
+        else
+            --FHolders;
+        // An idle part may now have nothing more to wait for.
+        FChanged.notify_all();
+    };
     for (;;) {
         {
             std::unique_lock Lock(FMutex);
             for (;;) {
                 if (FQuit)
                     return;
-                if (!Open.empty() || FToHash >= static_cast<std::int32_t>(FFiles.size()))
+                Hold();
+                if (!Open.empty()) {
+                    // Once every piece is taken, a part that has run out of pieces takes half
+                    // of another's, streams and all, so that the last pieces are worked on by
+                    // every part to the end.
+                    if (FIdle > 0 && FHandOff.empty() && Open.size() >= 2 && FToHash >= Pieces) {
+                        const std::size_t Kept = (Open.size() + 1) / 2;
+                        FHandOff.assign(Open.begin() + static_cast<std::ptrdiff_t>(Kept), Open.end());
+                        Open.resize(Kept);
+                        Hold();
+                        FChanged.notify_all();
+                    }
                     break;
+                }
+                if (!FHandOff.empty()) {
+                    Open.swap(FHandOff);
+                    FHandOff.clear();
+                    continue;
+                }
+                if (FToHash >= Pieces) {
+                    // Nothing left to take: wait while another part might hand some over.
+                    if (FHolders == 0)
+                        break;
+                    ++FIdle;
+                    FChanged.wait(Lock);
+                    --FIdle;
+                    continue;
+                }
                 if (FToHash < FBegun + Ahead || FInline) {
                     // The last few pieces in two groups rather than one and a lone piece.
                     const auto Left = FFiles.size() - static_cast<std::size_t>(FToHash);
@@ -372,50 +405,115 @@ bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& S
         return false;
     if (FBand < FSlice)
         return WriteBands(Name, SetId, Critical, Stop);
-    // The recovery slice packets' hashes, the slices taken in turn by the pool's threads.
-    std::vector<TId> PacketMd5(FRecovery.size());
-    {
-        TWorkerPool Workers;
-        const unsigned Parts = std::max(1u, Workers.Threads());
-        // Each thread's slices side by side in its lanes.
-        Workers.Run(Parts, [&](unsigned Part) {
-            std::vector<hash::TMd5Stream> Hashes;
-            std::vector<hash::TMd5Input> Inputs;
-            for (std::size_t Exponent = Part; Exponent < FRecovery.size(); Exponent += Parts) {
-                const std::string Head =
-                    par2::RecoverySliceHashedHead(SetId, static_cast<std::uint32_t>(Exponent));
-                Hashes.emplace_back();
-                hash::Md5Add(Hashes.back(), Head.data(), Head.size());
-                Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
-            }
-            std::vector<hash::TMd5Stream*> Streams;
-            for (hash::TMd5Stream& Hash : Hashes)
-                Streams.push_back(&Hash);
-            hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
-            for (std::size_t I = 0; I < Hashes.size(); ++I)
-                PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
-        });
-    }
+    // The recovery slice packets' hashes, the slices taken in turn by the pool's threads, each
+    // thread's side by side in its lanes; meanwhile the slices are written, each behind the
+    // room its header takes, and the headers go in once their volume's hashes are done.
+    const auto Count = static_cast<std::uint32_t>(FRecovery.size());
+    std::vector<TId> PacketMd5(Count);
+    std::vector<bool> Hashed(Count);
+    std::mutex HashedMutex;
+    std::condition_variable HashedChanged;
+    // Last, so that its threads end before what they use goes.
+    TWorkerPool Workers(MachineThreads(), [&] {
+        const std::lock_guard Lock(HashedMutex);
+        HashedChanged.notify_all();
+    });
+    // A thread for every eight slices: fewer streams leave most of a thread's lanes idle, and
+    // the processor it would take is the one that writes the volumes meanwhile.
+    const unsigned Parts = std::clamp((Count + 7) / 8, 1u, std::max(1u, Workers.Threads()));
+    Workers.Start(Parts, [&](unsigned Part) {
+        std::vector<hash::TMd5Stream> Hashes;
+        std::vector<hash::TMd5Input> Inputs;
+        for (std::uint32_t Exponent = Part; Exponent < Count; Exponent += Parts) {
+            const std::string Head = par2::RecoverySliceHashedHead(SetId, Exponent);
+            Hashes.emplace_back();
+            hash::Md5Add(Hashes.back(), Head.data(), Head.size());
+            Inputs.push_back({FRecovery[Exponent].Data(), FSlice});
+        }
+        std::vector<hash::TMd5Stream*> Streams;
+        for (hash::TMd5Stream& Hash : Hashes)
+            Streams.push_back(&Hash);
+        hash::Md5Add(Streams.data(), Inputs.data(), Streams.size());
+        const std::lock_guard Lock(HashedMutex);
+        for (std::size_t I = 0; I < Hashes.size(); ++I) {
+            PacketMd5[Part + I * Parts] = hash::Md5Finish(Hashes[I]);
+            Hashed[Part + I * Parts] = true;
+        }
+        HashedChanged.notify_all();
+    });
+    const auto HeaderBytes =
+        static_cast<std::int64_t>(par2::RecoverySliceHeader(SetId, 0, FPlan.SliceSize, TId{}).size());
     // Each volume holds as many slices as keep it within a piece (the plan's VolumeSlices; a
-    // plan without it, as many as come).
+    // plan without it, as many as come). A volume whose hashes are not done yet waits with its
+    // slices written while the next ones are written; each is finished, in turn, once they are.
     const std::uint32_t MostPerVolume =
         FPlan.VolumeSlices > 0 ? static_cast<std::uint32_t>(FPlan.VolumeSlices) : UINT32_MAX;
-    for (const par2::TVolume& Volume :
-         par2::VolumeLayout(Name, static_cast<std::uint32_t>(FRecovery.size()), MostPerVolume)) {
-        const bool Whole = WriteFile(Volume.Path, [&](fs::File& Output) {
+    const std::vector<par2::TVolume> Volumes = par2::VolumeLayout(Name, Count, MostPerVolume);
+    struct TWaiting
+    {
+        fs::File Output;
+        const par2::TVolume* Volume;
+        std::int64_t End;
+    };
+    std::deque<TWaiting> Waiting;
+    const auto Hashes = [&](const par2::TVolume& Volume) {
+        return std::all_of(Hashed.begin() + Volume.First, Hashed.begin() + Volume.First + Volume.Count,
+                           [](bool Done) { return Done; });
+    };
+    // Finishes the first waiting volume once its hashes are done (Wait: waits for them).
+    const auto Finish = [&](bool Wait) {
+        {
+            std::unique_lock Lock(HashedMutex);
+            if (Wait)
+                HashedChanged.wait(Lock,
+                                   [&] { return Workers.Failed() || Hashes(*Waiting.front().Volume); });
+            else if (!Workers.Failed() && !Hashes(*Waiting.front().Volume))
+                return false;
+        }
+        Workers.RaiseFailure();
+        TWaiting& It = Waiting.front();
+        try {
+            std::int64_t Header = 0;
+            for (std::uint32_t Exponent = It.Volume->First;
+                 Exponent < It.Volume->First + It.Volume->Count; ++Exponent) {
+                It.Output.Seek(Header);
+                WriteString(It.Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
+                                                                 PacketMd5[Exponent]));
+                Header += HeaderBytes + static_cast<std::int64_t>(FSlice);
+            }
+            It.Output.Seek(It.End);
+            WriteString(It.Output, Critical);
+            It.Output.Commit();
+        } catch (...) {
+            Kept = It.Output.Keep();
+            throw;
+        }
+        Waiting.pop_front();
+        return true;
+    };
+    for (const par2::TVolume& Volume : Volumes) {
+        fs::File Output = fs::File::Create(Volume.Path);
+        std::int64_t At = 0;
+        try {
             for (std::uint32_t Exponent = Volume.First; Exponent < Volume.First + Volume.Count;
                  ++Exponent) {
                 if (Stop && Stop())
                     return false;
-                WriteString(Output, par2::RecoverySliceHeader(SetId, Exponent, FPlan.SliceSize,
-                                                              PacketMd5[Exponent]));
+                Output.Seek(At + HeaderBytes);
                 Output.Write(FRecovery[Exponent].Data(), FSlice);
+                At += HeaderBytes + static_cast<std::int64_t>(FSlice);
             }
-            return true;
-        });
-        if (!Whole)
-            return false;
+        } catch (...) {
+            Kept = Output.Keep();
+            throw;
+        }
+        Waiting.push_back({std::move(Output), &Volume, At});
+        while (!Waiting.empty() && Finish(false)) {
+        }
     }
+    while (!Waiting.empty())
+        Finish(true);
+    Workers.Wait();
     return true;
 }
 

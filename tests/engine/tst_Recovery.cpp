@@ -572,24 +572,26 @@ protected:
     }
 };
 
-// Runs Body on a thread held to one processor, so that the workers it starts are held there
-// too and the engine sees one processor (on Linux; elsewhere on a thread of its own).
-void OnOneProcessor(const std::function<void()>& Body)
+// Runs Body on a thread held to Count processors, so that the workers it starts are held there
+// too and the engine sees that many (on Linux; elsewhere on a thread of its own).
+void OnProcessors(int Count, const std::function<void()>& Body)
 {
     std::exception_ptr Failure;
     std::thread Runner([&] {
 #ifdef __linux__
         cpu_set_t Allowed;
         CPU_ZERO(&Allowed);
-        if (::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0)
-            for (std::size_t Cpu = 0; Cpu < CPU_SETSIZE; ++Cpu)
+        if (::sched_getaffinity(0, sizeof Allowed, &Allowed) == 0) {
+            cpu_set_t Some;
+            CPU_ZERO(&Some);
+            int Taken = 0;
+            for (std::size_t Cpu = 0; Cpu < CPU_SETSIZE && Taken < Count; ++Cpu)
                 if (CPU_ISSET(Cpu, &Allowed)) {
-                    cpu_set_t One;
-                    CPU_ZERO(&One);
-                    CPU_SET(Cpu, &One);
-                    ::sched_setaffinity(0, sizeof One, &One);
-                    break;
+                    CPU_SET(Cpu, &Some);
+                    ++Taken;
                 }
+            ::sched_setaffinity(0, sizeof Some, &Some);
+        }
 #endif
         try {
             Body();
@@ -600,6 +602,11 @@ void OnOneProcessor(const std::function<void()>& Body)
     Runner.join();
     if (Failure)
         std::rethrow_exception(Failure);
+}
+
+void OnOneProcessor(const std::function<void()>& Body)
+{
+    OnProcessors(1, Body);
 }
 
 // The workers share out every slice's bytes among themselves: on one processor and on all, the
@@ -658,5 +665,68 @@ INSTANTIATE_TEST_SUITE_P(
                     // The volume's other packets are still found, and its slice left out.
                     TThreadCase{"DamagedVolume", true, 0, {2}, {{3, 9}}, true}),
     [](const testing::TestParamInfo<TThreadCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- The split's recovery data on one processor and on several ----
+
+struct TPartsCase
+{
+    const char* Name;
+    std::int64_t PieceSize;
+    int Pieces; // the last one short
+    int Percent;
+};
+
+class RecoveryWriterParts : public testing::TestWithParam<TPartsCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!parvane::RecoveryAvailable())
+            GTEST_SKIP() << "this build has no recovery data";
+    }
+};
+
+// The writer runs a part for each processor up to four, which share the pieces out and hand
+// each other pieces half read: whatever their count and however the pieces fell to them, the
+// .par2 files are the same bytes as one part writes, for counts of pieces that groups of
+// pieces fill and that they do not.
+TEST_P(RecoveryWriterParts, OneToFourProcessorsWriteTheSameFiles)
+{
+    const TPartsCase& Case = GetParam();
+    const std::string Original =
+        PatternBytes(Case.PieceSize * (Case.Pieces - 1) + Case.PieceSize / 3, 9);
+    std::vector<std::pair<std::string, std::string>> First;
+    for (const int Processors : {1, 2, 3, 4}) {
+        if (Processors > static_cast<int>(std::thread::hardware_concurrency()))
+            break;
+        TTempDir Dir;
+        WriteFile(Dir / "data.bin", Original);
+        OnProcessors(Processors, [&] {
+            TFileSplitter Splitter;
+            Splitter.FileName = Dir / "data.bin";
+            Splitter.PieceSize = Case.PieceSize;
+            Splitter.RecoveryPercent = Case.Percent;
+            Splitter.Split();
+        });
+        std::vector<std::pair<std::string, std::string>> Files;
+        for (const std::string& Name : ListDir(Dir.Path()))
+            if (Name.size() > 5 && Name.substr(Name.size() - 5) == ".par2")
+                Files.emplace_back(Name, ReadFile(Dir / Name));
+        std::sort(Files.begin(), Files.end());
+        ASSERT_GE(Files.size(), 2u) << Processors << " processors";
+        if (First.empty())
+            First = Files;
+        else
+            EXPECT_TRUE(First == Files) << Processors << " processors";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecoveryWriterParts,
+    testing::Values(TPartsCase{"TwentyOneSmallPieces", 40'000, 21, 20},
+                    TPartsCase{"NinePiecesOfSeveralChunks", (1 << 20) + 4'000, 9, 30},
+                    TPartsCase{"FewerPiecesThanParts", 300'000, 3, 70},
+                    TPartsCase{"OddPieceSize", 333'333, 7, 40}),
+    [](const testing::TestParamInfo<TPartsCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

@@ -172,18 +172,31 @@ TEST_P(Md5Kernel, StreamsAgreeWithNettleHoweverTheyAreCut)
 
 INSTANTIATE_TEST_SUITE_P(, Md5Kernel,
                          testing::Values(hash::TMd5Kernel::Scalar, hash::TMd5Kernel::Avx2,
-                                         hash::TMd5Kernel::Avx512),
+                                         hash::TMd5Kernel::Avx512, hash::TMd5Kernel::Avx512Vl),
                          [](const auto& Info) { return std::string(hash::Md5KernelName(Info.param)); });
 
+class Crc32Kernel : public testing::TestWithParam<hash::TCrc32Kernel>
+{
+protected:
+    void SetUp() override
+    {
+        const auto Available = hash::AvailableCrc32Kernels();
+        if (std::find(Available.begin(), Available.end(), GetParam()) == Available.end())
+            GTEST_SKIP() << "this processor has no " << hash::Crc32KernelName(GetParam());
+    }
+};
+
 // Every length up to 1100 at every alignment of a 64-byte line, a running value carried from
-// call to call, and a large run: the same values as zlib's.
-TEST(Crc32, AgreesWithZlibOnEveryLengthAndAlignment)
+// call to call, and a large run: the same values as zlib's, each way and the way Crc32 picks.
+TEST_P(Crc32Kernel, AgreesWithZlibOnEveryLengthAndAlignment)
 {
     const std::vector<unsigned char> Data = RandomBytes(3 << 20, 4);
     for (std::size_t Align = 0; Align < 64; ++Align)
         for (std::size_t Length = 0; Length <= 1100; ++Length) {
             const unsigned char* At = Data.data() + Align;
             const auto Expected = static_cast<std::uint32_t>(crc32(0, At, static_cast<uInt>(Length)));
+            ASSERT_EQ(Expected, hash::Crc32(GetParam(), 0, At, Length))
+                << Length << " bytes at " << Align;
             ASSERT_EQ(Expected, hash::Crc32(0, At, Length)) << Length << " bytes at " << Align;
         }
     std::uint32_t Ours = 0x12345678u;
@@ -191,15 +204,22 @@ TEST(Crc32, AgreesWithZlibOnEveryLengthAndAlignment)
     std::mt19937 Random(5);
     for (std::size_t At = 0; At < Data.size();) {
         const std::size_t Step = std::min<std::size_t>(Data.size() - At, Random() % 70000);
-        Ours = hash::Crc32(Ours, Data.data() + At, Step);
+        Ours = hash::Crc32(GetParam(), Ours, Data.data() + At, Step);
         Theirs = crc32(Theirs, Data.data() + At, static_cast<uInt>(Step));
         ASSERT_EQ(static_cast<std::uint32_t>(Theirs), Ours) << "after " << At + Step << " bytes";
         At += Step;
     }
     EXPECT_EQ(static_cast<std::uint32_t>(crc32(0, Data.data(), static_cast<uInt>(Data.size()))),
-              hash::Crc32(0, Data.data(), Data.size()));
+              hash::Crc32(GetParam(), 0, Data.data(), Data.size()));
     EXPECT_EQ(hash::Crc32Tables(0, Data.data(), Data.size()), hash::Crc32(0, Data.data(), Data.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(, Crc32Kernel,
+                         testing::Values(hash::TCrc32Kernel::Tables, hash::TCrc32Kernel::Clmul,
+                                         hash::TCrc32Kernel::Vpclmul),
+                         [](const auto& Info) {
+                             return std::string(hash::Crc32KernelName(Info.param));
+                         });
 
 // A buffer begins zeroed and aligned, fresh from the system or made of memory used before
 // (small ones come from the heap, large ones straight from the system, which zeroes them).

@@ -108,6 +108,16 @@ private:
     bool AddBand(std::size_t From, std::size_t Bytes, const std::function<bool()>& Stop,
                  TWorkerPool& Workers);
 
+    // A piece a part is reading, hashing and adding up, and how far it has got.
+    struct TOpenPiece
+    {
+        std::int32_t File = 0;
+        std::int64_t At = 0; // the bytes read
+        bool Short = false;  // the input ended before the piece; the split reports that
+        std::uint32_t Crc = 0;
+        hash::TMd5Stream Whole;
+        hash::TMd5Stream Slice;
+    };
     struct TFile
     {
         par2::TFileDescription Description;
@@ -135,8 +145,14 @@ private:
     std::int32_t FBegun = 0;          // the files the split has begun
     std::int32_t FToHash = 0;         // the next file a part takes
     unsigned FRunning = 0;            // the parts not yet done
+    // The pieces a part hands over to an idle one, the parts waiting for them, and the parts
+    // that hold two pieces or more, which an idle part waits for while there are any.
+    std::vector<TOpenPiece> FHandOff;
+    unsigned FIdle = 0;
+    unsigned FHolders = 0;
     bool FQuit = false;
-    // Without two threads (the system gave fewer) the split does the parts' work at its end.
+    // Without a thread of its own (the system gave none) the split does the parts' work at its
+    // end.
     bool FInline = false;
     // The parts' threads, one a processor; last, so that they end before everything they use
     // goes.

@@ -181,6 +181,12 @@ bool HasAvx512()
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") != 0;
 }
+
+bool HasAvx512Vl()
+{
+    __builtin_cpu_init();
+    return HasAvx2() && HasAvx512() && __builtin_cpu_supports("avx512vl") != 0;
+}
 #endif
 
 TMd5Kernel Fastest()
@@ -204,6 +210,8 @@ std::vector<TMd5Kernel> AvailableMd5Kernels()
         Kernels.push_back(TMd5Kernel::Avx2);
     if (HasAvx512())
         Kernels.push_back(TMd5Kernel::Avx512);
+    if (HasAvx512Vl())
+        Kernels.push_back(TMd5Kernel::Avx512Vl);
 #endif
     return Kernels;
 }
@@ -223,6 +231,8 @@ const char* Md5KernelName(TMd5Kernel Kernel)
         return "avx2";
     case TMd5Kernel::Avx512:
         return "avx512";
+    case TMd5Kernel::Avx512Vl:
+        return "avx512vl";
     }
     return "?";
 }
@@ -233,6 +243,8 @@ void Md5Many(TMd5Kernel Kernel, const TMd5Input* Inputs, std::size_t Count, TDig
     // A single buffer goes faster through the scalar code than through one lane of many.
     if (Count > 1 && Kernel == TMd5Kernel::Avx512 && HasAvx512())
         return Md5Vector<Avx512Lanes>(Md5BlocksAvx512, Inputs, Count, Digests);
+    if (Count > 1 && Kernel == TMd5Kernel::Avx512Vl && HasAvx512Vl())
+        return Md5Vector<Avx512VlLanes>(Md5BlocksAvx512Vl, Inputs, Count, Digests);
     if (Count > 1 && Kernel == TMd5Kernel::Avx2 && HasAvx2())
         return Md5Vector<Avx2Lanes>(Md5BlocksAvx2, Inputs, Count, Digests);
 #endif
@@ -243,7 +255,13 @@ void Md5Many(TMd5Kernel Kernel, const TMd5Input* Inputs, std::size_t Count, TDig
 
 void Md5Many(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
 {
-    Md5Many(CurrentMd5Kernel(), Inputs, Count, Digests);
+    TMd5Kernel Kernel = CurrentMd5Kernel();
+#ifdef PARVANE_X86_HASH_KERNELS
+    // As in Md5Add: eight lanes are the faster where there are no more buffers.
+    if (Kernel == TMd5Kernel::Avx512 && Count <= Avx512VlLanes && HasAvx512Vl())
+        Kernel = TMd5Kernel::Avx512Vl;
+#endif
+    Md5Many(Kernel, Inputs, Count, Digests);
 }
 
 void Md5Add(TMd5Kernel Kernel, TMd5Stream* const* Streams, const TMd5Input* Inputs, std::size_t Count)
@@ -275,6 +293,8 @@ void Md5Add(TMd5Kernel Kernel, TMd5Stream* const* Streams, const TMd5Input* Inpu
 #ifdef PARVANE_X86_HASH_KERNELS
     if (Runs.size() > 1 && Kernel == TMd5Kernel::Avx512 && HasAvx512())
         return RunLanes<Avx512Lanes>(Md5BlocksAvx512, Runs.data(), Runs.size());
+    if (Runs.size() > 1 && Kernel == TMd5Kernel::Avx512Vl && HasAvx512Vl())
+        return RunLanes<Avx512VlLanes>(Md5BlocksAvx512Vl, Runs.data(), Runs.size());
     if (Runs.size() > 1 && Kernel == TMd5Kernel::Avx2 && HasAvx2())
         return RunLanes<Avx2Lanes>(Md5BlocksAvx2, Runs.data(), Runs.size());
 #endif
@@ -287,12 +307,12 @@ void Md5Add(TMd5Kernel Kernel, TMd5Stream* const* Streams, const TMd5Input* Inpu
 
 void Md5Add(TMd5Stream* const* Streams, const TMd5Input* Inputs, std::size_t Count)
 {
-    // Eight lanes of AVX2 take a step in less time than sixteen of AVX-512: where the streams
-    // fill no more than eight, they go the faster way.
+    // Eight lanes take a step in less time than sixteen: where the streams fill no more than
+    // eight, they go the faster way, AVX-512's instructions on 256 bits where it has them.
     TMd5Kernel Kernel = CurrentMd5Kernel();
 #ifdef PARVANE_X86_HASH_KERNELS
-    if (Kernel == TMd5Kernel::Avx512 && Count <= Avx2Lanes && HasAvx2())
-        Kernel = TMd5Kernel::Avx2;
+    if (Kernel == TMd5Kernel::Avx512 && Count <= Avx512VlLanes)
+        Kernel = HasAvx512Vl() ? TMd5Kernel::Avx512Vl : HasAvx2() ? TMd5Kernel::Avx2 : Kernel;
 #endif
     Md5Add(Kernel, Streams, Inputs, Count);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 // MD5 (RFC 1321) of several buffers at once: the processor's vector lanes each hash a buffer of
-// their own, eight with AVX2, sixteen with AVX-512, so that many slices are hashed in the time
+// their own, eight with AVX2 or AVX-512 VL, sixteen with AVX-512, so that many slices are hashed in the time
 // a scalar hash takes for a few. Where the processor has neither, each buffer is hashed in turn.
 
 #include <array>
@@ -20,7 +20,7 @@ struct TMd5Input
     std::size_t Bytes = 0;
 };
 
-enum class TMd5Kernel { Scalar, Avx2, Avx512 };
+enum class TMd5Kernel { Scalar, Avx2, Avx512, Avx512Vl };
 
 // Digests[I] = the MD5 of Inputs[I], for every I below Count; the buffers may differ in length.
 void Md5Many(const TMd5Input* Inputs, std::size_t Count, TDigest* Digests);
