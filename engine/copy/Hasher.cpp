@@ -40,8 +40,6 @@ constexpr std::int64_t MaxCopiedLag = 2 << 20;
 // sleeps: a quarter of the lag, so that the copy seldom waits for it. Before the copy waits, it
 // wakes the thread anyway.
 constexpr std::int64_t WakeBatch = MaxLag / 4;
-// The most of an input the trailing thread maps at once.
-constexpr std::int64_t ViewWindow = 256 << 20;
 // The largest piece hashed where the copy runs. Handing a piece to the trailing thread and
 // taking its digest back costs a few wake-ups of a thread, about what hashing this many bytes
 // from the page cache costs; a larger piece gains from the hash running beside its copy.
@@ -191,31 +189,6 @@ std::string FileDigest(const std::string& Path, THash Kind, const std::function<
 {
     fs::File Input = fs::File::OpenRead(Path);
     THashState State(Kind);
-    // Where the file can be mapped its bytes are hashed where the system keeps them, without a
-    // copy into the program; what no view shows (the file could not be mapped, or grew) is read.
-    const std::int64_t Length = Input.Length();
-    std::int64_t Viewed = 0;
-    while (Length > static_cast<std::int64_t>(FileChunk) && Viewed < Length) {
-        const fs::TFileView View =
-            fs::TFileView::Of(Input, Viewed, std::min(Length - Viewed, ViewWindow));
-        if (!View)
-            break;
-        for (std::int64_t Done = 0; Done < View.Count();) {
-            const auto Step = static_cast<std::size_t>(
-                std::min<std::int64_t>(View.Count() - Done, static_cast<std::int64_t>(FileChunk)));
-            const unsigned char* const Data = View.Data() + Done;
-            View.Prefetch(Viewed + Done, static_cast<std::int64_t>(Step));
-            auto HashStep = [&State, Data, Step] { State.Update(Data, Step); };
-            if (!fs::ReadMapped(HashStep))
-                return State.Digest(); // cut short while it was read: the digest of less
-            Done += static_cast<std::int64_t>(Step);
-            if (Stop && Stop())
-                return {};
-        }
-        Viewed += View.Count();
-    }
-    if (Viewed > 0)
-        Input.Seek(Viewed);
     std::vector<unsigned char> Buffer(FileChunk);
     for (;;) {
         const std::size_t Got = Input.Read(Buffer.data(), Buffer.size());
@@ -401,8 +374,6 @@ void TTrailingHasher::Process(const TStep& Step)
 {
     switch (Step.Kind) {
     case TKind::Start:
-        FView = {};
-        FViewOf = nullptr;
         FInput = Step.Input;
         FError = nullptr;
         FState->Reset();
@@ -421,26 +392,12 @@ void TTrailingHasher::Process(const TStep& Step)
         break;
     case TKind::End: {
         TDigest Digest{FError ? std::string() : FState->Digest(), FError};
-        FView = {};
-        FViewOf = nullptr;
         FInput.reset();
         const std::lock_guard Lock(FMutex);
         FDigests.push_back(std::move(Digest));
         break;
     }
     }
-}
-
-bool TTrailingHasher::ViewFor(const fs::File& Input, std::int64_t Offset, std::int64_t Count)
-{
-    if (FViewOf == &Input && (FView.Holds(Offset, Count) || !FView))
-        return static_cast<bool>(FView); // an input that cannot be mapped is read
-    FView = {};
-    FViewOf = &Input;
-    // To the input's end, as far as a window goes: one view serves a piece's ranges.
-    const std::int64_t Rest = std::max(Input.Length() - Offset, Count);
-    FView = fs::TFileView::Of(Input, Offset, std::min(Rest, std::max(Count, ViewWindow)));
-    return FView.Holds(Offset, Count);
 }
 
 void TTrailingHasher::Hash(const void* Data, std::size_t Count)
@@ -467,24 +424,6 @@ void TTrailingHasher::HashRange(const fs::File& Input, std::int64_t Offset, std:
     };
     // A range after a failed read is passed over: the piece's digest is lost anyway.
     try {
-        // The trailing thread hashes the input's bytes where the system keeps them, without
-        // copying them out first, where it can map them: a copy of every byte beside the
-        // kernel's own would cost the processor and the memory as much as the hash and more.
-        if (Trailing && !FError && !FStop && Done < Count && ViewFor(Input, Offset, Count)) {
-            FView.Prefetch(Offset, Count);
-            while (!FError && !FStop && Done < Count) {
-                const auto Step = static_cast<std::size_t>(
-                    std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(TrailingChunk)));
-                const unsigned char* const Data = FView.Data() + (Offset + Done - FView.Offset());
-                auto HashStep = [this, Data, Step] { Hash(Data, Step); };
-                if (!fs::ReadMapped(HashStep))
-                    break; // the input shrank under the view; the copy's own checks report it
-                Done += static_cast<std::int64_t>(Step);
-                Account(static_cast<std::int64_t>(Step));
-            }
-            Account(Count - Done);
-            return;
-        }
         while (!FError && !FStop && Done < Count) {
             const auto Ask = static_cast<std::size_t>(
                 std::min<std::int64_t>(Count - Done, static_cast<std::int64_t>(FBuffer.size())));

@@ -102,8 +102,6 @@ private:
     void Hash(const void* Data, std::size_t Count);
     // Count bytes of Input at Offset; Trailing when the trailing thread reads them.
     void HashRange(const fs::File& Input, std::int64_t Offset, std::int64_t Count, bool Trailing);
-    // Whether FView now shows Count bytes of Input at Offset, mapping them where it does not.
-    bool ViewFor(const fs::File& Input, std::int64_t Offset, std::int64_t Count);
     // The trailing thread's loop, a task of the pool: what it raises, the pool keeps.
     void Run();
     // Waits until the trailing thread has done everything queued; raises its failure.
@@ -119,8 +117,6 @@ private:
     std::vector<unsigned char> FBuffer;
     std::shared_ptr<const fs::File> FInput; // the input of the piece being hashed
     std::exception_ptr FError;              // a failed read of that piece
-    fs::TFileView FView;                    // of that piece's input, for the trailing reads
-    const fs::File* FViewOf = nullptr;      // the input FView shows
     std::mutex FMutex;
     std::condition_variable FWake;
     std::condition_variable FIdle;

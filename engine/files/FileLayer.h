@@ -216,59 +216,6 @@ private:
     std::int64_t FPendingCount = 0;
 };
 
-// Bytes of an open file seen in place, where the system can map them (Linux): reading them
-// costs no copy into the program. A view shows the file as it is when each byte is read, as
-// ReadAt would; where the file has been cut short since the view was made, a read past its new
-// end faults, which ends the process unless the read runs inside ReadMapped. The File must
-// outlive its views. Moves, never copies; unmapped by its destructor.
-class TFileView
-{
-public:
-    TFileView() = default;
-    TFileView(TFileView&& Other) noexcept;
-    TFileView& operator=(TFileView&& Other) noexcept;
-    TFileView(const TFileView&) = delete;
-    TFileView& operator=(const TFileView&) = delete;
-    ~TFileView();
-
-    // A view of Count bytes of F from Offset; an empty one where the system cannot map them
-    // (no mapping on this system, a pipe or device, a failed map): the caller then reads.
-    static TFileView Of(const File& F, std::int64_t Offset, std::int64_t Count);
-    explicit operator bool() const { return FBytes != nullptr; }
-    // The byte at Offset() of the file, and Count() bytes on from there.
-    const unsigned char* Data() const { return FBytes; }
-    std::int64_t Offset() const { return FOffset; }
-    std::int64_t Count() const { return FCount; }
-    // Whether Count bytes at Offset of the file lie inside the view.
-    bool Holds(std::int64_t Offset, std::int64_t Count) const
-    {
-        return FBytes && Offset >= FOffset && Count >= 0 && Offset + Count <= FOffset + FCount;
-    }
-
-    // Readies the view's Count bytes at Offset of the file for reading, so that reading them
-    // takes fewer faults; best effort, and never faults itself.
-    void Prefetch(std::int64_t Offset, std::int64_t Count) const;
-
-private:
-    void Release() noexcept;
-    const unsigned char* FBytes = nullptr;
-    std::int64_t FOffset = 0;
-    std::int64_t FCount = 0;
-    void* FMapped = nullptr; // where the mapping starts, at a page's start
-    std::size_t FMappedLength = 0;
-};
-
-// Runs Use(Context) so that a read of a view that finds no byte of the file behind it (the file
-// was cut short while Use ran) ends Use at that read instead of the process: ReadMapped then
-// returns false, and true when Use ran to its end. Use is left without unwinding, so it must
-// own nothing that a destructor would release (no locks, no allocations), only read views and
-// compute; what it changed stays as far as it came. Any other fault is the system's as before.
-bool ReadMapped(void (*Use)(void* Context), void* Context);
-template <typename TUse> bool ReadMapped(TUse& Use)
-{
-    return ReadMapped([](void* Context) { (*static_cast<TUse*>(Context))(); }, &Use);
-}
-
 // The stamp of the file a handle holds open.
 TFileStamp HandleStamp(File::Handle H);
 // Moves up to Count bytes from Source's position to Target's position inside the operating

@@ -10,20 +10,17 @@
 #include <cerrno>
 #include <climits>
 #include <limits>
-#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <utility>
 
 #include <dirent.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -474,186 +471,6 @@ std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) c
         if (errno != EINTR)
             RaiseReadError(FPath, Reason(errno));
     }
-}
-
-namespace {
-
-// Where a fault in a read of a view goes back to on this thread, while ReadMapped runs.
-thread_local sigjmp_buf* tMappedReadReturn = nullptr;
-struct sigaction gPreviousBusAction = {};
-
-bool IsFault(const siginfo_t* Info)
-{
-    if (!Info)
-        return false;
-#ifdef SI_KERNEL
-    if (Info->si_code == SI_KERNEL)
-        return false;
-#endif
-    return Info->si_code > 0;
-}
-
-void OnBusFault(int Signal, siginfo_t* Info, void* Context)
-{
-    // A fault of a read (not a signal sent by somebody) inside ReadMapped: the file behind a
-    // view was cut short. Back to ReadMapped, which says so.
-    if (sigjmp_buf* const Return = tMappedReadReturn; Return && IsFault(Info)) {
-        tMappedReadReturn = nullptr;
-        siglongjmp(*Return, 1);
-    }
-    // Anything else is handled as it would have been without us.
-    const struct sigaction& Previous = gPreviousBusAction;
-    if ((Previous.sa_flags & SA_SIGINFO) && Previous.sa_sigaction) {
-        Previous.sa_sigaction(Signal, Info, Context);
-        return;
-    }
-    if (!(Previous.sa_flags & SA_SIGINFO) && Previous.sa_handler != SIG_DFL &&
-        Previous.sa_handler != SIG_IGN) {
-        Previous.sa_handler(Signal);
-        return;
-    }
-    // The default: the process ends by this signal (a fault's read runs again and faults again
-    // once the handler returns; a sent signal is raised again).
-    ::signal(Signal, SIG_DFL);
-    ::raise(Signal);
-}
-
-void HearBusFaults()
-{
-    static std::once_flag Once;
-    std::call_once(Once, [] {
-        struct sigaction Action = {};
-        Action.sa_sigaction = OnBusFault;
-        // Not blocked while it runs, so that leaving it for ReadMapped leaves the signal mask
-        // as it was without a system call to restore it.
-        Action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-        sigemptyset(&Action.sa_mask);
-        ::sigaction(SIGBUS, &Action, &gPreviousBusAction);
-    });
-}
-
-std::size_t PageSize()
-{
-    static const std::size_t Size = [] {
-        const long Got = ::sysconf(_SC_PAGESIZE);
-        return Got > 0 ? static_cast<std::size_t>(Got) : std::size_t{4096};
-    }();
-    return Size;
-}
-
-} // namespace
-
-TFileView::TFileView(TFileView&& Other) noexcept
-    : FBytes(std::exchange(Other.FBytes, nullptr)),
-      FOffset(std::exchange(Other.FOffset, 0)),
-      FCount(std::exchange(Other.FCount, 0)),
-      FMapped(std::exchange(Other.FMapped, nullptr)),
-      FMappedLength(std::exchange(Other.FMappedLength, 0))
-{
-}
-
-TFileView& TFileView::operator=(TFileView&& Other) noexcept
-{
-    if (this != &Other) {
-        Release();
-        FBytes = std::exchange(Other.FBytes, nullptr);
-        FOffset = std::exchange(Other.FOffset, 0);
-        FCount = std::exchange(Other.FCount, 0);
-        FMapped = std::exchange(Other.FMapped, nullptr);
-        FMappedLength = std::exchange(Other.FMappedLength, 0);
-    }
-    return *this;
-}
-
-TFileView::~TFileView()
-{
-    Release();
-}
-
-void TFileView::Release() noexcept
-{
-    if (FMapped)
-        ::munmap(FMapped, FMappedLength);
-    FBytes = nullptr;
-    FMapped = nullptr;
-    FMappedLength = 0;
-    FOffset = FCount = 0;
-}
-
-TFileView TFileView::Of(const File& F, std::int64_t Offset, std::int64_t Count)
-{
-    TFileView View;
-    // While a test fails reads at offsets, the readers read, so that the failures reach them.
-    if (detail::ReadAtFault())
-        return View;
-    if (!F.IsOpen() || Offset < 0 || Count <= 0 ||
-        static_cast<std::uint64_t>(Count) > std::numeric_limits<std::size_t>::max() / 2)
-        return View;
-#ifdef __linux__
-    // A mapping holds the open file it was made from, and when the process is killed the
-    // system may let go of it only after the process has ended: the lock of F's open would
-    // then outlive the process, and an open right after it would find the file in use. So the
-    // view maps a second open of the same file, which holds no lock.
-    const int Unlocked =
-        OpenRetrying("/proc/self/fd/" + std::to_string(Descriptor(F.NativeHandle())), O_RDONLY);
-    if (Unlocked < 0)
-        return View;
-    HearBusFaults();
-    const auto Page = static_cast<std::int64_t>(PageSize());
-    const std::int64_t Start = Offset - Offset % Page;
-    const auto Length = static_cast<std::size_t>(Count + (Offset - Start));
-    void* const Mapped = ::mmap(nullptr, Length, PROT_READ, MAP_SHARED, Unlocked, Start);
-    ::close(Unlocked);
-    if (Mapped == MAP_FAILED)
-        return View;
-    View.FMapped = Mapped;
-    View.FMappedLength = Length;
-    View.FBytes = static_cast<const unsigned char*>(Mapped) + (Offset - Start);
-    View.FOffset = Offset;
-    View.FCount = Count;
-#endif
-    // Elsewhere nothing says when a killed process's mapping lets go of its open's lock: the
-    // callers read.
-    return View;
-}
-
-void TFileView::Prefetch(std::int64_t Offset, std::int64_t Count) const
-{
-#ifdef MADV_POPULATE_READ
-    if (!Holds(Offset, Count) || Count == 0)
-        return;
-    const auto Page = static_cast<std::uintptr_t>(PageSize());
-    const auto First = reinterpret_cast<std::uintptr_t>(FBytes + (Offset - FOffset));
-    const std::uintptr_t Start = First - First % Page;
-    // A range past the file's end (it shrank) is an error here, not a fault.
-    ::madvise(reinterpret_cast<void*>(Start), First + static_cast<std::uintptr_t>(Count) - Start,
-              MADV_POPULATE_READ);
-#else
-    (void)Offset;
-    (void)Count;
-#endif
-}
-
-bool ReadMapped(void (*Use)(void* Context), void* Context)
-{
-    HearBusFaults();
-    sigjmp_buf* const Outer = tMappedReadReturn;
-    if (Outer) {
-        // Inside another ReadMapped: a fault ends the outer one.
-        Use(Context);
-        return true;
-    }
-    sigjmp_buf Return;
-    if (sigsetjmp(Return, 0) != 0) {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        return false; // the handler has let go of Return
-    }
-    tMappedReadReturn = &Return;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    Use(Context);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    tMappedReadReturn = nullptr;
-    return true;
 }
 
 bool File::IsStillAt(const std::string& Path) const

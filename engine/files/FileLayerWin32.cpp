@@ -467,32 +467,6 @@ void File::Truncate(std::int64_t Length)
 
 // Windows moves a synchronous handle's position even for a read at an offset, so the position
 // is put back; the engine calls this from the copying thread only on Windows.
-// Views of files are not mapped here: every caller reads instead.
-TFileView::TFileView(TFileView&&) noexcept
-{
-}
-TFileView& TFileView::operator=(TFileView&&) noexcept
-{
-    return *this;
-}
-TFileView::~TFileView() = default;
-void TFileView::Release() noexcept
-{
-}
-void TFileView::Prefetch(std::int64_t, std::int64_t) const
-{
-}
-TFileView TFileView::Of(const File&, std::int64_t, std::int64_t)
-{
-    return {};
-}
-
-bool ReadMapped(void (*Use)(void* Context), void* Context)
-{
-    Use(Context);
-    return true;
-}
-
 std::size_t File::ReadAt(void* Buffer, std::size_t Count, std::int64_t Offset) const
 {
     if (const auto& Fault = detail::ReadAtFault())

@@ -1394,11 +1394,7 @@ void tst_CommandLine::verifyStopsOnInterrupt()
 {
     MakeHoles(Path(u"huge.001"_s), qint64(8) << 40);
     Write(u"huge.xxh128"_s, QByteArray(32, '0') + "  huge.001\n");
-    // Reading: more than 64 MiB read, or the piece mapped for its hash.
     const auto Reading = [](qint64 Pid) {
-        QFile Maps(u"/proc/%1/maps"_s.arg(Pid));
-        if (Maps.open(QIODevice::ReadOnly) && Maps.readAll().contains("/huge.001"))
-            return true;
         QFile Io(u"/proc/%1/io"_s.arg(Pid));
         if (!Io.open(QIODevice::ReadOnly))
             return false;
