@@ -1252,9 +1252,18 @@ int tst_CommandLine::Interrupt(const QStringList& Arguments, int Signal,
     if (!Process.waitForStarted(-1))
         return -1;
     const qint64 Pid = Process.processId();
-    while (!Started(Pid))
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!Started(Pid)) {
         if (Process.waitForFinished(1))
             return -2; // done before it could be interrupted
+        if (Waited.elapsed() > 120'000) {
+            // Never seen at work: ended here, so that it does not run on after the test.
+            Process.kill();
+            Process.waitForFinished(-1);
+            return -4;
+        }
+    }
     ::kill(static_cast<pid_t>(Process.processId()), Signal);
     // Generous: an interrupt that is not heard would let it read for many minutes.
     if (!Process.waitForFinished(120'000) || Process.exitStatus() != QProcess::NormalExit) {
