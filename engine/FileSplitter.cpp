@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "Copier.h"
@@ -263,6 +264,7 @@ void TFileSplitter::Split()
     // The recovery data accumulates as the pieces are written.
     RecoveryPlan = parvane::PlanRecovery(FileName, Size, PieceSize, {RecoveryPercent, RecoveryPieces});
     std::optional<parvane::TRecoveryWriter> Recovery;
+    bool DigestsFromRecovery = false;
     if (RecoveryPlan.RecoverySlices > 0) {
         std::vector<std::string> Names;
         std::vector<std::int64_t> Lengths;
@@ -272,7 +274,14 @@ void TFileSplitter::Split()
             Lengths.push_back(Number == Count && Last != 0 ? Last : PieceSize);
             Name = NextPieceName(Name, Number + 1, Width);
         }
-        Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input, RecoveryMemory);
+        // The recovery data's parts read every piece from the input anyway: they take the
+        // checksum file's digests from those reads, and the input is not read back once more
+        // for them.
+        DigestsFromRecovery = Hasher.has_value();
+        Recovery.emplace(RecoveryPlan, Names, Lengths, PieceSize, Input, RecoveryMemory,
+                         DigestsFromRecovery);
+        if (DigestsFromRecovery)
+            Hasher.reset();
     }
     std::optional<TRecoverySink> RecoverySink;
     if (Recovery)
@@ -393,6 +402,16 @@ void TFileSplitter::Split()
         // The recovery data read the input once more.
         if (InputChanged())
             throw EFileError(ChangedInputMessage(FileName, "split"));
+        if (DigestsFromRecovery) {
+            const std::vector<std::string> Digests = Recovery->PieceDigests();
+            if (Digests.size() != Checksums.size())
+                throw std::logic_error("the recovery data's writer lost count of the pieces");
+            for (std::size_t I = 0; I < Digests.size(); ++I) {
+                if (Digests[I].empty())
+                    throw std::logic_error("the recovery data's writer missed a piece's digest");
+                Checksums[I].Digest = Digests[I];
+            }
+        }
     }
     const std::string WholeSha = ShaWhole      ? ShaWhole->Finish()
                                  : ShaTogether ? ShaPieces->WholeDigest()

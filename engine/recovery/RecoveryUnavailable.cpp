@@ -69,7 +69,7 @@ std::vector<std::string> TRecoveryStatus::DamagedPieces() const
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan&, const std::vector<std::string>&,
                                  const std::vector<std::int64_t>&, std::int64_t, const fs::File&,
-                                 std::int64_t)
+                                 std::int64_t, bool)
 {
     Unavailable();
 }
@@ -89,6 +89,10 @@ void TRecoveryWriter::EndPiece()
 bool TRecoveryWriter::Write(const std::string&, const std::function<bool()>&, std::string&)
 {
     Unavailable();
+}
+std::vector<std::string> TRecoveryWriter::PieceDigests() const
+{
+    return {};
 }
 
 std::vector<std::string> StaleRecoveryFiles(const std::string&, const std::string&)

@@ -28,9 +28,11 @@ public:
     // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now. Input stays
     // open until Write has returned. Raises EFileError naming the budget when the slices cannot
     // be had within it.
+    // With PieceDigests, the writer also takes each piece's XXH128 digest (as the checksum
+    // file writes it) from its own reads of the input, for PieceDigests.
     TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                     const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                    const fs::File& Input, std::int64_t Memory = 0);
+                    const fs::File& Input, std::int64_t Memory = 0, bool PieceDigests = false);
     ~TRecoveryWriter();
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
@@ -45,6 +47,8 @@ public:
     // at all; Stop is asked between slices. Returns false when stopped. Kept hears the name of
     // a file kept as ".part" when writing fails (never where the slices are written in bands).
     bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
+    // After a Write that returned true, with PieceDigests: each piece's digest, in order.
+    std::vector<std::string> PieceDigests() const;
 
 private:
     std::unique_ptr<TSliceWriter> FSlices;

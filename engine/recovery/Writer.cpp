@@ -5,6 +5,7 @@
 #include "SliceWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -47,16 +48,29 @@ std::size_t FilesAbreast()
 }
 inline constexpr std::size_t ReadChunk = 256 << 10;
 
+// A digest as the checksum file writes it: lowercase hex digits.
+std::string HexOf(const std::array<unsigned char, 16>& Digest)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string Text;
+    for (const unsigned char Byte : Digest) {
+        Text += Digits[Byte >> 4];
+        Text += Digits[Byte & 15];
+    }
+    return Text;
+}
+
 } // namespace
 
 TSliceWriter::TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                            const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                           const fs::File& Input, std::int64_t Memory)
+                           const fs::File& Input, std::int64_t Memory, bool PieceDigests)
     : FPlan(Plan),
       FSlice(static_cast<std::size_t>(Plan.SliceSize)),
       FInput(Input),
       FInputLength(Input.Length()),
       FInputStamp(Input.Stamp()),
+      FPieceDigests(PieceDigests),
       FPieceSize(PieceSize),
       FBand(FSlice),
       FZeros(BlockBytes),
@@ -261,6 +275,8 @@ void TSliceWriter::Run()
                            (FToHash < FBegun + Ahead || FInline)) {
                         Open.push_back({});
                         Open.back().File = FToHash++;
+                        if (FPieceDigests)
+                            Open.back().Digest = std::make_shared<TXxh3>();
                     }
                 } else {
                     FChanged.wait(Lock);
@@ -287,6 +303,8 @@ void TSliceWriter::Run()
                                           static_cast<std::int64_t>(It.File) * FPieceSize + It.At)
                               : 0;
             It.Short = Got[I] < Want;
+            if (It.Digest)
+                It.Digest->Update(Data, Got[I]);
             // The word an odd last byte begins is completed by the slice's padding.
             Data[Got[I]] = 0;
             SliceAt[I] = static_cast<std::size_t>(It.At - Slice * SliceSize);
@@ -350,13 +368,23 @@ void TSliceWriter::Run()
                 It.Slice = hash::TMd5Stream{};
                 It.Crc = 0;
             }
-            if (Ends)
+            if (Ends) {
                 File.Description.Md5 = hash::Md5Finish(It.Whole);
-            else
+                if (It.Digest)
+                    File.Digest = HexOf(It.Digest->Digest());
+            } else
                 Open[Kept++] = It;
         }
         Open.resize(Kept);
     }
+}
+
+std::vector<std::string> TSliceWriter::PieceDigests() const
+{
+    std::vector<std::string> Digests;
+    for (const TFile& File : FFiles)
+        Digests.push_back(File.Digest);
+    return Digests;
 }
 
 bool TSliceWriter::Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept)
@@ -648,13 +676,14 @@ bool TSliceWriter::AddBand(std::size_t From, std::size_t Bytes, const std::funct
 
 TRecoveryWriter::TRecoveryWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize,
-                                 const fs::File& Input, std::int64_t Memory)
+                                 const fs::File& Input, std::int64_t Memory, bool PieceDigests)
     : FMemory(MemoryBudget(Memory))
 {
     // The recovery slices are held within the budget while the split runs; a machine that
     // has not even that to give is told as the budget's doing.
     try {
-        FSlices = std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input, FMemory);
+        FSlices = std::make_unique<TSliceWriter>(Plan, Names, Lengths, PieceSize, Input, FMemory,
+                                                 PieceDigests);
     } catch (const std::bad_alloc&) {
         throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(FMemory)));
     }
@@ -684,6 +713,11 @@ bool TRecoveryWriter::Write(const std::string& Name, const std::function<bool()>
     } catch (const std::bad_alloc&) {
         throw EFileError(SplitRecoveryOutOfMemoryMessage(BudgetText(FMemory)));
     }
+}
+
+std::vector<std::string> TRecoveryWriter::PieceDigests() const
+{
+    return FSlices->PieceDigests();
 }
 
 std::vector<std::string> StaleRecoveryFiles(const std::string& OutputDir, const std::string& FileName)

@@ -689,12 +689,26 @@ protected:
 // The writer runs a part for each processor up to four, which share the pieces out and hand
 // each other pieces half read: whatever their count and however the pieces fell to them, the
 // .par2 files are the same bytes as one part writes, for counts of pieces that groups of
-// pieces fill and that they do not.
+// pieces fill and that they do not, and the checksum file is the same as without them.
 TEST_P(RecoveryWriterParts, OneToFourProcessorsWriteTheSameFiles)
 {
     const TPartsCase& Case = GetParam();
     const std::string Original =
         PatternBytes(Case.PieceSize * (Case.Pieces - 1) + Case.PieceSize / 3, 9);
+    // The checksum file, whose digests the parts take from their reads, is that of a split
+    // without recovery data.
+    std::string Checksums;
+    {
+        TTempDir Dir;
+        WriteFile(Dir / "data.bin", Original);
+        TFileSplitter Splitter;
+        Splitter.FileName = Dir / "data.bin";
+        Splitter.PieceSize = Case.PieceSize;
+        Splitter.WriteChecksums = true;
+        Splitter.Split();
+        Checksums = ReadFile(Dir / "data.bin.xxh128");
+        ASSERT_FALSE(Checksums.empty());
+    }
     std::vector<std::pair<std::string, std::string>> First;
     for (const int Processors : {1, 2, 3, 4}) {
         if (Processors > static_cast<int>(std::thread::hardware_concurrency()))
@@ -706,6 +720,7 @@ TEST_P(RecoveryWriterParts, OneToFourProcessorsWriteTheSameFiles)
             Splitter.FileName = Dir / "data.bin";
             Splitter.PieceSize = Case.PieceSize;
             Splitter.RecoveryPercent = Case.Percent;
+            Splitter.WriteChecksums = true;
             Splitter.Split();
         });
         std::vector<std::pair<std::string, std::string>> Files;
@@ -714,6 +729,7 @@ TEST_P(RecoveryWriterParts, OneToFourProcessorsWriteTheSameFiles)
                 Files.emplace_back(Name, ReadFile(Dir / Name));
         std::sort(Files.begin(), Files.end());
         ASSERT_GE(Files.size(), 2u) << Processors << " processors";
+        EXPECT_EQ(ReadFile(Dir / "data.bin.xxh128"), Checksums) << Processors << " processors";
         if (First.empty())
             First = Files;
         else

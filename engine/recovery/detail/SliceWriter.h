@@ -19,6 +19,7 @@
 #include "Par2Format.h"
 #include "Recovery.h"
 #include "WorkerPool.h"
+#include "Xxh3.h"
 
 namespace parvane {
 
@@ -68,9 +69,10 @@ public:
     // multiples of PieceSize. Reads the first 16 KiB of each piece from Input now; Input stays
     // open until Write has returned. Memory: the budget (0: DefaultRecoveryMemory()). Raises
     // EFileError naming it when not even a narrow band of every slice fits.
+    // With PieceDigests, the parts also take each piece's XXH128 digest as they read it.
     TSliceWriter(const TRecoveryPlan& Plan, const std::vector<std::string>& Names,
                  const std::vector<std::int64_t>& Lengths, std::int64_t PieceSize, const fs::File& Input,
-                 std::int64_t Memory = 0);
+                 std::int64_t Memory = 0, bool PieceDigests = false);
     ~TSliceWriter();
     TSliceWriter(const TSliceWriter&) = delete;
     TSliceWriter& operator=(const TSliceWriter&) = delete;
@@ -85,6 +87,9 @@ public:
     // at all; Stop is asked between slices. Returns false when stopped. Kept hears the name of
     // a file kept as ".part" when writing fails.
     bool Write(const std::string& Name, const std::function<bool()>& Stop, std::string& Kept);
+
+    // After Write: each piece's XXH128 digest in lowercase hex, with PieceDigests.
+    std::vector<std::string> PieceDigests() const;
 
     // The bytes of each recovery slice held at once: the slice size where they all fit.
     std::size_t Band() const { return FBand; }
@@ -117,12 +122,14 @@ private:
         std::uint32_t Crc = 0;
         hash::TMd5Stream Whole;
         hash::TMd5Stream Slice;
+        std::shared_ptr<TXxh3> Digest; // the piece's XXH128, with PieceDigests
     };
     struct TFile
     {
         par2::TFileDescription Description;
         std::vector<par2::TSliceChecksum> Slices; // the threads', until drained
         std::int32_t FirstSlice = 0;              // its first slice's index in the set
+        std::string Digest;                       // its XXH128, with PieceDigests
     };
     TRecoveryPlan FPlan;
     std::size_t FSlice; // the slice size
@@ -130,6 +137,7 @@ private:
     // The input as the writer found it: its threads read it after the split's own last check.
     std::int64_t FInputLength;
     fs::TFileStamp FInputStamp;
+    bool FPieceDigests;
     std::int64_t FPieceSize;
     std::size_t FBand; // of each recovery slice, held in FRecovery
     std::vector<TFile> FFiles;
