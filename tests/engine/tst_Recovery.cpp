@@ -574,7 +574,7 @@ protected:
 
 // Runs Body on a thread held to Count processors, so that the workers it starts are held there
 // too and the engine sees that many (on Linux; elsewhere on a thread of its own).
-void OnProcessors(int Count, const std::function<void()>& Body)
+void OnProcessors([[maybe_unused]] int Count, const std::function<void()>& Body)
 {
     std::exception_ptr Failure;
     std::thread Runner([&] {
