@@ -13,8 +13,9 @@
 # bash bench/recovery.sh [PARVANE]   (default build-bench/parvane; build/parvane works too)
 # PARVANE_BENCH_SIZE (bytes, default 2 GiB) and PARVANE_BENCH_DIR change the file's size and place;
 # PARVANE_BENCH_PIECE (MiB, default 100) the piece size: 10 % must hold a whole piece.
-# PARVANE_BENCH_ROUNDS (default 1): the join and the repair with the checksum file are timed
-# in turn that many times, and their medians reported, so that a loaded machine tells less.
+# PARVANE_BENCH_ROUNDS (default 1): the splits without and with recovery data, and the join and
+# the repair with the checksum file, are timed in turn that many times (`par2 create` up to three
+# times), and their medians reported, so that a loaded machine tells less.
 set -euo pipefail
 Root=$(cd "$(dirname "$0")/.." && pwd)
 Parvane=$(realpath "${1:-$Root/build-bench/parvane}")
@@ -34,14 +35,24 @@ Time() { sync; local T0 T1; T0=$(date +%s.%N); "$@" > /dev/null 2>&1; T1=$(date 
 Clean() { rm -f f.bin.[0-9]* f.bin.*par2 f.bin.xxh128; }
 Median() { sort -n | awk '{ V[NR] = $1 } END { print (NR % 2) ? V[(NR + 1) / 2] : (V[NR / 2] + V[NR / 2 + 1]) / 2 }'; }
 
-Clean; Plain=$(Time "$Parvane" split f.bin --size ${Piece}M)
-Clean; Recovery=$(Time "$Parvane" split f.bin --size ${Piece}M --recovery 10%)
+# The splits without and with recovery data in turn, Rounds times; `par2 create` up to three times.
+Plains=(); Recoveries=()
+for ((Round = 0; Round < Rounds; ++Round)); do
+    Clean; Plains+=("$(Time "$Parvane" split f.bin --size ${Piece}M)")
+    Clean; Recoveries+=("$(Time "$Parvane" split f.bin --size ${Piece}M --recovery 10%)")
+done
+Plain=$(printf '%s\n' "${Plains[@]}" | Median)
+Recovery=$(printf '%s\n' "${Recoveries[@]}" | Median)
 # The slice size is the main packet's first field, in the index's first packet.
 SliceSize=$(od -An -t u8 -j 64 -N 8 f.bin.par2 | tr -d ' ')
 Count=$(ls f.bin.vol*.par2 | sed 's/.*+\([0-9]*\)\.par2/\1/' | paste -sd+ | bc)
 
-Par2Create=$(Time par2 create -q -s"$SliceSize" -c"$Count" theirs.par2 f.bin.[0-9]*)
-rm -f theirs*.par2
+Creates=()
+for ((Round = 0; Round < Rounds && Round < 3; ++Round)); do
+    Creates+=("$(Time par2 create -q -s"$SliceSize" -c"$Count" theirs.par2 f.bin.[0-9]*)")
+    rm -f theirs*.par2
+done
+Par2Create=$(printf '%s\n' "${Creates[@]}" | Median)
 Joins=(); Repairs=()
 for ((Round = 0; Round < Rounds; ++Round)); do
     Joins+=("$(Time "$Parvane" join f.bin.001 --output=joined.bin --force)")
