@@ -1628,6 +1628,11 @@ void tst_CommandLine::bashCompletion_data()
                                    << QStringList{u"4T"_s, u"4TiB"_s};
     QTest::newRow("options of verify")
         << QStringList{u"verify"_s, u"--"_s} << QStringList{u"--json"_s, u"--help"_s};
+    QTest::newRow("options of repair")
+        << QStringList{u"repair"_s, u"g.bin.001"_s, u"--"_s} << QStringList{u"--memory"_s, u"--help"_s};
+    QTest::newRow("units after --memory")
+        << QStringList{u"repair"_s, u"g.bin.001"_s, u"--memory"_s, u"="_s, u"512m"_s}
+        << QStringList{u"512M"_s, u"512MiB"_s, u"512MB"_s};
     QTest::newRow("the sets first for verify") << QStringList{u"verify"_s, u""_s} << Sets;
     QTest::newRow("the sets first for join")
         << QStringList{u"join"_s, u"g"_s}
