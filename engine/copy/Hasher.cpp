@@ -47,13 +47,7 @@ constexpr std::int64_t InlinePieceLimit = 128 * 1024;
 
 template <typename TBytes> std::string HexDigest(const TBytes& Digest)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string Text;
-    for (const unsigned char Byte : Digest) {
-        Text += Digits[Byte >> 4];
-        Text += Digits[Byte & 15];
-    }
-    return Text;
+    return DigestText(Digest.data(), Digest.size());
 }
 
 // SHA-256: the engine's own on the processor's SHA instructions, which also hashes the same
@@ -179,6 +173,18 @@ private:
     std::optional<TXxh3> FXxh3; // empty for SHA-256
     TSha256 FSha256;
 };
+
+std::string DigestText(const unsigned char* Bytes, std::size_t Count)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string Text;
+    Text.reserve(2 * Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        Text += Digits[Bytes[I] >> 4];
+        Text += Digits[Bytes[I] & 15];
+    }
+    return Text;
+}
 
 std::string FileDigest(const std::string& Path, const std::function<bool()>& Stop)
 {

@@ -22,6 +22,9 @@
 
 namespace parvane {
 
+// A digest's bytes as the checksum file writes them: lowercase hex digits.
+std::string DigestText(const unsigned char* Bytes, std::size_t Count);
+
 // The digest of everything a file holds, as the checksum file writes it (lowercase hex digits:
 // 32 for XXH128, 64 for SHA-256). Reads the file through Parvane's own open, without sharing.
 // Stop, when set, is asked after every read of about a MiB; when it answers true the reading

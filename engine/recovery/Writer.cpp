@@ -5,7 +5,6 @@
 #include "SliceWriter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -47,18 +46,6 @@ std::size_t FilesAbreast()
     return hash::CurrentMd5Kernel() == hash::TMd5Kernel::Avx512 ? 8 : 4;
 }
 inline constexpr std::size_t ReadChunk = 256 << 10;
-
-// A digest as the checksum file writes it: lowercase hex digits.
-std::string HexOf(const std::array<unsigned char, 16>& Digest)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string Text;
-    for (const unsigned char Byte : Digest) {
-        Text += Digits[Byte >> 4];
-        Text += Digits[Byte & 15];
-    }
-    return Text;
-}
 
 } // namespace
 
@@ -370,8 +357,10 @@ void TSliceWriter::Run()
             }
             if (Ends) {
                 File.Description.Md5 = hash::Md5Finish(It.Whole);
-                if (It.Digest)
-                    File.Digest = HexOf(It.Digest->Digest());
+                if (It.Digest) {
+                    const auto Digest = It.Digest->Digest();
+                    File.Digest = DigestText(Digest.data(), Digest.size());
+                }
             } else
                 Open[Kept++] = It;
         }

@@ -6,8 +6,10 @@
 #include "Md5Kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <nettle/md5.h>
 
@@ -36,88 +38,9 @@ struct TBlockRun
 #ifdef PARVANE_X86_HASH_KERNELS
 using TBlocksCode = void (*)(std::uint32_t*, const unsigned char* const*, std::size_t);
 
-struct TLane
-{
-    std::size_t Input = 0;
-    const unsigned char* At = nullptr; // the next block
-    std::size_t Left = 0;              // blocks left where At points
-    bool InTail = false;
-    bool Busy = false;
-    unsigned char Tail[128]; // the last bytes, padded
-};
-
-template <std::size_t Lanes>
-void Md5Vector(TBlocksCode Code, const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
-{
-    alignas(64) std::uint32_t State[4 * Lanes];
-    TLane Lane[Lanes];
-    std::size_t Next = 0;
-    const auto Fill = [&](std::size_t L) {
-        TLane& It = Lane[L];
-        It.Busy = Next < Count;
-        if (!It.Busy)
-            return;
-        It.Input = Next++;
-        const std::size_t Bytes = Inputs[It.Input].Bytes;
-        const auto* Data = static_cast<const unsigned char*>(Inputs[It.Input].Data);
-        const std::size_t Whole = Bytes / 64;
-        const std::size_t Rest = Bytes % 64;
-        const std::size_t TailBlocks = Rest + 9 > 64 ? 2 : 1;
-        std::memset(It.Tail, 0, sizeof It.Tail);
-        if (Rest > 0)
-            std::memcpy(It.Tail, Data + 64 * Whole, Rest);
-        It.Tail[Rest] = 0x80;
-        const std::uint64_t Bits = static_cast<std::uint64_t>(Bytes) * 8;
-        for (std::size_t B = 0; B < 8; ++B)
-            It.Tail[64 * TailBlocks - 8 + B] = static_cast<unsigned char>(Bits >> (8 * B));
-        It.InTail = Whole == 0;
-        It.At = It.InTail ? It.Tail : Data;
-        It.Left = It.InTail ? TailBlocks : Whole;
-        for (std::size_t W = 0; W < 4; ++W)
-            State[W * Lanes + L] = Md5Start[W];
-    };
-    for (std::size_t L = 0; L < Lanes; ++L)
-        Fill(L);
-    const unsigned char* Blocks[Lanes];
-    for (;;) {
-        std::size_t Step = 0;
-        const unsigned char* Any = nullptr;
-        for (const TLane& It : Lane)
-            if (It.Busy) {
-                Step = Step == 0 ? It.Left : std::min(Step, It.Left);
-                Any = It.At;
-            }
-        if (!Any)
-            return;
-        // Idle lanes hash some busy lane's blocks again, and their values are dropped.
-        for (std::size_t L = 0; L < Lanes; ++L)
-            Blocks[L] = Lane[L].Busy ? Lane[L].At : Any;
-        Code(State, Blocks, Step);
-        for (std::size_t L = 0; L < Lanes; ++L) {
-            TLane& It = Lane[L];
-            if (!It.Busy)
-                continue;
-            It.At += 64 * Step;
-            It.Left -= Step;
-            if (It.Left > 0)
-                continue;
-            if (!It.InTail) {
-                const std::size_t Rest = Inputs[It.Input].Bytes % 64;
-                It.InTail = true;
-                It.At = It.Tail;
-                It.Left = Rest + 9 > 64 ? 2 : 1;
-                continue;
-            }
-            for (int W = 0; W < 4; ++W)
-                for (int B = 0; B < 4; ++B)
-                    Digests[It.Input][static_cast<std::size_t>(4 * W + B)] = static_cast<std::uint8_t>(
-                        State[static_cast<std::size_t>(W) * Lanes + L] >> (8 * B));
-            Fill(L);
-        }
-    }
-}
-
-// As Md5Vector, for runs of whole blocks that go on in streams: nothing is padded or finished.
+// Runs of whole blocks through the lanes side by side, each run from its own state, which it
+// is written back to: nothing is padded or finished. An idle lane hashes some busy lane's blocks
+// again, and its values are dropped. Every run has at least one block.
 template <std::size_t Lanes> void RunLanes(TBlocksCode Code, const TBlockRun* Runs, std::size_t Count)
 {
     alignas(64) std::uint32_t State[4 * Lanes];
@@ -168,6 +91,43 @@ template <std::size_t Lanes> void RunLanes(TBlocksCode Code, const TBlockRun* Ru
             Fill(L);
         }
     }
+}
+
+// Whole messages through the lanes: their whole blocks as runs, then their padded last blocks.
+template <std::size_t Lanes>
+void Md5Vector(TBlocksCode Code, const TMd5Input* Inputs, std::size_t Count, TDigest* Digests)
+{
+    std::vector<std::array<std::uint32_t, 4>> States(Count);
+    std::vector<std::array<unsigned char, 128>> Tails(Count);
+    std::vector<TBlockRun> Runs;
+    Runs.reserve(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        std::copy(std::begin(Md5Start), std::end(Md5Start), States[I].begin());
+        if (Inputs[I].Bytes >= 64)
+            Runs.push_back({States[I].data(), static_cast<const unsigned char*>(Inputs[I].Data),
+                            Inputs[I].Bytes / 64});
+    }
+    RunLanes<Lanes>(Code, Runs.data(), Runs.size());
+    Runs.clear();
+    for (std::size_t I = 0; I < Count; ++I) {
+        const std::size_t Bytes = Inputs[I].Bytes;
+        const std::size_t Rest = Bytes % 64;
+        unsigned char* const Tail = Tails[I].data();
+        std::fill(Tails[I].begin(), Tails[I].end(), static_cast<unsigned char>(0));
+        if (Rest > 0)
+            std::memcpy(Tail, static_cast<const unsigned char*>(Inputs[I].Data) + (Bytes - Rest), Rest);
+        Tail[Rest] = 0x80;
+        const std::size_t TailBlocks = Rest + 9 > 64 ? 2 : 1;
+        const std::uint64_t Bits = static_cast<std::uint64_t>(Bytes) * 8;
+        for (std::size_t B = 0; B < 8; ++B)
+            Tail[64 * TailBlocks - 8 + B] = static_cast<unsigned char>(Bits >> (8 * B));
+        Runs.push_back({States[I].data(), Tail, TailBlocks});
+    }
+    RunLanes<Lanes>(Code, Runs.data(), Runs.size());
+    for (std::size_t I = 0; I < Count; ++I)
+        for (std::size_t W = 0; W < 4; ++W)
+            for (std::size_t B = 0; B < 4; ++B)
+                Digests[I][4 * W + B] = static_cast<std::uint8_t>(States[I][W] >> (8 * B));
 }
 
 bool HasAvx2()
